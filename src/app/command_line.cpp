@@ -1,0 +1,103 @@
+#include "app/command_line.h"
+
+#include "app/help.h"
+#include "host/host.h"
+#include "util/placeholders.h"
+#include "util/text.h"
+
+namespace app {
+
+std::u16string ParameterReader::next_argument() {
+    if (next_ >= parameters_.size()) return {};
+    return parameters_[next_++];
+}
+
+namespace {
+
+const std::u16string default_word = u"~default~";
+
+std::u16string expand(const std::u16string& value) {
+    return util::expand_placeholders(value, false);
+}
+
+// Strips the option prefix that dash mode requires. Returns false (after the
+// enforcement message) when the word has none.
+bool strip_prefix(std::u16string& word, RunSettings& settings, RunState& state) {
+    if (word.rfind(u"--", 0) == 0) {
+        word.erase(0, 2);
+    } else if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
+        word.erase(0, 1);
+    } else if (word == u"help") {
+        settings.show_help = true;
+    } else {
+        say(u"...unknown option " + word + u"! (option flag enforced, see help)");
+        state.error = true;
+        return false;
+    }
+    return true;
+}
+
+void apply_option(const std::u16string& word, ParameterReader& reader,
+                  RunSettings& s, RunState& state) {
+    if (word == u"help" || word == u"?") {
+        s.show_help = true;
+    } else if (word == u"word" || word == u"gdocs" || word == u"html") {
+        s.source_kind = word;
+        s.source_path = expand(reader.next_argument());
+    } else if (word == u"edge") {
+        s.use_edge = true;
+        std::u16string value = reader.next_argument();
+        if (value != default_word) s.edge_path = expand(value);
+    } else if (word == u"pandoc") {
+        std::u16string value = reader.next_argument();
+        if (value != default_word) s.pandoc_path = expand(value);
+    } else if (word == u"noimmersive") {
+        s.use_markers = false;
+    } else if (word == u"mdash") {
+        s.emdash = true;
+    } else if (word == u"mode") {
+        s.mode = util::text_to_integer(reader.next_argument());
+    } else if (word == u"cleanup") {
+        s.cleanup = true;
+    } else if (word == u"unread") {
+        s.unread = true;
+    } else if (word == u"anytime") {
+        s.anytime = true;
+    } else if (word == u"wait") {
+        s.wait = true;
+    } else if (word == u"nowait") {
+        s.nowait = true;
+    } else if (word == u"trigger") {
+        s.trigger = reader.next_argument();
+    } else if (word == u"version") {
+        print_version();
+    } else if (word == u"keephash") {
+        s.keephash = true;
+    } else if (word == u"html4") {
+        s.html4 = true;
+    } else if (word == u"markdown") {
+        s.markdown = true;
+    } else if (!word.empty()) {
+        say(u"...unknown option " + word + u"!");
+        state.error = true;
+    }
+}
+
+}  // namespace
+
+void parse_command_line(ParameterReader& reader, RunSettings& settings,
+                        RunState& state) {
+    std::u16string word = host::to_lower(reader.next_argument());
+    if (word.empty()) settings.show_help = true;
+    if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
+        settings.dash_required = true;
+    }
+    while (!word.empty() && !state.error && !settings.show_help) {
+        if (settings.dash_required && !strip_prefix(word, settings, state)) break;
+        if (!settings.show_help) apply_option(word, reader, settings, state);
+        if (state.error || settings.show_help) break;
+        word = reader.next_argument();
+    }
+}
+
+}  // namespace app

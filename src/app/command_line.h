@@ -1,0 +1,30 @@
+// Turns the program parameters into RunSettings.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+
+namespace app {
+
+// Hands out the parameters one by one, then empty text for ever.
+class ParameterReader {
+public:
+    explicit ParameterReader(std::vector<std::u16string> parameters)
+        : parameters_(std::move(parameters)) {}
+    std::u16string next_argument();
+
+private:
+    std::vector<std::u16string> parameters_;
+    std::size_t next_ = 0;
+};
+
+// Reads options until the parameters run out (or an empty one comes), the
+// help is asked for, or an unknown option is met. Prints the version line
+// and the unknown-option messages as it goes.
+void parse_command_line(ParameterReader& reader, RunSettings& settings,
+                        RunState& state);
+
+}  // namespace app

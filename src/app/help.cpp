@@ -1,0 +1,212 @@
+#include "app/help.h"
+
+#include <cstdint>
+
+#include "app/settings.h"
+#include "util/text.h"
+
+namespace app {
+
+namespace {
+
+// When this release was built, as a count of seconds read without any
+// time-zone shift.
+constexpr std::int64_t build_time = 1794787416;
+
+// Lines of the help screen; help_text() joins them with CR LF.
+const char* const help_lines[] = {
+    "Voxtrim v1.09",
+    "  process files to simplify the use of immersive reader in Edge for TTS purposes",
+    "",
+    "Latest update:",
+    "  v1.09 - added the -markdown option (docx converted through markdown text)",
+    "",
+    "Processing .html files:",
+    "  voxtrim -html <file> [-noimmersive] [-mdash] [-cleanup] [-edge <path>] [-trigger \"<text>\"]",
+    "",
+    "  1. copy the source .html file to voxtrim.html",
+    "  2. process voxtrim.html",
+    "  3. launch Edge (optional)",
+    "  note: -html takes a file, not a folder like -gdocs and -word do",
+    "",
+    "Processing Google Docs .zip files:",
+    "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-edge <path>] [-trigger \"<text>\"]",
+    "",
+    "  1. look for the latest .zip file in the folder",
+    "  2. unpack the first .html file of the archive to voxtrim.html",
+    "  3. process voxtrim.html",
+    "  4. clean up: remove the .zip file (optional, careful with -anytime)",
+    "  5. launch Edge (optional)",
+    "",
+    "Processing Word .docx files:",
+    "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-edge <path>] [-trigger \"<text>\"] [-markdown]",
+    "",
+    "  1. pandoc.exe must exist and be found, otherwise the run fails",
+    "  2. look for the newest .docx file in the folder (see -anytime)",
+    "  3. convert the file with pandoc.exe",
+    "  4. process the result",
+    "  5. launch Edge (optional)",
+    "",
+    "Options & Parameters (either use all with, or all without a preceeding dash):",
+    "  -help             - shows this text, aborts any other command line processing",
+    "  -version          - shows more detailed version information",
+    "  -html <file>      - html source, process specified html file",
+    "  -word <path>      - word source, process newest .docx file in specific path, requires pandoc.exe",
+    "  -gdocs <path>     - gdocs source, process first .html in newest .zip file in specific path",
+    "  -noimmersive      - don't look for <immersive> markers (see below)",
+    "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
+    "  -pandoc <path>    - specify path to pandoc.exe, default is in the same folder as voxtrim.exe",
+    "  -pandoc ~default~ - assume pandoc.exe in in the same folder as voxtrim.exe",
+    "  -edge <path+file> - triggers the use of edge and specifies path to edge",
+    "  -edge ~default~   - default is \"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\"",
+    "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be younger than 20 seconds)",
+    "  -cleanup          - remove old .zip file and other remains",
+    "  -unread           - will allow cleanup even if nothing was sent to edge (careful when combining with anytime!)",
+    "  -mode <n>         - defines how the source file is processed and result is created (not yet implemented)",
+    "  -trigger \"<text>\" - voxtrim will strip everyting up to the specified text, then start reading at that point",
+    "  -nowait           - ignore errors, just exit",
+    "  -wait             - always wait before exiting (wait > nowait)",
+    "  -html4            - tells pandoc to generate html4 instead of default html5",
+    "  -keephash         - will leave a hash in the text, instead of replacing it with ... break ... (not with markdown)",
+    "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
+    "",
+    "Note on -markdown:",
+    "  - creates a .txt file in markdown format first, then adapts it for a better result in Edge",
+    "  - the result on screen in Edge looks better without it, but it may work better when Microsoft's servers misbehave",
+    "  - it does not support -trigger: use the markers << immersive >> and << endimmersive >>",
+    "  - it works for Word sources only, that is only -word together with -markdown",
+    "  - example: voxtrim -word d:\\documents\\novel\\ -markdown",
+    "",
+    "Note on options ('option flag enforced' error message):",
+    "  - if any option is preceeded by a dash, then ALL options need to be preceeded by a dash!",
+    "  - voxtrim version gdocs ~downloads~ mdash     - works",
+    "  - voxtrim version gdocs ~downloads~ -mdash    - will cause an error",
+    "  - voxtrim -version -gdocs ~downloads~ -mdash  - works",
+    "  - voxtrim -version -gdocs ~downloads~ mdash   - will cause an error",
+    "",
+    "Replacements for <file> and <path>:",
+    "  ~currentfolder~ - replaced with current directory",
+    "  ~downloads~     - replaced with c:\\users\\username\\downloads",
+    "  ~nearby~        - replaced with folder containing voxtrim.exe",
+    "  ~programfolder~ - same as ~nearby~",
+    "  ~tempfolder~    - replaced with temp folder",
+    "  ~default~       - default paths hardcoded in voxtrim, may differ from yours, handle with care",
+    "",
+    "Immersive:",
+    "  - when processing a file voxtrim looks for the specific trigger or the following keywords:",
+    "  - <immersive> <<immersive>> < immersive > << immersive >> mark the start of a section to be read",
+    "  - <endimmersive> and its variants mark the end of a section to be read.",
+    "  - you can use multiple <immersive> and <endimmersive> tags",
+    "  - detection of these tags suppressed by specifying the noimmersive parameter",
+    "",
+    "Mode:",
+    "  0 - default",
+    "  x - not yet implemented",
+    "",
+    "Return values:",
+    "  0 - Edge was opened",
+    "  1 - Edge was not opened",
+    "",
+    "Call made to pandoc.exe using docx to html (default):",
+    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.html\" -f docx \"<path><newest>.docx\"",
+    "",
+    "Call made to pandoc.exe using docx to html (generates markdown):",
+    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.txt\" -f docx \"<path><newest>.docx\"",
+    "",
+    "Errors:",
+    "  pandoc fails or voxtrim halts with a Word source:",
+    "    1. quit Word",
+    "    2. quit Edge",
+    "    3. quit voxtrim",
+    "    4. check the folder of the source document",
+    "    5. delete leftover .htm, .tmp and .html files there",
+    "    6. restart Word",
+    "    7. change one letter in the document and save it",
+    "    8. retry",
+    "  voxtrim opens the wrong document with a Word source:",
+    "    1. change one letter in the document and save it",
+    "    2. retry",
+    "  Edge stops while it reads:",
+    "    1. do not use the -html4 option",
+    "    2. when the speech servers misbehave, use the -markdown option",
+    "",
+    "Examples:",
+    "  voxtrim html test.html noimmersive mdash",
+    "  voxtrim html \"test.html\" trigger \"chapter 1 - \"",
+    "  voxtrim gdocs ~downloads~ cleanup mdash edge ~default~",
+    "  voxtrim word d:\\documents\\novel\\ anytime edge \"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" ",
+    "",
+    "Usage - batch file for Google Docs (gdocs.bat), started from a macro keypad:",
+    "  @echo off",
+    "  voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~",
+    "  if errorlevel 1 goto end",
+    "  sendkeys 500 \"^+u\"",
+    "  :end",
+    "",
+    "Usage - macro keypad script for Google Docs (document has the focus):",
+    "  press Alt+Shift+F, wait 500 ms, press Alt+Shift+D, wait 500 ms, press Alt+Shift+H,",
+    "  wait 500 ms, start gdocs.bat",
+    "",
+    "Usage - batch file for Word (word.bat), started from a macro keypad:",
+    "  @echo off",
+    "  voxtrim -word d:\\documents\\novel\\ -mdash -edge ~default~ -anytime",
+    "  if errorlevel 1 goto end",
+    "  sendkeys 500 \"^+u\"",
+    "  :end",
+    "",
+    "Usage - macro keypad script for Word (document has the focus):",
+    "  press Alt+F, wait 500 ms, press S, wait 500 ms, start word.bat",
+    "",
+    "Usage - older batch file without the gdocs option:",
+    "  @echo off",
+    "  waitforfile \"%USERPROFILE%\\Downloads\\story.zip\"",
+    "  tar -xf \"%USERPROFILE%\\Downloads\\story.zip\" -C \"%TEMP%\"",
+    "  voxtrim -html \"%TEMP%\\story.html\" -mdash",
+    "  del \"%USERPROFILE%\\Downloads\\story.zip\"",
+    "  start msedge \"%TEMP%\\voxtrim.html\"",
+    "  waitforwindow \"voxtrim*\"",
+    "  sendkeys 500 \"^+u\"",
+    "",
+    "Suggested tools:",
+    "  Microsoft Edge    - required, it does the speaking",
+    "  a key-sending tool - sends Ctrl+Shift+U to Edge to start reading aloud",
+    "  pandoc            - required for Word sources",
+    "  a macro keypad app - turns an old phone or tablet into a keypad",
+    "  tar               - the unpacker built into Windows",
+    "  a file waiter     - waits until a file exists",
+    "  a window waiter   - waits until a window exists",
+    "  a window tool     - moves, sizes and focuses windows",
+    "",
+    "See also:",
+    "  the section \"Proofreading with a macro keypad\" in README.md, which shows how to",
+    "  automate proofreading with voxtrim, a macro keypad and a key-sending tool",
+    "",
+    "Summary:",
+    "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-trigger \"<text>\"] [-wait|-nowait] [-markdown]",
+    "  with <path> = c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
+};
+
+}  // namespace
+
+std::u16string help_text() {
+    std::u16string text;
+    for (const char* line : help_lines) {
+        text += util::u(line);
+        text += u"\r\n";
+    }
+    return text;
+}
+
+std::u16string version_line() {
+    return u"Voxtrim v1.08x - save 987 build 94 " +
+           util::format_date(u"%DD/%MM/%YY", build_time) + u" - tessel 09043x";
+}
+
+void print_help() {
+    say(u"");
+    say(help_text());
+}
+
+void print_version() { say(version_line()); }
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// What the command line asked for and what the run has found out so far.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct RunSettings {
+    std::u16string source_kind;   // "html", "gdocs", "word" or empty
+    std::u16string source_path;   // file (html) or folder, expanded
+    std::u16string pandoc_path;
+    std::u16string edge_path;
+    bool use_edge = false;
+    bool use_markers = true;
+    bool emdash = false;
+    bool keephash = false;
+    std::u16string trigger;       // as typed, never expanded
+    bool anytime = false;
+    bool cleanup = false;
+    bool html4 = false;
+    bool markdown = false;
+    bool wait = false;
+    bool nowait = false;
+    std::int64_t mode = 0;        // accepted, without effect
+    bool unread = false;          // accepted, without effect
+    bool show_help = false;
+    bool dash_required = false;
+};
+
+struct RunState {
+    bool error = false;           // only ever goes from off to on
+    int exit_code = 1;            // 0 only once the browser window was seen
+    bool triggers_found = false;
+    bool in_section = false;
+    bool window_found = false;
+    std::u16string work_file;
+};
+
+// Fresh records with every default, the pandoc path included.
+void set_defaults(RunSettings& settings, RunState& state);
+
+// Prints one console line. Tests may send the lines elsewhere.
+void say(const std::u16string& text);
+using LineSink = void (*)(const std::u16string&);
+LineSink set_line_sink(LineSink sink);
+
+// The last step of a run: waits for Enter when `wait` is on, or when the run
+// failed and `nowait` is off.
+bool closing_wait_needed(const RunSettings& settings, const RunState& state);
+void closing_wait(const RunSettings& settings, const RunState& state);
+
+}  // namespace app

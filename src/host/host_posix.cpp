@@ -1,0 +1,305 @@
+// The host services on Linux and other POSIX systems.
+#include "host/host.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <fstream>
+
+#include "util/text.h"
+
+namespace host {
+
+namespace {
+
+std::vector<std::u16string> g_parameters;
+
+std::string native(const std::u16string& name) { return util::to_utf8(name); }
+
+std::u16string with_separator(std::string folder) {
+    if (folder.empty()) return {};
+    if (folder.back() != '/') folder += '/';
+    return util::from_utf8(folder);
+}
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string home_folder() {
+    std::string home = env("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = getpwuid(getuid())) return pw->pw_dir ? pw->pw_dir : "";
+    return "";
+}
+
+}  // namespace
+
+void start(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    g_parameters.clear();
+    for (int i = 1; i < argc; ++i) g_parameters.push_back(util::from_utf8(argv[i]));
+}
+
+void stop() { std::fflush(stdout); }
+
+void write_line(const std::u16string& text) {
+    std::string bytes = util::to_utf8(text);
+    bytes += "\r\n";
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+bool read_line() {
+    int c = std::getchar();
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') c = std::getchar();
+    return true;
+}
+
+std::vector<std::u16string> parameters() { return g_parameters; }
+
+std::int64_t file_size(const std::u16string& name) {
+    if (name.empty()) return -1;
+    std::string path = native(name);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    if (S_ISDIR(st.st_mode)) return -2;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool copy_file(const std::u16string& from, const std::u16string& to) {
+    FileHandle in = open_for_reading(from);
+    if (in == no_file) return false;
+    FileHandle out = create_for_writing(to);
+    if (out == no_file) {
+        close_file(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        std::int64_t got = read_bytes(in, buffer.data(), buffer.size());
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (!write_bytes(out, buffer.data(), static_cast<std::size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    close_file(in);
+    if (::close(static_cast<int>(out)) != 0) ok = false;
+    return ok;
+}
+
+bool delete_file(const std::u16string& name) {
+    std::string path = native(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    // A read-only file stays, as it does on Windows.
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return false;
+    }
+    return unlink(path.c_str()) == 0;
+}
+
+bool same_file(const std::u16string& a, const std::u16string& b) {
+    struct stat sa, sb;
+    if (a.empty() || b.empty()) return false;
+    if (stat(native(a).c_str(), &sa) != 0 || stat(native(b).c_str(), &sb) != 0) {
+        return false;
+    }
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileHandle open_for_reading(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    int fd = ::open(native(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return no_file;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return no_file;
+    }
+    return fd;
+}
+
+FileHandle create_for_writing(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    std::string path = native(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    return fd < 0 ? no_file : fd;
+}
+
+std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
+    if (file == no_file) return 0;
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(file), buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return got;
+    }
+}
+
+bool write_bytes(FileHandle file, const void* data, std::size_t size) {
+    if (file == no_file) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t done = ::write(static_cast<int>(file), p, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        p += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+void close_file(FileHandle file) {
+    if (file != no_file) ::close(static_cast<int>(file));
+}
+
+std::int64_t clock_seconds() {
+    time_t now = time(nullptr);
+    struct tm local;
+    if (!localtime_r(&now, &local)) return static_cast<std::int64_t>(now);
+    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+}
+
+void delay(int milliseconds) {
+    struct timespec ts;
+    ts.tv_sec = milliseconds / 1000;
+    ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+char16_t separator() { return u'/'; }
+
+bool is_separator(char16_t c) { return c == u'/'; }
+
+std::u16string temp_folder() {
+    std::string tmp = env("TMPDIR");
+    return with_separator(tmp.empty() ? "/tmp" : tmp);
+}
+
+std::u16string current_folder() {
+    char* cwd = getcwd(nullptr, 0);  // any length
+    if (!cwd) return {};
+    std::u16string folder = with_separator(cwd);
+    std::free(cwd);
+    return folder;
+}
+
+std::u16string program_folder() {
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t len = readlink("/proc/self/exe", path.data(), path.size());
+        if (len < 0) return {};
+        if (static_cast<std::size_t>(len) < path.size()) {
+            path.resize(static_cast<std::size_t>(len));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return util::folder_part(util::from_utf8(path));
+}
+
+std::u16string downloads_folder() {
+    std::string home = home_folder();
+    std::string xdg = env("XDG_DOWNLOAD_DIR");
+    if (xdg.empty() && !home.empty()) {
+        std::string config = env("XDG_CONFIG_HOME");
+        if (config.empty()) config = home + "/.config";
+        std::ifstream dirs(config + "/user-dirs.dirs");
+        std::string line;
+        const std::string key = "XDG_DOWNLOAD_DIR=";
+        while (std::getline(dirs, line)) {
+            if (line.rfind(key, 0) != 0) continue;
+            xdg = line.substr(key.size());
+            if (xdg.size() >= 2 && xdg.front() == '"' && xdg.back() == '"') {
+                xdg = xdg.substr(1, xdg.size() - 2);
+            }
+            if (xdg.rfind("$HOME", 0) == 0) xdg = home + xdg.substr(5);
+        }
+    }
+    if (!xdg.empty()) return with_separator(xdg);
+    if (home.empty()) return u"Downloads/";
+    return with_separator(home) + u"Downloads/";
+}
+
+std::u16string user_name() {
+    std::string name = env("USERNAME");
+    if (name.empty()) name = env("USER");
+    return util::from_utf8(name);
+}
+
+std::u16string host_name() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return {};
+    return util::from_utf8(name);
+}
+
+std::vector<std::uint32_t> ipv4_addresses() {
+    std::vector<std::uint32_t> list;
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return list;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &result) != 0) return list;
+    for (addrinfo* a = result; a; a = a->ai_next) {
+        auto* in = reinterpret_cast<sockaddr_in*>(a->ai_addr);
+        std::uint32_t address = ntohl(in->sin_addr.s_addr);
+        if (address != 0x7F000001u) list.push_back(address);
+    }
+    freeaddrinfo(result);
+    return list;
+}
+
+std::u16string pandoc_program_name() { return u"pandoc"; }
+std::u16string default_pandoc_path() { return u"/usr/bin/pandoc"; }
+std::u16string default_edge_path() { return u"/usr/bin/microsoft-edge"; }
+
+namespace {
+
+template <typename Map>
+std::u16string map_units(const std::u16string& text, Map map) {
+    std::u16string out = text;
+    for (char16_t& c : out) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        c = static_cast<char16_t>(map(static_cast<wint_t>(c)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string to_lower(const std::u16string& text) {
+    return map_units(text, [](wint_t c) {
+        wint_t m = std::towlower(c);
+        return m <= 0xFFFF ? m : c;
+    });
+}
+
+std::u16string to_upper(const std::u16string& text) {
+    return map_units(text, [](wint_t c) {
+        wint_t m = std::towupper(c);
+        return m <= 0xFFFF ? m : c;
+    });
+}
+
+}  // namespace host

@@ -1,0 +1,1 @@
+echo "e2e: no cases yet"; exit 0
