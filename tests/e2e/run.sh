@@ -1,1 +1,124 @@
-echo "e2e: no cases yet"; exit 0
+#!/usr/bin/env bash
+# Runs the end-to-end cases against a built voxtrim, as a user would: each case
+# starts in a fresh empty folder, runs the program with standard input at its
+# end unless the case says otherwise, and checks the exact console bytes, the
+# exit code and the files left behind.
+#
+#   run.sh [--wine] PATH-TO-VOXTRIM [CASE-FILE...]
+set -u
+
+WINE=0
+if [ "${1:-}" = "--wine" ]; then
+  WINE=1
+  shift
+fi
+BIN=$(readlink -f "$1")
+shift
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+FIXTURES=$(cd "$HERE/../fixtures" && pwd)
+REALDOCS=$(cd "$HERE/../../.." && pwd)/shared/realdocs
+CASE_FILES=("$@")
+[ ${#CASE_FILES[@]} -eq 0 ] && CASE_FILES=("$HERE"/cases/*.sh)
+
+export WINEDEBUG=${WINEDEBUG:--all}
+exec </dev/null
+ROOT=$(mktemp -d "${TMPDIR:-/tmp}/voxtrim-e2e.XXXXXX")
+trap 'rm -rf "$ROOT"' EXIT
+
+passed=0
+failed=0
+CASE=""
+CASE_FAILED=0
+CASE_NUMBER=0
+OUT=""
+RC=0
+
+finish_case() {
+  [ -z "$CASE" ] && return
+  if [ "$CASE_FAILED" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $CASE"
+  fi
+  CASE=""
+}
+
+# Starts a case in a fresh empty folder, which becomes the current folder.
+case_begin() {
+  finish_case
+  CASE="$1"
+  CASE_FAILED=0
+  CASE_NUMBER=$((CASE_NUMBER + 1))
+  WORK="$ROOT/case$CASE_NUMBER"
+  mkdir -p "$WORK"
+  cd "$WORK" || exit 2
+}
+
+fail() {
+  CASE_FAILED=1
+  echo "  [$CASE] $*"
+}
+
+# Runs voxtrim with the given parameters; standard input comes from the
+# caller (default: at its end). Output goes to $OUT, the exit code to $RC.
+vox() {
+  OUT="$WORK/.stdout"
+  if [ "$WINE" -eq 1 ]; then
+    wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+  else
+    "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+  fi
+  RC=$?
+}
+
+expect_rc() {
+  [ "$RC" -eq "$1" ] || fail "exit code $RC, expected $1"
+}
+
+# The console output must be exactly the lines on standard input, each
+# ending in CR LF.
+expect_out() {
+  local expected="$WORK/.expected"
+  sed 's/$/\r/' >"$expected"
+  if ! cmp -s "$expected" "$OUT"; then
+    fail "console output differs (expected, then actual):"
+    diff <(cat -A "$expected") <(cat -A "$OUT") | sed 's/^/    /' | head -40
+  fi
+}
+
+# The console output holds a line equal to the argument.
+expect_line() {
+  grep -qxF -- "$1"$'\r' "$OUT" || fail "no line '$1' in the output"
+}
+
+expect_same_file() {
+  if ! cmp -s "$1" "$2"; then
+    fail "$1 differs from $2"
+    diff <(cat -A "$2") <(cat -A "$1") | sed 's/^/    /' | head -20
+  fi
+}
+
+expect_exists() { [ -e "$1" ] || fail "$1 is missing"; }
+expect_absent() { [ ! -e "$1" ] || fail "$1 should not exist"; }
+
+# The platform's form of a path in this case's folder, as the program
+# prints it.
+native_path() {
+  if [ "$WINE" -eq 1 ]; then
+    printf 'Z:%s' "$(printf '%s' "$WORK/$1" | tr / '\\')"
+  else
+    printf '%s' "$WORK/$1"
+  fi
+}
+SEP=/
+[ "$WINE" -eq 1 ] && SEP='\'
+
+for file in "${CASE_FILES[@]}"; do
+  # shellcheck source=/dev/null
+  source "$file"
+done
+finish_case
+
+echo "e2e ($( [ "$WINE" -eq 1 ] && echo windows || echo linux )): $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/help.h"
+#include "util/arguments.h"
+#include "util/text.h"
+
+using util::u;
+
+namespace {
+
+std::vector<std::u16string> g_lines;
+void capture(const std::u16string& line) { g_lines.push_back(line); }
+
+struct Parsed {
+    app::RunSettings settings;
+    app::RunState state;
+    std::vector<std::u16string> lines;
+};
+
+Parsed parse(std::vector<std::u16string> params) {
+    Parsed p;
+    app::set_defaults(p.settings, p.state);
+    g_lines.clear();
+    app::LineSink old = app::set_line_sink(&capture);
+    app::ParameterReader reader(std::move(params));
+    app::parse_command_line(reader, p.settings, p.state);
+    app::set_line_sink(old);
+    p.lines = g_lines;
+    return p;
+}
+
+}  // namespace
+
+// Each row: the parameters, then what the parse must leave behind.
+struct ParseCase {
+    std::vector<std::u16string> params;
+    std::u16string kind, path;
+    bool help, error, dash, emdash;
+    std::vector<std::u16string> lines;
+};
+
+TEST(ParseCommandLine, Table) {
+    const std::u16string enforced = u"! (option flag enforced, see help)";
+    const std::u16string version = app::version_line();
+    const ParseCase cases[] = {
+        {{}, u"", u"", true, false, false, false, {}},
+        {{u"-HTML", u"page.html"}, u"html", u"page.html", false, false, true, false, {}},
+        {{u"-html", u"page.html", u"-EDGE", u"~default~"}, u"html", u"page.html",
+         false, true, true, false, {u"...unknown option EDGE!"}},
+        {{u"html", u"page.html", u"-mdash"}, u"html", u"page.html", false, true,
+         false, false, {u"...unknown option -mdash!"}},
+        {{u"-html", u"page.html", u"mdash"}, u"html", u"page.html", false, true,
+         true, false, {u"...unknown option mdash" + enforced}},
+        {{u"-html", u"page.html", u"help", u"-mdash"}, u"html", u"page.html", true,
+         false, true, false, {}},
+        {{u"-html", u"page.html", u"?"}, u"html", u"page.html", false, true, true,
+         false, {u"...unknown option ?" + enforced}},
+        {{u"/html", u"page.html", u"/mdash"}, u"html", u"page.html", false, false,
+         true, true, {}},
+        {{u"--html", u"page.html", u"--mdash"}, u"html", u"page.html", false, false,
+         true, true, {}},
+        {{u"---html", u"page.html"}, u"", u"", false, true, true, false,
+         {u"...unknown option -html!"}},
+        {{u"-help", u"-version"}, u"", u"", true, false, true, false, {}},
+        {{u"-version", u"-help"}, u"", u"", true, false, true, false, {version}},
+        {{u"version", u"version"}, u"", u"", false, false, false, false,
+         {version, version}},
+        {{u"-html", u"page.html", u"", u"-mdash"}, u"html", u"page.html", false,
+         false, true, false, {}},
+        {{u"-html"}, u"html", u"", false, false, true, false, {}},
+        // A value is taken whatever it looks like, and is not lower-cased.
+        {{u"-html", u"-Page.HTML", u"-mdash"}, u"html", u"-Page.HTML", false, false,
+         true, true, {}},
+        {{u"-html", u"a.html", u"-gdocs", u"folder/"}, u"gdocs", u"folder/", false,
+         false, true, false, {}},
+        {{u"-", u"/", u"--", u"-mdash"}, u"", u"", false, false, true, true, {}},
+        {{u"html", u"x", u"bogus", u"mdash"}, u"html", u"x", false, true, false,
+         false, {u"...unknown option bogus!"}},
+    };
+    for (const ParseCase& c : cases) {
+        std::string label = util::to_utf8(c.params.empty() ? u"(none)" : c.params[0]);
+        for (std::size_t i = 1; i < c.params.size(); ++i) {
+            label += " " + util::to_utf8(c.params[i]);
+        }
+        SCOPED_TRACE(label);
+        Parsed p = parse(c.params);
+        EXPECT_EQ(p.settings.source_kind, c.kind);
+        EXPECT_EQ(p.settings.source_path, c.path);
+        EXPECT_EQ(p.settings.show_help, c.help);
+        EXPECT_EQ(p.state.error, c.error);
+        EXPECT_EQ(p.settings.dash_required, c.dash);
+        EXPECT_EQ(p.settings.emdash, c.emdash);
+        EXPECT_EQ(p.lines, c.lines);
+    }
+}
+
+TEST(ParseCommandLine, Values) {
+    Parsed defaults = parse({u"-wait"});
+    Parsed p = parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge",
+                      u"~default~", u"-pandoc", u"~default~", u"-noimmersive",
+                      u"-keephash", u"-cleanup", u"-anytime", u"-unread", u"-html4",
+                      u"-markdown", u"-nowait", u"-wait"});
+    EXPECT_FALSE(p.state.error);
+    EXPECT_EQ(p.settings.mode, 0);
+    EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
+    EXPECT_TRUE(p.settings.use_edge);
+    EXPECT_EQ(p.settings.edge_path, defaults.settings.edge_path);
+    EXPECT_EQ(p.settings.pandoc_path, defaults.settings.pandoc_path);
+    EXPECT_FALSE(p.settings.use_markers);
+    EXPECT_TRUE(p.settings.keephash && p.settings.cleanup && p.settings.anytime &&
+                p.settings.unread && p.settings.html4 && p.settings.markdown &&
+                p.settings.nowait && p.settings.wait);
+
+    Parsed q = parse({u"-mode", u"-42x", u"-edge", u"/opt/browser", u"-pandoc",
+                      u"/opt/pandoc", u"-trigger", u"~user~"});
+    EXPECT_EQ(q.settings.mode, -42);
+    EXPECT_EQ(q.settings.edge_path, u"/opt/browser");
+    EXPECT_EQ(q.settings.pandoc_path, u"/opt/pandoc");
+    EXPECT_EQ(q.settings.trigger, u"~user~");  // never expanded
+
+    Parsed r = parse({u"-edge"});
+    EXPECT_TRUE(r.settings.use_edge);
+    EXPECT_EQ(r.settings.edge_path, u"");
+}
+
+TEST(TextToInteger, Forms) {
+    struct {
+        const char16_t* text;
+        std::int64_t value;
+    } cases[] = {{u"42", 42},  {u"  -7", -7}, {u"+3x", 3},  {u"abc", 0},
+                 {u"", 0},     {u"$ff", 255}, {u"%101", 5}, {u"-$10", -16},
+                 {u"12 34", 12}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(util::text_to_integer(c.text), c.value) << util::to_utf8(c.text);
+    }
+}
+
+TEST(SplitCommandLine, WindowsRules) {
+    using V = std::vector<std::u16string>;
+    struct {
+        const char16_t* line;
+        V params;
+    } cases[] = {
+        {u"voxtrim.exe", V{}},
+        {u"voxtrim.exe  -html   a.html ", V{u"-html", u"a.html"}},
+        {u"voxtrim.exe -html\ta.html", V{u"-html\ta.html"}},
+        {u"\"C:\\Program Files\\voxtrim.exe\" -html \"my page.html\"",
+         V{u"-html", u"my page.html"}},
+        {u"v -trigger \"chapter 1 - \"", V{u"-trigger", u"chapter 1 - "}},
+        {u"v a\"b c\"d e", V{u"ab cd", u"e"}},
+        {u"v \"ab\"cd", V{u"ab", u"cd"}},
+        {u"v \"ab\"\"cd\" x", V{u"ab", u"cd", u"x"}},
+        {u"v -html a.html \"\" -mdash", V{u"-html", u"a.html", u"", u"-mdash"}},
+        {u"v d:\\novel\\ c:\\a\\\"b\"", V{u"d:\\novel\\", u"c:\\a\\b"}},
+        {u"v \"unterminated stretch", V{u"unterminated stretch"}},
+        {u"\"v\"-x", V{u"-x"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(util::split_command_line(c.line), c.params) << util::to_utf8(c.line);
+    }
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "util/placeholders.h"
+#include "util/text.h"
+
+namespace {
+
+int g_lookups = 0;
+std::vector<std::uint32_t> three_addresses() {
+    ++g_lookups;
+    return {0x0A000005u, 0xC0A80102u, 0xAC100001u};
+}
+std::vector<std::uint32_t> no_addresses() {
+    ++g_lookups;
+    return {};
+}
+std::vector<std::uint32_t> many_addresses() {
+    std::vector<std::uint32_t> list;
+    for (std::uint32_t i = 1; i <= 25; ++i) list.push_back(0x0A000000u + i);
+    return list;
+}
+
+util::PlaceholderValues sample() {
+    util::PlaceholderValues v;
+    v.temp_folder = u"C:\\Temp\\";
+    v.current_folder = u"D:\\work\\~user~\\";
+    v.program_folder = u"C:\\tools\\~tempfolder~";
+    v.downloads_folder = u"C:\\Users\\ann\\Downloads\\";
+    v.user_name = u"ann";
+    v.user_name_upper = u"ANN";
+    v.host_name = u"desk";
+    v.host_name_upper = u"DESK";
+    v.timestamp = u"07/03/26 14:05:09";
+    return v;
+}
+
+}  // namespace
+
+TEST(ExpandPlaceholders, OrderAndCase) {
+    const util::PlaceholderValues v = sample();
+    struct {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"~nearby~pandoc.exe", u"C:\\tools\\C:\\Temp\\pandoc.exe"},
+        {u"~downloads~\\file.zip", u"C:\\Users\\ann\\Downloads\\\\file.zip"},
+        {u"~currentfolder~x", u"D:\\work\\ann\\x"},
+        {u"~Nearby~ ~TEMPFOLDER~ ~User~ ~current~ ~default~",
+         u"~Nearby~ ~TEMPFOLDER~ ~User~ ~current~ ~default~"},
+        {u"~user~-~USER~@~host~.~HOST~", u"ann-ANN@desk.DESK"},
+        {u"log ~timestamp~", u"log 07/03/26 14:05:09"},
+        {u"~tempfolder~~tempfolder~", u"C:\\Temp\\C:\\Temp\\"},
+        {u"plain text", u"plain text"},
+    };
+    for (const auto& c : cases) {
+        std::uint32_t first = 0;
+        EXPECT_EQ(util::expand_with(c.text, false, v, &no_addresses, first), c.expected)
+            << util::to_utf8(c.text);
+    }
+}
+
+TEST(ExpandPlaceholders, Addresses) {
+    const util::PlaceholderValues v = sample();
+    std::uint32_t first = 0;
+    g_lookups = 0;
+    EXPECT_EQ(util::expand_with(u"~ip~", false, v, &three_addresses, first), u"0.0.0.0");
+    EXPECT_EQ(g_lookups, 0);  // "~ip~" alone looks nothing up
+    EXPECT_EQ(util::expand_with(u"~ipall~ ~ip~", false, v, &three_addresses, first),
+              u"10.0.0.5 192.168.1.2 172.16.0.1 10.0.0.5");
+    // Remembered across calls, and kept when a later lookup finds nothing.
+    EXPECT_EQ(util::expand_with(u"[~ipall~]~ip~", false, v, &no_addresses, first),
+              u"[]10.0.0.5");
+    EXPECT_EQ(util::expand_with(u"~ipall~ ~ip~", true, v, &three_addresses, first),
+              u"~ipall~ ~ip~");
+
+    std::uint32_t fresh = 0;
+    std::u16string twenty = util::expand_with(u"~ipall~", false, v, &many_addresses, fresh);
+    EXPECT_EQ(twenty.substr(0, 18), u"10.0.0.1 10.0.0.2 ");
+    EXPECT_EQ(twenty.substr(twenty.size() - 10), u" 10.0.0.20");
+    EXPECT_EQ(std::count(twenty.begin(), twenty.end(), u' '), 19);
+}
