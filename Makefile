@@ -1,0 +1,50 @@
+# Thin entry points; CMake presets do the real work.
+#   make run      build, then run voxtrim on the bundled example page
+#   make test     every test: Linux build, then the Windows build under Wine
+#   make windows  the static voxtrim.exe
+#   make bench    benchmarks
+# Each target installs the Debian packages it needs first (idempotent).
+
+SHELL := /bin/bash
+.DEFAULT_GOAL := test
+JOBS ?= $(shell nproc)
+SCRATCH ?= $(CURDIR)/build/run
+export WINEDEBUG := -all
+export WINEPREFIX := $(CURDIR)/build/windows/wineprefix
+
+.PHONY: deps linux windows test test-linux test-windows run bench wine-prefix
+
+deps:
+	@scripts/install-deps
+
+linux: deps
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux -j $(JOBS)
+
+windows: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+	@scripts/check-exe build/windows/voxtrim.exe
+
+wine-prefix: deps
+	@mkdir -p "$(WINEPREFIX)"
+	@[ -f "$(WINEPREFIX)/system.reg" ] || { echo "creating the Wine prefix"; wineboot -i >/dev/null 2>&1; wineserver -w; }
+
+test-linux: linux
+	ctest --preset linux
+
+test-windows: windows wine-prefix
+	ctest --preset windows
+
+test: test-linux test-windows
+
+run: linux
+	@rm -rf "$(SCRATCH)" && mkdir -p "$(SCRATCH)"
+	@cp examples/story.html "$(SCRATCH)/"
+	@echo "== voxtrim -html story.html -mdash -nowait   (in $(SCRATCH))"
+	@cd "$(SCRATCH)" && "$(CURDIR)/build/linux/voxtrim" -html story.html -mdash -nowait; echo "== exit code $$?"
+	@echo "== what is left to be read aloud, $(SCRATCH)/voxtrim.html:"
+	@cat "$(SCRATCH)/voxtrim.html"
+
+bench: deps
+	@bash bench/run.sh
