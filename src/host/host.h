@@ -83,6 +83,51 @@ std::u16string pandoc_program_name();
 std::u16string default_pandoc_path();
 std::u16string default_edge_path();
 
+// ---- Directory listing ---------------------------------------------------
+// One entry of a folder listing. Times are whole seconds since 1970 of the
+// local calendar read as if it were UTC (as clock_seconds); 0 when the
+// platform cannot convert a time.
+struct FolderEntry {
+    std::u16string name;  // without the folder
+    bool is_folder = false;
+    std::int64_t created = 0;
+    std::int64_t modified = 0;
+};
+// Lists the entries of `folder` (empty: the current folder) whose names
+// match `pattern` ("*.zip") with letter case ignored, in the platform's
+// order. False when the folder cannot be listed.
+bool list_folder(const std::u16string& folder, const std::u16string& pattern,
+                 std::vector<FolderEntry>& entries);
+
+// ---- Programs ------------------------------------------------------------
+// One argument of a program to start. On Windows the command line is the
+// program in double quotes, then each argument after a blank, between double
+// quotes when `quoted` is set; on POSIX the arguments go to the child as they
+// are, one vector element each.
+struct ProgramArgument {
+    std::u16string text;
+    bool quoted = false;
+};
+// Starts a program with no console of its own. With `wait`, returns when it
+// has ended; without, the child runs on after voxtrim exits and leaves no
+// zombie. `working_folder` empty: the current folder. False when it could
+// not be started.
+// The Windows command line is built by util::windows_command_line.
+bool run_program(const std::u16string& program,
+                 const std::vector<ProgramArgument>& arguments,
+                 const std::u16string& working_folder, bool wait);
+
+// ---- Top-level windows ---------------------------------------------------
+// Windows in Z order, topmost first; 0 means none. The walk asks for the top
+// window and then for the one below each window in turn.
+using WindowHandle = std::uintptr_t;
+WindowHandle top_window();
+WindowHandle next_window(WindowHandle window);
+// The title cut to at most `max_units` UTF-16 units; empty when it has none.
+std::u16string window_title(WindowHandle window, std::size_t max_units);
+// The id of the process that created the window; 0 when unknown.
+std::uint32_t window_process(WindowHandle window);
+
 // ---- Case mapping --------------------------------------------------------
 // The platform's own mapping, one UTF-16 unit at a time.
 std::u16string to_lower(const std::u16string& text);

@@ -31,4 +31,19 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
     return items;
 }
 
+std::u16string windows_command_line(const std::u16string& program,
+                                    const std::vector<host::ProgramArgument>& arguments) {
+    std::u16string line;
+    if (!program.empty() && program[0] == u'"') {
+        line = program;
+    } else {
+        line = u"\"" + program + u"\"";
+    }
+    for (const host::ProgramArgument& a : arguments) {
+        line += u' ';
+        line += a.quoted ? u"\"" + a.text + u"\"" : a.text;
+    }
+    return line;
+}
+
 }  // namespace util
