@@ -30,11 +30,12 @@ wine-prefix: deps
 	@mkdir -p "$(WINEPREFIX)"
 	@[ -f "$(WINEPREFIX)/system.reg" ] || { echo "creating the Wine prefix"; wineboot -i >/dev/null 2>&1; wineserver -w; }
 
+# Window tests need an X display: each suite gets its own Xvfb.
 test-linux: linux
-	ctest --preset linux
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset linux
 
 test-windows: windows wine-prefix
-	ctest --preset windows
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
 
 test: test-linux test-windows
 
