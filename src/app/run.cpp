@@ -2,6 +2,7 @@
 
 #include "app/help.h"
 #include "host/host.h"
+#include "intake/hand_off.h"
 #include "rewrite/rewrite.h"
 #include "util/text.h"
 
@@ -94,6 +95,9 @@ int run(ParameterReader& reader, RunSettings& s, RunState& state) {
                 say(u"..." + s.source_kind + u" sources are not supported yet!");
                 state.error = true;
             }
+        }
+        if (!state.error && s.use_edge && state.triggers_found) {
+            intake::hand_off_to_edge(s, state);
         }
     }
     closing_wait(s, state);

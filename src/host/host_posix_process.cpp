@@ -1,0 +1,122 @@
+// Starting programs on POSIX: fork and exec with an argument vector.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "util/text.h"
+
+namespace host {
+
+namespace {
+
+// Everything the child needs, made before the fork: between fork and exec
+// only async-signal-safe calls are made.
+struct Launch {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    std::string folder;
+    bool detach = false;
+    int report = -1;  // write end of the pipe that carries an exec failure
+};
+
+// The child changes its folder before exec, so a program named relative to
+// ours must not be looked up relative to its new one.
+std::string absolute_program(const std::u16string& program) {
+    std::string path = util::to_utf8(program);
+    if (path.empty() || path[0] == '/') return path;
+    std::vector<char> cwd(4096);
+    if (!getcwd(cwd.data(), cwd.size())) return path;
+    return std::string(cwd.data()) + "/" + path;
+}
+
+[[noreturn]] void exec_child(const Launch& launch) {
+    if (launch.detach) {
+        // Nothing of ours is left open to it: a caller reading our output
+        // must not wait until the browser closes.
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (null > 2) close(null);
+        }
+    }
+    if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
+        int error = errno;
+        (void)!write(launch.report, &error, sizeof error);
+        _exit(127);
+    }
+    execv(launch.program.c_str(), launch.argv.data());
+    int error = errno;
+    (void)!write(launch.report, &error, sizeof error);
+    _exit(127);
+}
+
+// Without waiting, the program runs as a grandchild in a session of its
+// own: the middle child ends at once and is reaped here, so the program
+// leaves no zombie and outlives us.
+[[noreturn]] void middle_child(const Launch& launch) {
+    setsid();
+    pid_t pid = fork();
+    if (pid == 0) exec_child(launch);
+    _exit(pid < 0 ? 127 : 0);
+}
+
+void reap(pid_t pid) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// True when the child reached exec: the pipe closes on exec without a word.
+bool exec_succeeded(int read_end) {
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(read_end, &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close(read_end);
+    return got == 0;
+}
+
+}  // namespace
+
+bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                 const std::u16string& working_folder, bool wait) {
+    Launch launch;
+    launch.program = absolute_program(program);
+    launch.arguments.push_back(launch.program);
+    for (const ProgramArgument& argument : arguments) {
+        launch.arguments.push_back(util::to_utf8(argument.text));
+    }
+    for (std::string& argument : launch.arguments) launch.argv.push_back(argument.data());
+    launch.argv.push_back(nullptr);
+    launch.folder = util::to_utf8(working_folder);
+    launch.detach = !wait;
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    launch.report = report[1];
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        if (wait) exec_child(launch);
+        middle_child(launch);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        return false;
+    }
+    if (!wait) reap(pid);
+    const bool started = exec_succeeded(report[0]);
+    if (wait) reap(pid);
+    return started;
+}
+
+}  // namespace host

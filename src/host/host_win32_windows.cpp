@@ -1,0 +1,38 @@
+// Top-level windows on Windows, in Z order.
+#include <string>
+
+#include "host/host.h"
+#include "host/host_win32_internal.h"
+
+namespace host {
+
+namespace {
+
+HWND to_window(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle to_handle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+}  // namespace
+
+WindowHandle top_window() { return to_handle(GetTopWindow(nullptr)); }
+
+WindowHandle next_window(WindowHandle window) {
+    return to_handle(GetWindow(to_window(window), GW_HWNDNEXT));
+}
+
+std::u16string window_title(WindowHandle window, std::size_t max_units) {
+    // Room for the title and its terminating zero; the rest stays blank.
+    std::wstring buffer(max_units + 2, L' ');
+    const int length = GetWindowTextW(to_window(window), buffer.data(),
+                                      static_cast<int>(max_units + 1));
+    if (length <= 0) return {};
+    const std::size_t end = buffer.find(L'\0');
+    return win32::units(buffer.data(), end == std::wstring::npos ? 0 : end);
+}
+
+std::uint32_t window_process(WindowHandle window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(to_window(window), &process);
+    return process;
+}
+
+}  // namespace host

@@ -1,0 +1,53 @@
+// The search for a top-level window by title pattern and process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+
+namespace util {
+
+// At most this many title units take part in matching (a 512-unit buffer
+// with its terminating zero).
+constexpr std::size_t window_title_units = 511;
+// One search looks at no more windows than this.
+constexpr int window_search_cap = 500;
+
+// Where the walk gets its windows from: the host's desktop, or a list that a
+// test makes up.
+struct WindowSource {
+    host::WindowHandle (*top)();
+    host::WindowHandle (*next)(host::WindowHandle window);
+    std::u16string (*title)(host::WindowHandle window, std::size_t max_units);
+    std::uint32_t (*process)(host::WindowHandle window);
+};
+inline constexpr WindowSource host_windows{host::top_window, host::next_window,
+                                           host::window_title, host::window_process};
+
+// What one window means to the walk.
+enum class WindowVerdict { pass_over, found, stop };
+
+// The decision for one window. `process_id` above 0 asks for that process;
+// 0 or below for any. With `process_id` 0 and no pattern the walk stops at
+// once; with a negative one and no pattern nothing is ever found.
+WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
+                           const std::u16string& pattern, int case_mode,
+                           std::int64_t process_id);
+
+// The window a search found; all empty when it found none.
+struct FoundWindow {
+    host::WindowHandle window = 0;
+    std::uint32_t process_id = 0;
+    std::u16string title;
+};
+
+// Walks the windows from the topmost down and stops at the first one that
+// `judge_window` accepts, looking at no more than `window_search_cap` of them.
+// True when a window was found; `found` (when given) describes it.
+bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
+                 FoundWindow* found = nullptr,
+                 const WindowSource& windows = host_windows);
+
+}  // namespace util

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "util/window_search.h"
+
+namespace {
+
+using util::WindowVerdict;
+
+// A desktop made up by the test: handle i + 1 is g_windows[i], topmost first.
+struct FakeWindow {
+    std::u16string title;
+    std::uint32_t process;
+};
+std::vector<FakeWindow> g_windows;
+int g_title_reads = 0;
+
+host::WindowHandle fake_top() { return g_windows.empty() ? 0 : 1; }
+host::WindowHandle fake_next(host::WindowHandle w) {
+    return w < g_windows.size() ? w + 1 : 0;
+}
+// Like the X11 side, hands back the whole title; the search must cut it.
+std::u16string fake_title(host::WindowHandle w, std::size_t) {
+    ++g_title_reads;
+    return g_windows[w - 1].title;
+}
+std::uint32_t fake_process(host::WindowHandle w) { return g_windows[w - 1].process; }
+constexpr util::WindowSource kFake{fake_top, fake_next, fake_title, fake_process};
+
+bool search(const std::u16string& pattern, std::int64_t process_id,
+            util::FoundWindow* found = nullptr) {
+    g_title_reads = 0;
+    return util::find_window(pattern, 1, process_id, found, kFake);
+}
+
+std::vector<FakeWindow> filler(int count) {
+    return std::vector<FakeWindow>(count, FakeWindow{u"Terminal", 7});
+}
+
+struct VerdictCase {
+    const char16_t* title;
+    std::uint32_t window_process;
+    const char16_t* pattern;
+    std::int64_t process_id;
+    WindowVerdict expected;
+};
+
+TEST(JudgeWindow, ArgumentRules) {
+    const VerdictCase cases[] = {
+        {u"voxtrim", 5, u"", 0, WindowVerdict::stop},
+        {u"voxtrim", 5, u"voxtrim*", 0, WindowVerdict::found},
+        {u"My voxtrim page", 5, u"voxtrim*", 0, WindowVerdict::pass_over},
+        {u"voxtrim", 5, u"voxtrim*", -3, WindowVerdict::found},
+        {u"voxtrim", 5, u"", -3, WindowVerdict::pass_over},
+        {u"voxtrim", 5, u"voxtrim*", 5, WindowVerdict::found},
+        {u"voxtrim", 6, u"voxtrim*", 5, WindowVerdict::pass_over},
+        {u"other", 5, u"voxtrim*", 5, WindowVerdict::pass_over},
+        {u"other", 5, u"", 5, WindowVerdict::found},
+        {u"", 5, u"", 5, WindowVerdict::found},
+        {u"voxtrim", 6, u"", 5, WindowVerdict::pass_over},
+        {u"", 5, u"*", 0, WindowVerdict::pass_over},
+        {u"", 5, u"voxtrim*", 0, WindowVerdict::pass_over},
+        // The process id is unsigned; a large one is not mistaken for -1.
+        {u"x", 0xFFFFFFFFu, u"", 0xFFFFFFFF, WindowVerdict::found},
+        {u"x", 0xFFFFFFFFu, u"", -1, WindowVerdict::pass_over},
+    };
+    for (const VerdictCase& c : cases) {
+        EXPECT_EQ(util::judge_window(c.title, c.window_process, c.pattern, 1, c.process_id),
+                  c.expected)
+            << "title '" << std::string(c.title, c.title + std::char_traits<char16_t>::length(c.title))
+            << "' process " << c.window_process << " wanted " << c.process_id;
+    }
+}
+
+TEST(FindWindow, TopmostMatchWinsAndIsReported) {
+    g_windows = {{u"Terminal", 7}, {u"My voxtrim page", 8}, {u"VOXTRIM - Browser", 9},
+                 {u"voxtrim.html", 10}};
+    util::FoundWindow found;
+    ASSERT_TRUE(search(u"voxtrim*", 0, &found));
+    EXPECT_EQ(found.window, 3u);
+    EXPECT_EQ(found.process_id, 9u);
+    EXPECT_EQ(found.title, u"VOXTRIM - Browser");
+}
+
+TEST(FindWindow, NothingFoundLeavesEmptyResults) {
+    g_windows = {{u"Terminal", 7}, {u"", 8}};
+    util::FoundWindow found{42, 42, u"stale"};
+    EXPECT_FALSE(search(u"voxtrim*", 0, &found));
+    EXPECT_EQ(found.window, 0u);
+    EXPECT_EQ(found.process_id, 0u);
+    EXPECT_EQ(found.title, u"");
+    g_windows.clear();
+    EXPECT_FALSE(search(u"*", -1, &found));
+    EXPECT_EQ(g_title_reads, 0);
+}
+
+TEST(FindWindow, LooksAtNoMoreThanFiveHundredWindows) {
+    g_windows = filler(499);
+    g_windows.push_back({u"voxtrim", 1});
+    EXPECT_TRUE(search(u"voxtrim*", 0));
+
+    g_windows = filler(500);
+    g_windows.push_back({u"voxtrim", 1});
+    EXPECT_FALSE(search(u"voxtrim*", 0));
+    // The 501st window is read, but not tested.
+    EXPECT_EQ(g_title_reads, 501);
+}
+
+TEST(FindWindow, EmptyPatternStopsOrWalksByProcess) {
+    g_windows = filler(600);
+    g_windows[3].process = 99;
+    EXPECT_FALSE(search(u"", 0));
+    EXPECT_EQ(g_title_reads, 1);
+    EXPECT_FALSE(search(u"", -1));
+    EXPECT_EQ(g_title_reads, 501);
+    util::FoundWindow found;
+    EXPECT_TRUE(search(u"", 99, &found));
+    EXPECT_EQ(found.window, 4u);
+}
+
+TEST(FindWindow, ProcessAndPatternTogether) {
+    g_windows = {{u"voxtrim - other", 3}, {u"Settings", 5}, {u"voxtrim - mine", 5}};
+    util::FoundWindow found;
+    ASSERT_TRUE(search(u"voxtrim*", 5, &found));
+    EXPECT_EQ(found.title, u"voxtrim - mine");
+    EXPECT_FALSE(search(u"voxtrim*", 4));
+}
+
+TEST(FindWindow, OnlyTheFirst511UnitsOfATitleCount) {
+    const std::u16string long_title = u"voxtrim" + std::u16string(600, u'x') + u" end";
+    g_windows = {{long_title, 1}};
+    util::FoundWindow found;
+    ASSERT_TRUE(search(u"voxtrim*", 0, &found));
+    EXPECT_EQ(found.title, long_title.substr(0, 511));
+    EXPECT_FALSE(search(u"* end", 0));
+
+    // 511 units exactly: the end still takes part.
+    g_windows = {{u"voxtrim" + std::u16string(500, u'x') + u" end", 1}};
+    EXPECT_TRUE(search(u"* end", 0));
+}
+
+TEST(FindWindow, TitleEndsAtAZeroUnit) {
+    g_windows = {{std::u16string(u"voxtrim\0 tail", 13), 1}};
+    util::FoundWindow found;
+    ASSERT_TRUE(search(u"voxtrim", 0, &found));
+    EXPECT_EQ(found.title, u"voxtrim");
+}
+
+}  // namespace
