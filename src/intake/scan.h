@@ -1,0 +1,69 @@
+// The newest-file scan: which ".zip" or ".docx" in the source folder to take.
+//
+// The decisions are pure functions over listings (scan_attempt,
+// scan_verdict, run_scan_attempts), so they are tested without a folder;
+// find_newest_file feeds them real listings from the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "host/host.h"
+
+namespace intake {
+
+enum class TimeKind { created, modified };
+
+// What differs between the gdocs and the word use of the scan.
+struct ScanRule {
+    std::u16string pattern;          // "*.zip" or "*.docx"
+    TimeKind time_kind;              // which file time is compared
+    bool skip_tilde_dollar;          // pass over Word's "~$" lock files
+    std::u16string no_file_message;  // said when nothing matched
+};
+
+constexpr int scan_attempts = 9;
+constexpr int scan_pause_ms = 500;
+constexpr std::int64_t freshness_seconds = 20;
+
+// Carried across all attempts of one scan, never reset between them.
+struct ScanState {
+    std::u16string newest_name;
+    std::int64_t newest_date = 0;
+    std::int64_t threshold = 0;  // clock at the start minus 20 seconds
+};
+
+ScanState start_scan(std::int64_t clock_now);
+
+// Folds one listing into the state; true when the newest file is fresh
+// enough to stop scanning.
+bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listing,
+                  const ScanRule& rule);
+
+enum class ScanVerdict { found, no_file, too_old };
+ScanVerdict scan_verdict(const ScanState& state, bool anytime);
+
+// The attempts: `list()` returns one listing, `pause()` waits between
+// attempts (also after the last one that failed, as the scan has always
+// done).
+template <typename List, typename Pause>
+void run_scan_attempts(ScanState& state, const ScanRule& rule, List list, Pause pause) {
+    for (int attempt = 0; attempt < scan_attempts; ++attempt) {
+        if (scan_attempt(state, list(), rule)) return;
+        pause();
+    }
+}
+
+// The scan of the folder part of `settings.source_path`. Returns the bare
+// name of the chosen file; on failure prints the reason, sets
+// `state.error` and returns an empty name.
+std::u16string find_newest_file(const ScanRule& rule, const app::RunSettings& settings,
+                                app::RunState& state);
+
+// The two uses.
+ScanRule gdocs_scan_rule();
+ScanRule word_scan_rule();
+
+}  // namespace intake

@@ -1,0 +1,215 @@
+// The newest-file scan: its decisions over scripted listings, the file
+// pattern, and real listings of a folder on disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "intake/scan.h"
+#include "intake_support.h"
+#include "util/file_pattern.h"
+
+using host::FolderEntry;
+using intake::ScanVerdict;
+using intake_support::TempFolder;
+
+namespace {
+
+constexpr std::int64_t now = 1'800'000'000;  // the clock when the scan starts
+constexpr std::int64_t after_2038 = 2'300'000'000;
+
+FolderEntry file(const char16_t* name, std::int64_t created, std::int64_t modified) {
+    return {name, false, created, modified};
+}
+FolderEntry folder(const char16_t* name, std::int64_t date) { return {name, true, date, date}; }
+
+using Listing = std::vector<FolderEntry>;
+
+struct ScanCase {
+    const char* what;
+    bool word;     // the word use, else the gdocs use
+    bool anytime;
+    std::vector<Listing> listings;  // one per attempt; the last repeats
+    ScanVerdict verdict;
+    std::u16string name;  // the newest name, also when it was too old
+    int listed;           // attempts made
+    int pauses;
+};
+
+const std::vector<ScanCase> scan_cases = {
+    {"a fresh file stops the first attempt, without a pause", false, false,
+     {{file(u"a.zip", now - 3, now - 900)}}, ScanVerdict::found, u"a.zip", 1, 0},
+    {"exactly 20 seconds old is still fresh", false, false,
+     {{file(u"a.zip", now - 20, now)}}, ScanVerdict::found, u"a.zip", 1, 0},
+    {"21 seconds old is too old after nine attempts and nine pauses", false, false,
+     {{file(u"a.zip", now - 21, now)}}, ScanVerdict::too_old, u"a.zip", 9, 9},
+    {"anytime takes an old file, but only after all the attempts", true, true,
+     {{file(u"old.docx", now, now - 5000), file(u"older.docx", now, now - 9000)}},
+     ScanVerdict::found, u"old.docx", 9, 9},
+    {"nothing listed", false, false, {{}}, ScanVerdict::no_file, u"", 9, 9},
+    {"folders named like files are passed over", false, true,
+     {{folder(u"pages.zip", now)}}, ScanVerdict::no_file, u"", 9, 9},
+    {"archives are judged by creation time alone", false, false,
+     {{file(u"new.zip", now - 1, now - 9000), file(u"saved.zip", now - 9000, now)}},
+     ScanVerdict::found, u"new.zip", 1, 0},
+    {"documents are judged by last-write time alone", true, false,
+     {{file(u"created.docx", now, now - 9000), file(u"saved.docx", now - 9000, now - 2)}},
+     ScanVerdict::found, u"saved.docx", 1, 0},
+    {"equal dates: the first listed stays", true, false,
+     {{file(u"first.docx", 0, now - 5), file(u"second.docx", 0, now - 5)}},
+     ScanVerdict::found, u"first.docx", 1, 0},
+    {"word skips a newer lock file", true, false,
+     {{file(u"~$novel.docx", 0, now), file(u"novel.docx", 0, now - 4)}},
+     ScanVerdict::found, u"novel.docx", 1, 0},
+    {"word with only a lock file finds nothing", true, false,
+     {{file(u"~$novel.docx", 0, now)}}, ScanVerdict::no_file, u"", 9, 9},
+    {"gdocs takes a name beginning with ~$ like any other", false, false,
+     {{file(u"~$export.zip", now, 0), file(u"export.zip", now - 4, 0)}},
+     ScanVerdict::found, u"~$export.zip", 1, 0},
+    {"a file that appears in the third attempt is taken then", false, false,
+     {{file(u"old.zip", now - 600, 0)}, {file(u"old.zip", now - 600, 0)},
+      {file(u"old.zip", now - 600, 0), file(u"download.zip", now + 1, 0)}},
+     ScanVerdict::found, u"download.zip", 3, 2},
+    {"a file seen once stays chosen after it is gone", false, true,
+     {{file(u"gone.zip", now - 100, 0)}, {}}, ScanVerdict::found, u"gone.zip", 9, 9},
+    {"a time that could not be converted is never chosen", false, true,
+     {{file(u"unknown.zip", 0, 0)}}, ScanVerdict::no_file, u"", 9, 9},
+    {"a time before 1970 is never chosen", true, true,
+     {{file(u"ancient.docx", 0, -86400)}}, ScanVerdict::no_file, u"", 9, 9},
+    {"a date after 2038 is a candidate like any other", true, true,
+     {{file(u"now.docx", 0, now - 30), file(u"future.docx", 0, after_2038)}},
+     ScanVerdict::found, u"future.docx", 1, 0},
+};
+
+TEST(NewestFileScan, DecisionsOverListings) {
+    for (const ScanCase& c : scan_cases) {
+        SCOPED_TRACE(c.what);
+        const intake::ScanRule rule = c.word ? intake::word_scan_rule() : intake::gdocs_scan_rule();
+        intake::ScanState state = intake::start_scan(now);
+        int listed = 0, pauses = 0;
+        intake::run_scan_attempts(
+            state, rule,
+            [&] {
+                const std::size_t i = static_cast<std::size_t>(listed++);
+                return c.listings[std::min(i, c.listings.size() - 1)];
+            },
+            [&] { ++pauses; });
+        EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
+        EXPECT_EQ(state.newest_name, c.name);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(pauses, c.pauses);
+    }
+}
+
+TEST(NewestFileScan, TheTwoUses) {
+    const intake::ScanRule gdocs = intake::gdocs_scan_rule();
+    const intake::ScanRule word = intake::word_scan_rule();
+    EXPECT_EQ(gdocs.pattern, u"*.zip");
+    EXPECT_EQ(gdocs.no_file_message, u"...no .zip file found!");
+    EXPECT_EQ(word.pattern, u"*.docx");
+    EXPECT_EQ(word.no_file_message, u"...no .docx file found!");
+}
+
+TEST(FilePattern, WildcardsMatchTheWholeName) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"a.zip", u"*.zip", true},        {u".zip", u"*.zip", true},
+        {u"a.zip.part", u"*.zip", false},  {u"a.zipx", u"*.zip", false},
+        {u"a.zip.zip", u"*.zip", true},    {u"azip", u"*.zip", false},
+        {u"novel.docx", u"*.docx", true},  {u"novel.doc", u"*.docx", false},
+        {u"a.b", u"?.b", true},            {u"ab.b", u"?.b", false},
+        {u"", u"*", true},                 {u"", u"?", false},
+        {u"x*y", u"x*y", true},            {u"aaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(util::file_pattern_matches(c.name, c.pattern), c.matches)
+            << util::to_utf8(c.name) << " against " << util::to_utf8(c.pattern);
+    }
+}
+
+// ---- Real listings ---------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+const FolderEntry* find(const std::vector<FolderEntry>& entries, const std::u16string& name) {
+    for (const FolderEntry& e : entries) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+void set_write_time(const std::u16string& name, std::chrono::system_clock::time_point when) {
+    fs::last_write_time(fs::path(name), fs::file_time_type::clock::from_sys(when));
+}
+
+TEST(FolderListing, MatchesTheExtensionInAnyLetterCase) {
+    TempFolder dir;
+    for (const char16_t* name : {u"a.zip", u"B.ZIP", u"c.Zip", u"d.zip.part", u"e.docx"}) {
+        intake_support::write_file(dir / name, "x");
+    }
+    fs::create_directory(fs::path(dir / u"pages.zip"));
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(host::list_folder(dir.folder(), u"*.zip", entries));
+    std::vector<std::u16string> names;
+    for (const FolderEntry& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"B.ZIP", u"a.zip", u"c.Zip", u"pages.zip"}));
+    EXPECT_TRUE(find(entries, u"pages.zip")->is_folder);
+    EXPECT_FALSE(find(entries, u"a.zip")->is_folder);
+}
+
+TEST(FolderListing, TimesAreLocalSecondsLikeTheClock) {
+    TempFolder dir;
+    intake_support::write_file(dir / u"fresh.docx", "x");
+    intake_support::write_file(dir / u"hour.docx", "x");
+    intake_support::write_file(dir / u"future.docx", "x");
+    const auto wall = std::chrono::system_clock::now();
+    set_write_time(dir / u"hour.docx", wall - std::chrono::hours(1));
+    // 2040-01-01: beyond 32-bit seconds.
+    set_write_time(dir / u"future.docx",
+                   std::chrono::sys_days(std::chrono::year(2040) / 1 / 1));
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(host::list_folder(dir.folder(), u"*.docx", entries));
+    const std::int64_t clock = host::clock_seconds();
+    const FolderEntry* fresh = find(entries, u"fresh.docx");
+    const FolderEntry* hour = find(entries, u"hour.docx");
+    const FolderEntry* future = find(entries, u"future.docx");
+    ASSERT_TRUE(fresh && hour && future);
+    EXPECT_NEAR(static_cast<double>(fresh->created), static_cast<double>(clock), 5);
+    EXPECT_NEAR(static_cast<double>(fresh->modified), static_cast<double>(clock), 5);
+    EXPECT_NEAR(static_cast<double>(hour->modified), static_cast<double>(clock - 3600), 5);
+    EXPECT_NEAR(static_cast<double>(hour->created), static_cast<double>(clock), 5);
+    // Local calendar read as UTC: within a day of the UTC value.
+    const std::int64_t utc_2040 = 2208988800;
+    EXPECT_NEAR(static_cast<double>(future->modified), static_cast<double>(utc_2040), 86400);
+}
+
+TEST(FolderListing, AMissingFolderCannotBeListed) {
+    TempFolder dir;
+    std::vector<FolderEntry> entries{{u"stale", false, 1, 1}};
+    EXPECT_FALSE(host::list_folder(dir / u"missing" + host::separator(), u"*.zip", entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(host::list_folder(dir.folder(), u"*.zip", entries));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(FindNewestFile, ScansTheFolderPartOfTheSourcePath) {
+    TempFolder dir;
+    intake_support::write_file(dir / u"report.docx", "x");
+    intake_support::write_file(dir / u"~$report.docx", "x");
+    app::RunSettings settings;
+    app::RunState state;
+    app::set_defaults(settings, state);
+    // No final separator: the last component is dropped.
+    settings.source_path = dir / u"not-scanned";
+    intake_support::SaidLines said;
+    EXPECT_EQ(intake::find_newest_file(intake::word_scan_rule(), settings, state), u"report.docx");
+    EXPECT_FALSE(state.error);
+    EXPECT_EQ(said.lines(), std::vector<std::u16string>{u"...scanning " + settings.source_path + u"..."});
+}
+
+}  // namespace
