@@ -1,0 +1,226 @@
+// The host services on Windows: start-up, console, parameters, clock,
+// folders, names and case mapping. Files are in host_win32_files.cpp.
+#include <winsock2.h>
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cwchar>
+
+#include "host/host.h"
+#include "host/host_win32_internal.h"
+#include "util/arguments.h"
+#include "util/text.h"
+
+namespace host {
+
+using win32::grown_text;
+using win32::units;
+using win32::wide;
+
+namespace {
+
+std::vector<std::u16string> g_parameters;
+bool g_sockets_started = false;
+
+std::u16string with_backslash(std::u16string folder) {
+    if (!folder.empty() && !is_separator(folder.back())) folder += u'\\';
+    return folder;
+}
+
+// Writes every byte, however the handle splits the writes up.
+bool write_all(HANDLE out, const char* data, std::size_t size) {
+    while (size > 0) {
+        DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD done = 0;
+        if (!WriteFile(out, data, chunk, &done, nullptr) || done == 0) return false;
+        data += done;
+        size -= done;
+    }
+    return true;
+}
+
+// False when the handle is no console; then nothing has been written.
+bool write_console(HANDLE out, const std::u16string& line) {
+    const wchar_t* p = reinterpret_cast<const wchar_t*>(line.data());
+    std::size_t left = line.size();
+    bool first = true;
+    while (left > 0) {
+        // Older consoles refuse very long writes: hand them over in pieces.
+        DWORD chunk = left > 8192 ? 8192 : static_cast<DWORD>(left);
+        DWORD done = 0;
+        if (!WriteConsoleW(out, p, chunk, &done, nullptr) || done == 0) return !first;
+        first = false;
+        p += done;
+        left -= done;
+    }
+    return true;
+}
+
+// From the shell's known folders; empty when the folder is not known.
+std::u16string known_folder(const GUID& id) {
+    PWSTR path = nullptr;
+    std::u16string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path) {
+        folder = units(path, wcslen(path));
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// FOLDERID_Downloads and FOLDERID_Profile (the known-folder form of
+// CSIDL_PROFILE), spelled out so no GUID library has to be linked.
+constexpr GUID downloads_id = {
+    0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+constexpr GUID profile_id = {
+    0x5E6C858F, 0x0E22, 0x4760, {0x9A, 0xFE, 0xEA, 0x33, 0x17, 0xB6, 0x71, 0x73}};
+
+std::u16string ansi_to_units(const char* text) {
+    int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 1) return {};
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), length);
+    out.resize(static_cast<std::size_t>(length - 1));
+    return units(out);
+}
+
+// Winsock names are at most 256 bytes long.
+bool own_host_name(char (&name)[257]) {
+    name[256] = '\0';
+    return gethostname(name, 256) == 0;
+}
+
+}  // namespace
+
+void start(int, char**) {
+    // The C runtime's argv would split by other rules; ours reads the line.
+    const wchar_t* line = GetCommandLineW();
+    g_parameters = util::split_command_line(units(line, wcslen(line)));
+    WSADATA data;
+    g_sockets_started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+void stop() {
+    if (g_sockets_started) WSACleanup();
+    g_sockets_started = false;
+}
+
+void write_line(const std::u16string& text) {
+    std::u16string line = text + u"\r\n";
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+    if (write_console(out, line)) return;
+    std::string bytes = util::to_utf8(line);
+    // WriteFile keeps nothing back, so the line is out once it returns.
+    write_all(out, bytes.data(), bytes.size());
+}
+
+bool read_line() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode)) {
+        // A console in line mode hands over the line once Enter is pressed.
+        wchar_t buffer[256];
+        bool got_any = false;
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadConsoleW(in, buffer, 256, &got, nullptr) || got == 0) return got_any;
+            got_any = true;
+            if (wmemchr(buffer, L'\n', got)) return true;
+        }
+    }
+    // Redirected: one byte at a time, so nothing after the line is consumed.
+    bool got_any = false;
+    for (;;) {
+        char c = 0;
+        DWORD got = 0;
+        if (!ReadFile(in, &c, 1, &got, nullptr) || got == 0) return got_any;
+        got_any = true;
+        if (c == '\n') return true;
+    }
+}
+
+std::vector<std::u16string> parameters() { return g_parameters; }
+
+std::int64_t clock_seconds() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return util::join_seconds({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
+}
+
+void delay(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
+
+char16_t separator() { return u'\\'; }
+
+bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+std::u16string temp_folder() {
+    std::wstring reported = grown_text([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); });
+    if (reported.empty()) return {};
+    std::wstring full = grown_text(
+        [&](wchar_t* b, DWORD n) { return GetLongPathNameW(reported.c_str(), b, n); });
+    return with_backslash(units(full));
+}
+
+std::u16string current_folder() {
+    return with_backslash(units(
+        grown_text([](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); })));
+}
+
+std::u16string program_folder() {
+    std::wstring path =
+        grown_text([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); });
+    return util::folder_part(units(path));
+}
+
+std::u16string downloads_folder() {
+    std::u16string downloads = known_folder(downloads_id);
+    if (!downloads.empty()) return with_backslash(downloads);
+    return with_backslash(known_folder(profile_id)) + u"Downloads\\";
+}
+
+std::u16string user_name() {
+    return units(grown_text(
+        [](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"USERNAME", b, n); }));
+}
+
+std::u16string host_name() {
+    char name[257];
+    if (!own_host_name(name)) return {};
+    return ansi_to_units(name);
+}
+
+std::vector<std::uint32_t> ipv4_addresses() {
+    std::vector<std::uint32_t> list;
+    char name[257];
+    if (!own_host_name(name)) return list;
+    const hostent* entry = gethostbyname(name);
+    if (!entry || entry->h_addrtype != AF_INET || entry->h_length != 4) return list;
+    for (char** a = entry->h_addr_list; a && *a; ++a) {
+        const auto* octet = reinterpret_cast<const unsigned char*>(*a);
+        std::uint32_t address = (std::uint32_t{octet[0]} << 24) | (std::uint32_t{octet[1]} << 16) |
+                                (std::uint32_t{octet[2]} << 8) | std::uint32_t{octet[3]};
+        if (address != 0x7F000001u) list.push_back(address);
+    }
+    return list;
+}
+
+std::u16string pandoc_program_name() { return u"pandoc.exe"; }
+std::u16string default_pandoc_path() { return u"~nearby~pandoc.exe"; }
+std::u16string default_edge_path() {
+    return u"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
+}
+
+std::u16string to_lower(const std::u16string& text) {
+    std::wstring copy = wide(text);
+    if (!copy.empty()) CharLowerBuffW(copy.data(), static_cast<DWORD>(copy.size()));
+    return units(copy);
+}
+
+std::u16string to_upper(const std::u16string& text) {
+    std::wstring copy = wide(text);
+    if (!copy.empty()) CharUpperBuffW(copy.data(), static_cast<DWORD>(copy.size()));
+    return units(copy);
+}
+
+}  // namespace host

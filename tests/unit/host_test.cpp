@@ -1,0 +1,337 @@
+// The real host layer of the platform the tests were built for: the same
+// cases run against host_posix.cpp on Linux and host_win32*.cpp under Wine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "host/host.h"
+#include "util/text.h"
+
+namespace fs = std::filesystem;
+using host::FileHandle;
+using host::no_file;
+
+namespace {
+
+// The program starts the host before anything else (sockets on Windows,
+// the UTF-8 character type on POSIX); so do the tests.
+class HostEnvironment : public testing::Environment {
+public:
+    void SetUp() override { host::start(0, nullptr); }
+    void TearDown() override { host::stop(); }
+};
+const testing::Environment* const g_host_environment =
+    testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+std::u16string sep() { return std::u16string(1, host::separator()); }
+
+void write_file(const std::u16string& name, const std::string& bytes) {
+    std::ofstream out(fs::path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string read_file(const std::u16string& name) {
+    std::ifstream in(fs::path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything that comes out of a handle until its end.
+std::string drain(FileHandle file) {
+    std::string all;
+    char buffer[7];  // small, so reads cross many calls
+    for (;;) {
+        std::int64_t got = host::read_bytes(file, buffer, sizeof buffer);
+        if (got <= 0) break;
+        all.append(buffer, static_cast<std::size_t>(got));
+    }
+    return all;
+}
+
+bool write_through_host(const std::u16string& name, const std::string& bytes) {
+    FileHandle out = host::create_for_writing(name);
+    if (out == no_file) return false;
+    bool ok = host::write_bytes(out, bytes.data(), bytes.size());
+    host::close_file(out);
+    return ok;
+}
+
+// A fresh folder in the host's temporary folder for each test, ending with
+// the separator, removed afterwards.
+class HostFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        std::mt19937_64 random(std::random_device{}());
+        dir = host::temp_folder() + u"voxtrim-host-" + util::decimal(random() >> 1) + sep();
+        ASSERT_TRUE(fs::create_directory(fs::path(dir)));
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_all,
+                        fs::perm_options::add, ignored);
+        fs::remove_all(fs::path(dir), ignored);
+    }
+    std::u16string dir;
+};
+
+}  // namespace
+
+TEST_F(HostFiles, FileSizeOfFilesFoldersAndMissingNames) {
+    write_file(dir + u"five.txt", "12345");
+    write_file(dir + u"empty.txt", "");
+    fs::create_directory(fs::path(dir + u"sub"));
+    struct {
+        std::u16string name;
+        std::int64_t size;
+    } cases[] = {
+        {dir + u"five.txt", 5},
+        {dir + u"empty.txt", 0},
+        {dir + u"five.txt" + sep(), 5},
+        {dir + u"five.txt/", 5},
+        {dir + u"sub", -2},
+        {dir + u"sub" + sep(), -2},
+        {dir + u"sub" + sep() + sep(), -2},
+        {dir + u"sub/", -2},
+        {dir, -2},
+        {dir + u"missing.txt", -1},
+        {dir + u"missing" + sep() + u"five.txt", -1},
+        {u"", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::file_size(c.name), c.size) << util::to_utf8(c.name);
+    }
+}
+
+TEST_F(HostFiles, SameFileComparesIdentityNotSpelling) {
+    write_file(dir + u"a.txt", "same bytes");
+    write_file(dir + u"b.txt", "same bytes");
+    fs::create_directory(fs::path(dir + u"sub"));
+    fs::create_hard_link(fs::path(dir + u"a.txt"), fs::path(dir + u"link.txt"));
+    struct {
+        std::u16string a, b;
+        bool same;
+    } cases[] = {
+        {dir + u"a.txt", dir + u"a.txt", true},
+        {dir + u"a.txt", dir + u"sub" + sep() + u".." + sep() + u"a.txt", true},
+        {dir + u"a.txt", dir + u"." + sep() + u"a.txt", true},
+        {dir + u"a.txt", dir + u"link.txt", true},
+        {dir + u"a.txt", dir + u"b.txt", false},
+        {dir + u"a.txt", dir + u"missing.txt", false},
+        {dir + u"missing.txt", dir + u"missing.txt", false},
+        {dir + u"a.txt", u"", false},
+        {u"", u"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::same_file(c.a, c.b), c.same)
+            << util::to_utf8(c.a) << " / " << util::to_utf8(c.b);
+    }
+}
+
+TEST_F(HostFiles, SameFileWhileTheFileIsHeldWithoutSharing) {
+    write_file(dir + u"held.txt", "x");
+    FileHandle held = host::open_for_reading(dir + u"held.txt");
+    ASSERT_NE(held, no_file);
+    EXPECT_TRUE(host::same_file(dir + u"held.txt", dir + u"held.txt"));
+    host::close_file(held);
+}
+
+TEST_F(HostFiles, CopyReplacesTheTargetWhole) {
+    write_file(dir + u"from.txt", "short");
+    write_file(dir + u"to.txt", "a much longer old content");
+    EXPECT_TRUE(host::copy_file(dir + u"from.txt", dir + u"to.txt"));
+    EXPECT_EQ(read_file(dir + u"to.txt"), "short");
+
+    EXPECT_TRUE(host::copy_file(dir + u"from.txt", dir + u"new.txt"));
+    EXPECT_EQ(read_file(dir + u"new.txt"), "short");
+
+    EXPECT_FALSE(host::copy_file(dir + u"missing.txt", dir + u"to.txt"));
+    EXPECT_EQ(read_file(dir + u"to.txt"), "short");
+    EXPECT_FALSE(host::copy_file(dir + u"from.txt", dir + u"no" + sep() + u"to.txt"));
+}
+
+TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
+    write_file(dir + u"gone.txt", "x");
+    write_file(dir + u"locked.txt", "kept");
+    fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_read);
+
+    EXPECT_TRUE(host::delete_file(dir + u"gone.txt"));
+    EXPECT_EQ(host::file_size(dir + u"gone.txt"), -1);
+    EXPECT_FALSE(host::delete_file(dir + u"gone.txt"));
+    EXPECT_FALSE(host::delete_file(dir + u"locked.txt"));
+    EXPECT_EQ(read_file(dir + u"locked.txt"), "kept");
+    EXPECT_FALSE(host::delete_file(u""));
+}
+
+TEST_F(HostFiles, ReadingHandles) {
+    const std::string content = "line one\r\nline two\n\xE2\x80\x9C\x00end";
+    write_file(dir + u"in.txt", std::string(content.data(), content.size() + 4));
+    FileHandle in = host::open_for_reading(dir + u"in.txt");
+    ASSERT_NE(in, no_file);
+    EXPECT_EQ(drain(in), std::string(content.data(), content.size() + 4));
+    char byte;
+    EXPECT_EQ(host::read_bytes(in, &byte, 1), 0);  // stays at the end
+    host::close_file(in);
+
+    EXPECT_EQ(host::open_for_reading(dir + u"missing.txt"), no_file);
+    EXPECT_EQ(host::open_for_reading(dir), no_file);
+    EXPECT_EQ(host::open_for_reading(u""), no_file);
+    EXPECT_EQ(host::read_bytes(no_file, &byte, 1), 0);
+    EXPECT_FALSE(host::write_bytes(no_file, "x", 1));
+    host::close_file(no_file);  // harmless
+}
+
+TEST_F(HostFiles, CreateForWritingMakesOrEmptiesTheFile) {
+    struct {
+        const char16_t* name;
+        const char* old_content;  // nullptr: no file before
+        std::string written;
+    } cases[] = {
+        {u"new.txt", nullptr, "fresh"},
+        {u"old.txt", "a longer content than the new one", "new"},
+        {u"emptied.txt", "something", ""},
+        {u"bytes.bin", "", std::string("\xEF\xBB\xBF\x00\xFF", 5)},
+    };
+    for (const auto& c : cases) {
+        std::u16string name = dir + c.name;
+        if (c.old_content) write_file(name, c.old_content);
+        EXPECT_TRUE(write_through_host(name, c.written)) << util::to_utf8(name);
+        EXPECT_EQ(read_file(name), c.written) << util::to_utf8(name);
+    }
+    EXPECT_EQ(host::create_for_writing(dir + u"no" + sep() + u"x.txt"), no_file);
+    EXPECT_EQ(host::create_for_writing(u""), no_file);
+}
+
+// A file we may write but not read refuses the first, read-and-write try;
+// the second try truncates it in place. (Where the platform lets the first
+// try through anyway - an administrator, or no such permission - the file
+// has to come out the same.)
+TEST_F(HostFiles, CreateForWritingFallsBackToTruncatingInPlace) {
+    std::u16string name = dir + u"write-only.txt";
+    write_file(name, "old content that must go");
+    fs::permissions(fs::path(name), fs::perms::owner_write);
+    EXPECT_TRUE(write_through_host(name, "new"));
+    fs::permissions(fs::path(name), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(name), "new");
+    EXPECT_EQ(host::file_size(name), 3);
+}
+
+// Folders and files deeper than the classic 260-character path limit.
+TEST_F(HostFiles, PathsBeyondTheClassicLimit) {
+    std::u16string deep = dir;
+    while (deep.size() < 300) deep += u"a-rather-long-folder-name-to-pass-the-limit" + sep();
+    ASSERT_TRUE(fs::create_directories(fs::path(deep)));
+    std::u16string file = deep + u"deep file.txt";
+    std::u16string copy = deep + u"copy.txt";
+    ASSERT_GT(file.size(), 300u);
+
+    EXPECT_EQ(host::file_size(deep), -2);
+    EXPECT_EQ(host::file_size(file), -1);
+    ASSERT_TRUE(write_through_host(file, "deep bytes"));
+    EXPECT_EQ(host::file_size(file), 10);
+    EXPECT_EQ(host::file_size(file + sep()), 10);
+
+    EXPECT_TRUE(host::copy_file(file, copy));
+    FileHandle in = host::open_for_reading(copy);
+    ASSERT_NE(in, no_file);
+    EXPECT_EQ(drain(in), "deep bytes");
+    host::close_file(in);
+
+    EXPECT_TRUE(host::same_file(file, file));
+    EXPECT_FALSE(host::same_file(file, copy));
+    EXPECT_TRUE(host::delete_file(copy));
+    EXPECT_EQ(host::file_size(copy), -1);
+}
+
+TEST_F(HostFiles, CurrentFolderFollowsTheProcessAndEndsWithTheSeparator) {
+    fs::path before = fs::current_path();
+    fs::create_directory(fs::path(dir + u"here"));
+    fs::current_path(fs::path(dir + u"here"));
+    std::u16string current = host::current_folder();
+    write_through_host(u"relative.txt", "abc");
+    fs::current_path(before);
+
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(current.back(), host::separator());
+    EXPECT_TRUE(host::same_file(current, dir + u"here"));
+    EXPECT_EQ(host::file_size(current + u"relative.txt"), 3);
+}
+
+TEST(HostFolders, FolderValuesEndWithTheSeparator) {
+    EXPECT_TRUE(host::is_separator(host::separator()));
+    EXPECT_TRUE(host::is_separator(u'/'));
+    EXPECT_FALSE(host::is_separator(u'a'));
+    EXPECT_FALSE(host::is_separator(u':'));
+    struct {
+        const char* what;
+        std::u16string folder;
+        bool exists;
+    } cases[] = {
+        {"temp", host::temp_folder(), true},
+        {"current", host::current_folder(), true},
+        {"program", host::program_folder(), true},
+        {"downloads", host::downloads_folder(), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.folder.empty()) << c.what;
+        EXPECT_EQ(c.folder.back(), host::separator()) << c.what;
+        if (c.exists) {
+            EXPECT_EQ(host::file_size(c.folder), -2) << c.what;
+        }
+    }
+}
+
+TEST(HostFolders, ProgramFolderHoldsTheRunningProgram) {
+    std::u16string self = host::program_folder() + util::u(VOXTRIM_TEST_PROGRAM);
+    EXPECT_GT(host::file_size(self), 0) << util::to_utf8(self);
+}
+
+TEST(HostNames, HostNameAndAddresses) {
+    // Windows refuses gethostname until the sockets layer is started.
+    EXPECT_FALSE(host::host_name().empty());
+    for (std::uint32_t address : host::ipv4_addresses()) {
+        EXPECT_NE(address, 0x7F000001u);
+        EXPECT_NE(address, 0u);
+    }
+}
+
+TEST(HostClock, LocalCalendarReadAsUtc) {
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    std::int64_t expected = util::join_seconds({local.tm_year + 1900, local.tm_mon + 1,
+                                                local.tm_mday, local.tm_hour, local.tm_min,
+                                                local.tm_sec});
+    std::int64_t got = host::clock_seconds();
+    EXPECT_GE(got, expected);
+    EXPECT_LE(got, expected + 2);
+}
+
+TEST(HostCase, MappingOneUnitAtATime) {
+    struct {
+        std::u16string lower, upper;
+    } cases[] = {
+        {u"voxtrim", u"VOXTRIM"},
+        {u"pandoc.exe 123 ~!-_", u"PANDOC.EXE 123 ~!-_"},
+        {u"\u00E0\u00E9\u00EE\u00F5\u00FC", u"\u00C0\u00C9\u00CE\u00D5\u00DC"},
+        {u"\u03B1\u03B2\u03B3", u"\u0391\u0392\u0393"},
+        {u"\u0436\u0438", u"\u0416\u0418"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::to_upper(c.lower), c.upper) << util::to_utf8(c.lower);
+        EXPECT_EQ(host::to_lower(c.upper), c.lower) << util::to_utf8(c.upper);
+    }
+    // Units that no mapping touches: the sharp s keeps its one unit, and
+    // both halves of a surrogate pair stay as they are.
+    const std::u16string untouched[] = {u"\u00DF", u"\U0001F600", u"12:30 #"};
+    for (const auto& text : untouched) {
+        EXPECT_EQ(host::to_upper(text), text);
+        EXPECT_EQ(host::to_lower(text), text);
+    }
+    EXPECT_EQ(host::to_upper(u"MiXeD \u00E9t\u00C9"), u"MIXED \u00C9T\u00C9");
+    EXPECT_EQ(host::to_lower(u"MiXeD \u00E9t\u00C9"), u"mixed \u00E9t\u00E9");
+}
