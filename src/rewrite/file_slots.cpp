@@ -1,0 +1,133 @@
+#include "rewrite/file_slots.h"
+
+#include <algorithm>
+
+namespace rewrite {
+
+// ---- Reader slot ------------------------------------------------------------
+
+ReaderSlot::ReaderSlot() : block_(slot_block_size) {}
+
+ReaderSlot::~ReaderSlot() {
+    close();
+}
+
+bool ReaderSlot::open(const std::u16string& name) {
+    close();
+    file_ = host::open_for_reading(name);
+    return file_ != host::no_file;
+}
+
+void ReaderSlot::open_memory(std::string_view bytes) {
+    close();
+    memory_.assign(bytes);
+    memory_open_ = true;
+    pos_ = memory_.data();
+    end_ = pos_ + memory_.size();
+}
+
+void ReaderSlot::close() {
+    if (file_ != host::no_file) host::close_file(file_);
+    file_ = host::no_file;
+    memory_open_ = false;
+    memory_.clear();
+    pos_ = end_ = nullptr;
+}
+
+bool ReaderSlot::refill() {
+    if (file_ == host::no_file) return false;
+    std::int64_t got = host::read_bytes(file_, block_.data(), block_.size());
+    // A read error ends the file as the end would: the pass writes what it has.
+    if (got <= 0) return false;
+    pos_ = block_.data();
+    end_ = pos_ + got;
+    return true;
+}
+
+bool ReaderSlot::read_line(std::string& line) {
+    line.clear();
+    if (at_end()) return false;
+    for (;;) {
+        std::string_view run = buffered();
+        if (run.empty()) return true;  // the last line had no line end
+        auto stop =
+            std::find_if(run.begin(), run.end(), [](char c) { return c == '\n' || c == '\r'; });
+        std::size_t length = static_cast<std::size_t>(stop - run.begin());
+        line.append(run.data(), length);
+        if (stop == run.end()) {
+            skip(length);
+            continue;
+        }
+        skip(length + 1);
+        // A CR takes the LF after it, even when a block boundary lies between.
+        if (*stop == '\r' && !at_end() && *pos_ == '\n') skip(1);
+        return true;
+    }
+}
+
+// ---- Writer slot ------------------------------------------------------------
+
+WriterSlot::WriterSlot() : block_(slot_block_size) {
+    pos_ = block_.data();
+    block_end_ = pos_ + block_.size();
+}
+
+WriterSlot::~WriterSlot() {
+    close();
+}
+
+bool WriterSlot::create(const std::u16string& name) {
+    close();
+    failed_ = false;
+    file_ = host::create_for_writing(name);
+    return file_ != host::no_file;
+}
+
+void WriterSlot::create_memory(std::string* target) {
+    close();
+    failed_ = false;
+    target_ = target;
+}
+
+void WriterSlot::flush() {
+    std::size_t size = static_cast<std::size_t>(pos_ - block_.data());
+    pos_ = block_.data();
+    if (size == 0) return;
+    if (target_) {
+        target_->append(block_.data(), size);
+    } else if (file_ == host::no_file || !host::write_bytes(file_, block_.data(), size)) {
+        failed_ = true;
+    }
+}
+
+void WriterSlot::write(std::string_view bytes) {
+    std::size_t room = static_cast<std::size_t>(block_end_ - pos_);
+    if (bytes.size() <= room) {
+        std::copy(bytes.begin(), bytes.end(), pos_);
+        pos_ += bytes.size();
+        return;
+    }
+    flush();
+    if (bytes.size() < block_.size()) {
+        std::copy(bytes.begin(), bytes.end(), pos_);
+        pos_ += bytes.size();
+    } else if (target_) {
+        target_->append(bytes);
+    } else if (file_ == host::no_file || !host::write_bytes(file_, bytes.data(), bytes.size())) {
+        failed_ = true;
+    }
+}
+
+bool WriterSlot::close() {
+    if (!is_open()) {
+        pos_ = block_.data();
+        return !failed_;
+    }
+    flush();
+    if (file_ != host::no_file) host::close_file(file_);
+    file_ = host::no_file;
+    target_ = nullptr;
+    return !failed_;
+}
+
+}  // namespace rewrite

@@ -1,0 +1,104 @@
+// The reader slot and the writer slot: the two open files of a rewriting pass.
+//
+// Both buffer in blocks of 64 KiB, so reading or writing one byte is an
+// inline pointer step and the platform is called once per block. Each slot
+// holds at most one file; opening a slot that still holds one closes it
+// first. A memory form stands in for a file where a test or a pass wants to
+// run over bytes in memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace rewrite {
+
+constexpr std::size_t slot_block_size = 64 * 1024;
+
+class ReaderSlot {
+public:
+    ReaderSlot();
+    ~ReaderSlot();
+    ReaderSlot(const ReaderSlot&) = delete;
+    ReaderSlot& operator=(const ReaderSlot&) = delete;
+
+    // False when the file cannot be opened; the slot is then empty.
+    bool open(const std::u16string& name);
+    // Reads a copy of `bytes` instead of a file.
+    void open_memory(std::string_view bytes);
+    void close();
+    bool is_open() const { return file_ != host::no_file || memory_open_; }
+
+    // True when no byte is left. An empty slot is always at end.
+    bool at_end() { return pos_ == end_ && !refill(); }
+    // The next byte, 0 to 255; 0 when nothing is left.
+    unsigned char read_byte() {
+        if (pos_ == end_ && !refill()) return 0;
+        return static_cast<unsigned char>(*pos_++);
+    }
+    // The bytes already buffered, for loops that scan a run at a time.
+    // Empty only at end.
+    std::string_view buffered() {
+        if (pos_ == end_) refill();
+        return {pos_, static_cast<std::size_t>(end_ - pos_)};
+    }
+    // Consumes `count` of the bytes that buffered() showed.
+    void skip(std::size_t count) { pos_ += count; }
+
+    // Reads the next line into `line` (bytes, line end removed). A line ends
+    // at LF, CR or CR LF; a last line without an end is a line too. False
+    // when the reader was already at end.
+    bool read_line(std::string& line);
+
+private:
+    bool refill();
+
+    host::FileHandle file_ = host::no_file;
+    bool memory_open_ = false;
+    std::vector<char> block_;
+    std::string memory_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+class WriterSlot {
+public:
+    WriterSlot();
+    ~WriterSlot();
+    WriterSlot(const WriterSlot&) = delete;
+    WriterSlot& operator=(const WriterSlot&) = delete;
+
+    // Creates or empties the file (with the host's fallback of truncating an
+    // existing file). False when neither worked; the slot is then empty.
+    bool create(const std::u16string& name);
+    // Appends everything written to `*target` instead of a file.
+    void create_memory(std::string* target);
+    // Writes out the buffer and closes. False when some write failed since
+    // the slot was opened.
+    bool close();
+    bool is_open() const { return file_ != host::no_file || target_ != nullptr; }
+
+    void write_byte(unsigned char byte) {
+        if (pos_ == block_end_) flush();
+        *pos_++ = static_cast<char>(byte);
+    }
+    // The passes carry every byte through unchanged, so this one call serves
+    // both the single-byte and the UTF-8 text form.
+    void write(std::string_view bytes);
+    bool failed() const { return failed_; }
+
+private:
+    void flush();
+
+    host::FileHandle file_ = host::no_file;
+    std::string* target_ = nullptr;
+    bool failed_ = false;
+    std::vector<char> block_;
+    char* pos_ = nullptr;
+    char* block_end_ = nullptr;
+};
+
+}  // namespace rewrite

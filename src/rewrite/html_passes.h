@@ -1,0 +1,67 @@
+// The two passes of the HTML rewrite and what they share.
+//
+// The passes work on bytes and never re-encode: every byte that no rule maps
+// leaves a pass exactly as it came in, so UTF-8 text survives. A zero byte
+// read by the second pass adds nothing anywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+#include "rewrite/file_slots.h"
+
+namespace rewrite {
+
+// What the second pass shares between its steps.
+struct RewriteState {
+    // Text read before the last tag that matched, unmatched tags kept in it.
+    std::string paragraph_text;
+    // Between "<" and ">" of the tag that matched; empty when none did.
+    std::string tag_content;
+    // Everything read since it was last cleared, matched tags included.
+    std::string pending_text;
+    // The opening tag content of the current paragraph.
+    std::string open_tag;
+    // The tag-free, decoded text in which the last marker or trigger was found.
+    std::string found_text;
+    // How many "--" became "&mdash;" in this run.
+    std::int64_t dash_count = 0;
+    // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
+    // it off: once the head is out nothing reads it, and keeping it would
+    // hold the whole file in memory.
+    bool keep_pending = true;
+};
+
+// First pass: maps typographic punctuation (and "#", unless `keephash`) byte
+// by byte from `in` to `out` until `in` is at end. Opens and closes nothing.
+void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
+
+// Reads up to and including the next tag whose name is one of `names`
+// ("h1|p", "/p"). Leaves the text before it in `paragraph_text`, its content
+// in `tag_content` (empty when the file ended first) and appends both to
+// `pending_text` when `keep_pending` is on.
+//
+// With `stream_to`, the caller is going to write `paragraph_text` out as it
+// stands: the text is then written to `stream_to` as it is read, so that
+// `paragraph_text` only holds what has not gone out yet, and `pending_text`
+// is left alone. That keeps the material between paragraphs out of memory.
+void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names,
+                 WriterSlot* stream_to = nullptr);
+
+// Looks for the start and end markers and the trigger in `paragraph_text`:
+// updates `in_section` and `found_text`, removes the escaped markers found,
+// and returns true when anything was found.
+bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, RewriteState& rs);
+
+// Second pass: copies the head and the material between paragraphs, and the
+// paragraph and heading elements that lie inside a marked section.
+void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const app::RunSettings& settings,
+                       app::RunState& state, RewriteState& rs);
+
+// Replaces every "--" (left to right, no overlaps) by "&mdash;"; returns how
+// many there were.
+std::int64_t replace_double_dashes(std::string& text);
+
+}  // namespace rewrite

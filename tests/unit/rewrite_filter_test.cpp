@@ -1,0 +1,206 @@
+// The paragraph filter and the whole HTML rewrite over real files.
+#include "rewrite_support.h"
+#include "util/text.h"
+
+using namespace rewrite_test;
+
+namespace {
+
+const std::string head = "<html><head></head><body>";
+const std::string tail = "</body></html>";
+
+}  // namespace
+
+TEST(RewriteHtml, WorkedExampleGolden) {
+    struct Case {
+        app::RunSettings settings;
+        std::string expected_file;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {html_settings(true, u"", true),
+         "filter_example.markers.expected.html",
+         {u"...found << immersive >>", u"...found << endimmersive >>",
+          u"...1 instances of '--' replaced With '&mdash'"}},
+        {html_settings(false, u"chapter 1"),
+         "filter_example.trigger.expected.html",
+         {u"...found Chapter 1"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        Rewritten r = rewrite_copy(folder, read_bytes(fixture("filter_example.html")), c.settings);
+        EXPECT_EQ(r.bytes, read_bytes(fixture(c.expected_file))) << c.expected_file;
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_TRUE(r.state.triggers_found);
+        EXPECT_FALSE(r.state.error);
+        EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
+    }
+}
+
+TEST(FilterParagraphs, Cases) {
+    struct Case {
+        std::string name, input;
+        app::RunSettings settings;
+        std::string output;
+        std::vector<std::u16string> lines;
+        std::int64_t dashes;
+    };
+    const std::string start = "<p>&lt;immersive&gt;</p>";
+    const Case cases[] = {
+        {"upper-case tags are not recognised",
+         "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
+         html_settings(),
+         "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
+         {},
+         0},
+        {"no head tags: the whole file is the head",
+         start + "<p>x</p>",
+         html_settings(),
+         start + "<p>x</p>",
+         {},
+         0},
+        {"heading closed at another level",
+         head + start + "<h2>A</h3><p>b</p>" + tail,
+         html_settings(),
+         head + "<p></p><h2>A</h3><p>b</p>" + tail,
+         {u"...found <immersive>"},
+         0},
+        {"paragraphs inside list items",
+         head + "<ul><li><p>x</p></li></ul>" + start + "<ol><li><p>y</p></li></ol>" + tail,
+         html_settings(),
+         head + "<ul><li></li></ul><p></p><ol><li><p>y</p></li></ol>" + tail,
+         {u"...found <immersive>"},
+         0},
+        {"missing closing tag takes the rest",
+         head + start + "<p>rest" + tail,
+         html_settings(),
+         head + "<p></p><p>rest" + tail + "<>",
+         {u"...found <immersive>"},
+         0},
+        {"file ends after an opening tag",
+         head + start + "tail<p class=\"x\">",
+         html_settings(),
+         head + "<p></p>tail",
+         {u"...found <immersive>"},
+         0},
+        {"dashes replaced only in kept paragraphs",
+         "<html><head><style>/* -- */</style></head><body>--<p>a -- b</p>" + start +
+             "<p><b title=\"x--y\">x---y</b><!-- c --></p>--" + tail,
+         html_settings(true, u"", true),
+         "<html><head><style>/* -- */</style></head><body>--<p></p>"
+         "<p><b title=\"x&mdash;y\">x&mdash;-y</b><!&mdash; c &mdash;></p>--" +
+             tail,
+         {u"...found <immersive>"},
+         4},
+        {"two start markers in a row",
+         head + "<p>a</p>" + start +
+             "<p>b</p><p>&lt;&lt;immersive&gt;&gt;</p><p>c</p>"
+             "<p>&lt;endimmersive&gt;</p><p>d</p>" +
+             tail,
+         html_settings(),
+         head + "<p></p><p>b</p><p></p><p>c</p>" + tail,
+         {u"...found <immersive>", u"...found <<immersive>>", u"...found <endimmersive>"},
+         0},
+        {"trigger found in several paragraphs",
+         head + "<p>intro</p><h1>Act 1</h1><p>x</p><h1>Act 2</h1>" + tail,
+         html_settings(false, u"ACT"),
+         head + "<h1>Act 1</h1><p>x</p><h1>Act 2</h1>" + tail,
+         {u"...found Act 1", u"...found Act 2"},
+         0},
+        {"UTF-8 and high bytes pass through",
+         "<html><head><title>Gr\xC3\xB6\xC3\x9F"
+         "e</title></head><body>\xE4\xB8\xAD " +
+             start +
+             "<p>Gr\xC3\xB6\xC3\x9F"
+             "e \xF0\x9F\x98\x80 \x80\xFF</p><p>&lt;endimmersive&gt;</p>"
+             "<p>drop \xF0\x9F\x98\x80</p>\xF0\x9F\x98\x80" +
+             tail,
+         html_settings(),
+         "<html><head><title>Gr\xC3\xB6\xC3\x9F"
+         "e</title></head><body>\xE4\xB8\xAD <p></p>"
+         "<p>Gr\xC3\xB6\xC3\x9F"
+         "e \xF0\x9F\x98\x80 \x80\xFF</p>\xF0\x9F\x98\x80" +
+             tail,
+         {u"...found <immersive>", u"...found <endimmersive>"},
+         0},
+        {"zero bytes give nothing",
+         head + start + std::string("<p>a\0b</p>\0", 11) + tail,
+         html_settings(),
+         head + "<p></p><p>ab</p>" + tail,
+         {u"...found <immersive>"},
+         0},
+    };
+    for (const Case& c : cases) {
+        CapturedLines captured;
+        app::RunState state;
+        rewrite::RewriteState rs;
+        EXPECT_EQ(filtered(c.input, c.settings, state, rs), c.output) << c.name;
+        EXPECT_EQ(captured.lines(), c.lines) << c.name;
+        EXPECT_EQ(state.triggers_found, !c.lines.empty()) << c.name;
+        EXPECT_EQ(rs.dash_count, c.dashes) << c.name;
+        EXPECT_TRUE(rs.pending_text.empty()) << c.name;
+    }
+}
+
+TEST(RewriteHtml, ClosingReport) {
+    struct Case {
+        std::string input;
+        app::RunSettings settings;
+        std::vector<std::u16string> lines;
+        bool error;
+    };
+    const Case cases[] = {
+        {head + "<p>a -- b</p>" + tail,
+         html_settings(true, u"", true),
+         {u"...no triggers found!"},
+         true},
+        {head + "<p>&lt;immersive&gt;</p><p>a -- b -- c</p>" + tail,
+         html_settings(true, u"", true),
+         {u"...found <immersive>", u"...2 instances of '--' replaced With '&mdash'"},
+         false},
+        {head + "<p>&lt;immersive&gt;</p><p>a -- b</p>" + tail,
+         html_settings(),
+         {u"...found <immersive>"},
+         false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        Rewritten r = rewrite_copy(folder, c.input, c.settings);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(r.state.error, c.error);
+        EXPECT_EQ(r.state.triggers_found, !c.error);
+    }
+}
+
+TEST(RewriteHtml, StaleScratchFileIsEmptiedAndDeleted) {
+    TempFolder folder;
+    write_bytes(folder / "voxtrim.html.tmp", "<p>&lt;immersive&gt;</p><p>stale</p>");
+    Rewritten r = rewrite_copy(folder, head + "<p>x</p>" + tail, html_settings());
+    EXPECT_EQ(r.bytes, head + tail);
+    EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
+}
+
+TEST(RewriteHtml, MissingWorkingFileIsReported) {
+    TempFolder folder;
+    CapturedLines captured;
+    app::RunState state;
+    state.work_file = (folder / "voxtrim.html").u16string();
+    rewrite::rewrite_html(html_settings(), state);
+    EXPECT_EQ(captured.lines(),
+              (std::vector<std::u16string>{u"...cannot read " + state.work_file + u"!",
+                                           u"...no triggers found!"}));
+    EXPECT_TRUE(state.error);
+    EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
+}
+
+TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
+    TempFolder folder;
+    fs::create_directory(folder / "voxtrim.html.tmp");
+    const std::string input = head + "<p>&lt;immersive&gt;</p><p>keep me #1</p>" + tail;
+    Rewritten r = rewrite_copy(folder, input, html_settings());
+    EXPECT_EQ(r.bytes, input);
+    EXPECT_EQ(r.lines,
+              (std::vector<std::u16string>{u"...cannot create " + r.state.work_file + u".tmp!",
+                                           u"...no triggers found!"}));
+    EXPECT_TRUE(r.state.error);
+}

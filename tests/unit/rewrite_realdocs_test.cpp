@@ -1,0 +1,174 @@
+// Real Google Docs exports through the whole HTML rewrite: what comes out
+// must be the normalised page with exactly the paragraphs outside the
+// section taken away.
+#include <algorithm>
+#include <cctype>
+
+#include "rewrite_support.h"
+#include "util/text.h"
+
+using namespace rewrite_test;
+
+namespace {
+
+const fs::path realdocs = "/work/shared/realdocs/gdocs-html";
+
+struct Element {
+    std::size_t begin, end;  // from "<" of the opening tag to after the closing ">"
+};
+
+bool is_paragraph_name(std::string_view name) {
+    return name == "p" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
+}
+
+std::size_t closing_tag(const std::string& html, bool paragraph, std::size_t from) {
+    if (paragraph) return html.find("</p>", from);
+    for (std::size_t at = html.find("</h", from); at != std::string::npos;
+         at = html.find("</h", at + 1)) {
+        if (html.compare(at + 4, 1, ">") == 0 && is_paragraph_name(html.substr(at + 2, 2)))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// The paragraph and heading elements after the opening body tag, found with
+// plain string searches (enough for these well-formed pages).
+std::vector<Element> paragraph_elements(const std::string& html) {
+    std::vector<Element> elements;
+    std::size_t at = html.find('>', html.find("<body")) + 1;
+    while ((at = html.find('<', at)) != std::string::npos) {
+        std::size_t name_end = html.find_first_of(" >", at + 1);
+        std::string_view name(html.data() + at + 1, name_end - at - 1);
+        if (!is_paragraph_name(name)) {
+            ++at;
+            continue;
+        }
+        std::size_t close = closing_tag(html, name == "p", name_end);
+        if (close == std::string::npos) break;
+        elements.push_back({at, html.find('>', close) + 1});
+        at = elements.back().end;
+    }
+    return elements;
+}
+
+std::string without_tags(std::string_view html) {
+    std::string text;
+    bool in_tag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>')
+            in_tag = c == '<';
+        else if (!in_tag)
+            text += c;
+    }
+    return text;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string replace_nbsp(const std::string& text) {
+    return util::replace_all_bytes(text, "&nbsp;", " ");
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t from = text.find_first_not_of(' ');
+    return from == std::string::npos ? "" : text.substr(from, 24);
+}
+
+// A line of an element's text that no earlier element holds, without
+// entities so that it reads the same decoded: from the first element in the
+// second half of the page that has one, else from the last that has one.
+std::pair<std::size_t, std::string> pick_trigger(const std::string& html,
+                                                 const std::vector<Element>& elements) {
+    std::pair<std::size_t, std::string> picked{elements.size(), ""};
+    std::string earlier;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        std::string element = html.substr(elements[i].begin, elements[i].end - elements[i].begin);
+        std::string text = without_tags(element);
+        for (std::size_t from = 0, to; from < text.size(); from = to + 1) {
+            to = std::min(text.find_first_of("\t\r\n", from), text.size());
+            std::string line = trimmed(text.substr(from, to - from));
+            if (line.size() >= 4 && line.find('&') == std::string::npos &&
+                earlier.find(lower(line)) == std::string::npos) {
+                picked = {i, line};
+                break;
+            }
+        }
+        if (picked.first == i && i >= elements.size() / 2) break;
+        earlier += lower(replace_nbsp(element));
+    }
+    return picked;
+}
+
+std::string erase_elements(const std::string& html, const std::vector<Element>& elements,
+                           std::size_t first, std::size_t last) {
+    std::string out = html;
+    for (std::size_t i = last; i-- > first;) {
+        out.erase(elements[i].begin, elements[i].end - elements[i].begin);
+    }
+    return out;
+}
+
+std::vector<fs::path> pages() {
+    std::vector<fs::path> found;
+    if (!fs::is_directory(realdocs)) return found;
+    for (const auto& entry : fs::directory_iterator(realdocs)) {
+        if (entry.path().extension() == ".html") found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
+    const auto files = pages();
+    if (files.empty()) GTEST_SKIP() << "no pages in " << realdocs;
+    for (const fs::path& file : files) {
+        const std::string page = read_bytes(file);
+        const std::string normal = normalized(page);
+        const auto elements = paragraph_elements(normal);
+        auto [index, trigger] = pick_trigger(normal, elements);
+        ASSERT_LT(index, elements.size()) << file;
+
+        TempFolder folder;
+        Rewritten run = rewrite_copy(folder, page, html_settings(false, util::from_utf8(trigger)));
+        EXPECT_EQ(run.bytes, erase_elements(normal, elements, 0, index)) << file;
+        ASSERT_FALSE(run.lines.empty()) << file;
+        EXPECT_TRUE(run.lines.front().starts_with(u"...found ")) << file;
+        EXPECT_TRUE(run.state.triggers_found && !run.state.error) << file;
+    }
+}
+
+TEST(RealPages, MarkersKeepExactlyTheSection) {
+    const auto files = pages();
+    if (files.empty()) GTEST_SKIP() << "no pages in " << realdocs;
+    const std::string start_marker = "<p class=\"m\"><span>&lt;&lt; immersive &gt;&gt;</span></p>";
+    const std::string end_marker = "<p><span>&lt;&lt; endimmersive &gt;&gt;</span></p>";
+    for (const fs::path& file : files) {
+        std::string page = read_bytes(file);
+        const auto raw_elements = paragraph_elements(page);
+        ASSERT_GE(raw_elements.size(), 2u) << file;
+        std::size_t first = raw_elements.size() / 3, last = raw_elements.size() * 2 / 3;
+        page.insert(raw_elements[last].end, end_marker);
+        page.insert(raw_elements[first].begin, start_marker);
+
+        const std::string normal = normalized(page);
+        const auto elements = paragraph_elements(normal);
+        // Start marker at `first`, the section up to `last + 1`, end marker after it.
+        std::string expected = erase_elements(normal, elements, last + 2, elements.size());
+        expected = erase_elements(expected, elements, 0, first);
+        std::size_t marker_at = expected.find(start_marker);
+        ASSERT_NE(marker_at, std::string::npos) << file;
+        expected.replace(marker_at, start_marker.size(), "<p class=\"m\"><span></span></p>");
+
+        TempFolder folder;
+        Rewritten run = rewrite_copy(folder, page, html_settings());
+        EXPECT_EQ(run.bytes, expected) << file;
+        EXPECT_EQ(run.lines, (std::vector<std::u16string>{u"...found << immersive >>",
+                                                          u"...found << endimmersive >>"}))
+            << file;
+    }
+}

@@ -1,0 +1,121 @@
+// The buffered reader and writer slots, over memory and over real files.
+#include <random>
+
+#include "rewrite/file_slots.h"
+#include "rewrite_support.h"
+
+using rewrite::ReaderSlot;
+using rewrite::slot_block_size;
+using rewrite::WriterSlot;
+using namespace rewrite_test;
+
+namespace {
+
+std::vector<std::string> all_lines(ReaderSlot& in) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.read_line(line)) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(ReaderSlot, LinesEndAtLfCrOrCrLf) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\n", {"one"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},
+        {"one\r\r\ntwo", {"one", "", "two"}},
+        {"\n\n", {"", ""}},
+        {"a\n\rb\n", {"a", "", "b"}},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e\r\n\xF0\x9F\x98\x80",
+         {"Gr\xC3\xB6\xC3\x9F"
+          "e",
+          "\xF0\x9F\x98\x80"}},
+    };
+    for (const Case& c : cases) {
+        ReaderSlot in;
+        in.open_memory(c.bytes);
+        EXPECT_EQ(all_lines(in), c.lines) << "input: " << c.bytes;
+        EXPECT_TRUE(in.at_end());
+    }
+}
+
+TEST(ReaderSlot, CrLfSplitAcrossBlocksIsOneLineEnd) {
+    TempFolder folder;
+    std::string first(slot_block_size - 1, 'x');
+    write_bytes(folder / "lines.txt", first + "\r\nlast");
+    ReaderSlot in;
+    ASSERT_TRUE(in.open((folder / "lines.txt").u16string()));
+    EXPECT_EQ(all_lines(in), (std::vector<std::string>{first, "last"}));
+}
+
+TEST(Slots, FileRoundTripKeepsEveryByte) {
+    TempFolder folder;
+    std::mt19937 random(7);
+    std::string bytes(3 * slot_block_size + 123, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+
+    WriterSlot out;
+    ASSERT_TRUE(out.create((folder / "data.bin").u16string()));
+    // Single bytes, short runs and runs longer than a block, mixed.
+    const std::size_t steps[] = {1, 1, 5, 70000, 1, 300, 140000};
+    for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
+        std::size_t step = std::min(steps[k % std::size(steps)], bytes.size() - at);
+        if (step == 1) {
+            out.write_byte(static_cast<unsigned char>(bytes[at]));
+        } else {
+            out.write(std::string_view(bytes).substr(at, step));
+        }
+        at += step;
+    }
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read_bytes(folder / "data.bin"), bytes);
+
+    ReaderSlot in;
+    ASSERT_TRUE(in.open((folder / "data.bin").u16string()));
+    std::string back;
+    while (!in.at_end()) back += static_cast<char>(in.read_byte());
+    EXPECT_EQ(back, bytes);
+}
+
+TEST(Slots, CreateEmptiesAnExistingFile) {
+    TempFolder folder;
+    write_bytes(folder / "old.txt", "left from an earlier run");
+    WriterSlot out;
+    ASSERT_TRUE(out.create((folder / "old.txt").u16string()));
+    out.write("new");
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read_bytes(folder / "old.txt"), "new");
+}
+
+TEST(Slots, FailedOpensLeaveTheSlotsEmpty) {
+    TempFolder folder;
+    ReaderSlot in;
+    EXPECT_FALSE(in.open((folder / "missing.html").u16string()));
+    EXPECT_FALSE(in.is_open());
+    EXPECT_TRUE(in.at_end());
+    WriterSlot out;
+    EXPECT_FALSE(out.create((folder / "no such folder" / "out.html").u16string()));
+    EXPECT_FALSE(out.is_open());
+}
+
+TEST(Slots, ReopeningASlotClosesItsFileFirst) {
+    TempFolder folder;
+    WriterSlot out;
+    ASSERT_TRUE(out.create((folder / "a.txt").u16string()));
+    out.write("first");
+    ASSERT_TRUE(out.create((folder / "b.txt").u16string()));
+    out.write("second");
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(read_bytes(folder / "a.txt"), "first");
+    EXPECT_EQ(read_bytes(folder / "b.txt"), "second");
+}

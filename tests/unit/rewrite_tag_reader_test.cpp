@@ -1,0 +1,113 @@
+// The tag stream reader of the second HTML pass.
+#include "rewrite_support.h"
+
+using rewrite::ReaderSlot;
+using rewrite::RewriteState;
+using namespace rewrite_test;
+
+namespace {
+
+constexpr const char* paragraph_names = "h1|h2|h3|h4|h5|h6|p";
+
+// Each call written as its names, the two texts in brackets and the end test.
+std::string trace(ReaderSlot& in, RewriteState& rs, std::string_view names) {
+    rewrite::read_to_tag(in, rs, names);
+    return "read_to_tag " + std::string(names) + "\nparagraph_text [" + rs.paragraph_text +
+           "]\ntag_content [" + rs.tag_content + "]\nat_end " + (in.at_end() ? "yes" : "no") + "\n";
+}
+
+}  // namespace
+
+TEST(ReadToTag, WorkedExampleGolden) {
+    ReaderSlot in;
+    in.open_memory(read_bytes(fixture("tag_reader_example.html")));
+    RewriteState rs;
+    std::string got = trace(in, rs, paragraph_names);
+    got += trace(in, rs, "/p");
+    got += trace(in, rs, paragraph_names);
+    EXPECT_EQ(got, read_bytes(fixture("tag_reader_example.trace")));
+    EXPECT_EQ(rs.pending_text, read_bytes(fixture("tag_reader_example.html")));
+}
+
+TEST(ReadToTag, OneCallCases) {
+    struct Case {
+        std::string input, names, paragraph_text, tag_content;
+        bool at_end;
+    };
+    const Case cases[] = {
+        {"<p class=\"a\">t", "p", "", "p class=\"a\"", false},
+        {"<p=x>t", "p", "", "p=x", false},
+        {"<P>x</P><HTML><p>", "p|html", "<P>x</P><HTML>", "p", true},
+        {"<br/>", "br", "<br/>", "", true},
+        {"<br/>", "br/", "", "br/", true},
+        {"<>x<p>", "p", "<>x", "p", true},
+        {"<p\nclass=\"a\">x<p\tid=1>y<p>", "p", "<p\nclass=\"a\">x<p\tid=1>y", "p", true},
+        {"<p title='a>b'>", "p", "", "p title='a", false},
+        {"a > b<p>", "p", "a > b", "p", true},
+        {"<!-- note -->x<p>", "p", "<!-- note -->x", "p", true},
+        {"<h3 id=\"<p>\">", "/p|h3", "", "h3 id=\"<p>\"", true},
+        {"<h1x><h2>", "h1|h2", "<h1x>", "h2", true},
+        {"abc<p class=\"x>", "p", "abc", "", true},
+        {"abc<p", "p", "abc", "", true},
+        {std::string("a\0b<\0p>c", 8), "p", "ab", "p", false},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e<p title=\"\xE4\xB8\xAD\">",
+         "p",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "p title=\"\xE4\xB8\xAD\"", true},
+    };
+    for (const Case& c : cases) {
+        ReaderSlot in;
+        in.open_memory(c.input);
+        RewriteState rs;
+        rewrite::read_to_tag(in, rs, c.names);
+        EXPECT_EQ(rs.paragraph_text, c.paragraph_text) << "input: " << c.input;
+        EXPECT_EQ(rs.tag_content, c.tag_content) << "input: " << c.input;
+        EXPECT_EQ(in.at_end(), c.at_end) << "input: " << c.input;
+    }
+}
+
+// The running copy holds the bytes read exactly as they stand, less zero
+// bytes and a tag cut off by the end of the file.
+TEST(ReadToTag, PendingTextHoldsWhatWasRead) {
+    struct Case {
+        std::string input, pending;
+    };
+    const Case cases[] = {
+        {"<html><head><style>p{color:#000}</style></head><body>\n<p a=\"x>y\">One <b>two</b></p>"
+         "<h2>T</h3><P>Q</P></body></html>\n",
+         ""},
+        {std::string("<p>\0x</p>tail<p class=\"cut", 26), "<p>x</p>tail"},
+    };
+    for (const Case& c : cases) {
+        ReaderSlot in;
+        in.open_memory(c.input);
+        RewriteState rs;
+        for (int call = 0; !in.at_end(); ++call) {
+            rewrite::read_to_tag(in, rs, call % 2 ? "/p|/h3" : paragraph_names);
+        }
+        EXPECT_EQ(rs.pending_text, c.pending.empty() ? c.input : c.pending);
+    }
+}
+
+TEST(ReadToTag, StreamedTextGoesOutAsRead) {
+    std::string between;
+    for (int i = 0; i < 20000; ++i) between += "<li>item " + std::to_string(i) + "</li>";
+    const std::string input = between + "<p id=\"n\">rest";
+
+    ReaderSlot in;
+    in.open_memory(input);
+    RewriteState rs;
+    rs.pending_text = "kept";
+    std::string streamed;
+    rewrite::WriterSlot out;
+    out.create_memory(&streamed);
+    rewrite::read_to_tag(in, rs, paragraph_names, &out);
+    out.close();
+
+    EXPECT_LT(rs.paragraph_text.size(), between.size());
+    EXPECT_EQ(streamed + rs.paragraph_text, between);
+    EXPECT_EQ(rs.tag_content, "p id=\"n\"");
+    EXPECT_EQ(rs.pending_text, "kept");
+}
