@@ -9,7 +9,8 @@
 //   VOXTRIM_TEST_DELAY  milliseconds before the window opens (default 0)
 //   VOXTRIM_TEST_STAY   milliseconds the window stays open (default 20000)
 //   VOXTRIM_TEST_LOG    a file that gets one line per event: "argument: X"
-//                       for each argument, "folder: X", "shown", "closed"
+//                       for each argument, "folder: X", "shown", "closed",
+//                       and "ended" as the program ends, however it ends
 //   VOXTRIM_TEST_STOP   a file whose appearance closes the window at once
 #pragma once
 

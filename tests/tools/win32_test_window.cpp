@@ -61,13 +61,7 @@ void pump() {
     }
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const std::vector<std::string> args = arguments();
-    const test_window::Settings s = test_window::read_settings(args);
-    for (const std::string& argument : args) test_window::log_line(s, "argument: " + argument);
-    test_window::log_line(s, "folder: " + current_folder());
+int show(const test_window::Settings& s) {
     if (!test_window::wait_for(s, s.delay_ms, [] {})) return 0;
     HWND window = open_window(s.title);
     if (!window) {
@@ -79,4 +73,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     DestroyWindow(window);
     test_window::log_line(s, "closed");
     return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::vector<std::string> args = arguments();
+    const test_window::Settings s = test_window::read_settings(args);
+    for (const std::string& argument : args) test_window::log_line(s, "argument: " + argument);
+    test_window::log_line(s, "folder: " + current_folder());
+    const int status = show(s);
+    test_window::log_line(s, "ended");
+    return status;
 }

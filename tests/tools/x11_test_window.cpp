@@ -24,15 +24,8 @@ std::string current_folder() {
     return getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const test_window::Settings s = test_window::read_settings(arguments);
-    for (const std::string& argument : arguments) test_window::log_line(s, "argument: " + argument);
-    test_window::log_line(s, "folder: " + current_folder());
-    auto idle = [] {};
-    if (!test_window::wait_for(s, s.delay_ms, idle)) return 0;
+int show(const test_window::Settings& s) {
+    if (!test_window::wait_for(s, s.delay_ms, [] {})) return 0;
 
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
@@ -55,4 +48,16 @@ int main(int argc, char** argv) {
     XCloseDisplay(d);
     test_window::log_line(s, "closed");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const test_window::Settings s = test_window::read_settings(arguments);
+    for (const std::string& argument : arguments) test_window::log_line(s, "argument: " + argument);
+    test_window::log_line(s, "folder: " + current_folder());
+    const int status = show(s);
+    test_window::log_line(s, "ended");
+    return status;
 }
