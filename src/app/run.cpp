@@ -2,6 +2,7 @@
 
 #include "app/help.h"
 #include "host/host.h"
+#include "intake/intake.h"
 #include "intake/hand_off.h"
 #include "rewrite/rewrite.h"
 #include "util/text.h"
@@ -91,9 +92,10 @@ int run(ParameterReader& reader, RunSettings& s, RunState& state) {
         if (!state.error) {
             if (s.source_kind == u"html") {
                 html_flow(s, state);
+            } else if (s.source_kind == u"gdocs") {
+                intake::intake_gdocs(s, state);
             } else {
-                say(u"..." + s.source_kind + u" sources are not supported yet!");
-                state.error = true;
+                intake::intake_word(s, state);
             }
         }
         if (!state.error && s.use_edge && state.triggers_found) {

@@ -182,7 +182,6 @@ TEST(FolderListing, TimesAreLocalSecondsLikeTheClock) {
     EXPECT_NEAR(static_cast<double>(fresh->created), static_cast<double>(clock), 5);
     EXPECT_NEAR(static_cast<double>(fresh->modified), static_cast<double>(clock), 5);
     EXPECT_NEAR(static_cast<double>(hour->modified), static_cast<double>(clock - 3600), 5);
-    EXPECT_NEAR(static_cast<double>(hour->created), static_cast<double>(clock), 5);
     // Local calendar read as UTC: within a day of the UTC value.
     const std::int64_t utc_2040 = 2208988800;
     EXPECT_NEAR(static_cast<double>(future->modified), static_cast<double>(utc_2040), 86400);

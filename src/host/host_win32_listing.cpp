@@ -1,0 +1,54 @@
+// Folder listings on Windows: FindFirstFileExW and its FILETIME values.
+#include "host/host.h"
+#include "host/host_win32_internal.h"
+#include "util/text.h"
+
+namespace host {
+
+namespace {
+
+// Seconds since 1970 of the local calendar read as if it were UTC, as
+// clock_seconds counts them; 0 when Windows cannot convert the time. The
+// time zone's rule for that date applies (summer time included).
+std::int64_t local_seconds(const FILETIME& time) {
+    SYSTEMTIME utc, local;
+    if (!FileTimeToSystemTime(&time, &utc)) return 0;
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return 0;
+    return util::join_seconds({local.wYear, local.wMonth, local.wDay, local.wHour,
+                               local.wMinute, local.wSecond});
+}
+
+FolderEntry entry_for(const WIN32_FIND_DATAW& data) {
+    FolderEntry entry;
+    entry.name = win32::units(data.cFileName, wcslen(data.cFileName));
+    entry.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.created = local_seconds(data.ftCreationTime);
+    entry.modified = local_seconds(data.ftLastWriteTime);
+    return entry;
+}
+
+}  // namespace
+
+bool list_folder(const std::u16string& folder, const std::u16string& pattern,
+                 std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const std::wstring search = win32::file_path(folder + pattern);
+    WIN32_FIND_DATAW data;
+    // The directory search itself matches the pattern, letter case ignored.
+    HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        // A folder without a match is listed fine, just empty.
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        entries.push_back(entry_for(data));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
+}  // namespace host

@@ -1,0 +1,23 @@
+// What pandoc is asked to do for a Word document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace intake {
+
+// pandoc's arguments: [-w html4] -s --metadata title=voxtrim -o "<working
+// file>" -f docx "<document>". On Windows they make the one-line command
+// line that pandoc has always received; on POSIX each goes to pandoc as it
+// is, so no file name can add options of its own. `html4` only counts for
+// an HTML working file (not with `markdown`). `separator` is the
+// platform's: a path that would begin with "-" gets "." and it in front,
+// so pandoc cannot read it as an option.
+std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_file,
+                                                    const std::u16string& document,
+                                                    bool markdown, bool html4,
+                                                    char16_t separator);
+
+}  // namespace intake

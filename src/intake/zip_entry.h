@@ -1,0 +1,50 @@
+// The first entry of a zip archive, read with libarchive's zip reader alone.
+#pragma once
+
+#include <string>
+
+struct archive;
+struct archive_entry;
+
+namespace intake {
+
+// The archive is opened by the constructor and closed by close() or by the
+// destructor, whichever comes first. Only the first entry is ever read.
+class FirstZipEntry {
+public:
+    explicit FirstZipEntry(const std::u16string& archive_path);
+    ~FirstZipEntry();
+    FirstZipEntry(const FirstZipEntry&) = delete;
+    FirstZipEntry& operator=(const FirstZipEntry&) = delete;
+
+    bool opened() const { return reader_ != nullptr && opened_; }
+
+    // Reads the header of the first entry. False when it cannot be read; an
+    // archive without entries reads fine and leaves the name empty.
+    bool read_header();
+    // The entry's path in the archive, folders included, as UTF-8 text.
+    const std::u16string& name() const { return name_; }
+    bool is_folder() const { return is_folder_; }
+
+    // Copies the entry's data into `target`, which is created or emptied.
+    // The folders in the entry's name play no part. On failure a target
+    // left half-written is deleted again.
+    bool extract_to(const std::u16string& target);
+
+    // Why the last step failed.
+    const std::u16string& error() const { return error_; }
+
+    void close();
+
+private:
+    void take_error(const char* fallback);
+
+    ::archive* reader_ = nullptr;
+    ::archive_entry* entry_ = nullptr;
+    bool opened_ = false;
+    bool is_folder_ = false;
+    std::u16string name_;
+    std::u16string error_;
+};
+
+}  // namespace intake

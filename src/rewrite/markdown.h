@@ -1,0 +1,37 @@
+// The markdown rewrite of "voxtrim.txt": keep only the marked sections,
+// then make headings, "#" lines, dashes and emphasis speakable.
+//
+// Lines are bytes: only ASCII patterns are looked for, so every other byte,
+// valid UTF-8 or not, leaves the rewrite exactly as it came in.
+#pragma once
+
+#include <string>
+
+#include "app/settings.h"
+#include "rewrite/file_slots.h"
+
+namespace rewrite {
+
+enum class MarkerLine { none, start, end };
+
+// The first pass's changes to one line: the escaped markers become plain
+// ones, a level-one heading holding a marker becomes the marker, and block
+// quotes become indented text. A marker line comes back empty, with its
+// kind.
+MarkerLine markdown_first_pass_line(std::string& line);
+
+// The second pass's changes to one line; the result may hold several lines
+// joined by CR LF.
+void markdown_second_pass_line(std::string& line, bool keephash);
+
+// First pass from `in` to `out`: the lines inside marked sections, each
+// ending in CR LF. Says every marker line found. True when a section began.
+bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out);
+void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash);
+
+// Both passes over `state.work_file` through its scratch file. Without a
+// start marker the working file keeps what it held, "...no triggers
+// found! xxxx" is said and `error` turns on.
+void rewrite_markdown(const app::RunSettings& settings, app::RunState& state);
+
+}  // namespace rewrite

@@ -1,0 +1,166 @@
+// The markdown rewrite of "voxtrim.txt": the worked example as golden files,
+// each pass's line rules as tables, and the bytes it must not touch.
+#include <gtest/gtest.h>
+
+#include "intake_support.h"
+#include "rewrite/markdown.h"
+
+using intake_support::read_file;
+using intake_support::SaidLines;
+using intake_support::TempFolder;
+using intake_support::write_file;
+using rewrite::MarkerLine;
+
+namespace {
+
+std::string fixture(const char* name) {
+    return read_file(util::from_utf8(std::string(VOXTRIM_FIXTURES) + "/markdown/" + name));
+}
+
+struct Rewritten {
+    std::string result;
+    std::vector<std::u16string> said;
+    bool error;
+    bool triggers_found;
+    bool scratch_left;
+};
+
+Rewritten rewrite_bytes(const std::string& input, bool keephash = false) {
+    TempFolder dir;
+    app::RunSettings settings;
+    app::RunState state;
+    app::set_defaults(settings, state);
+    settings.keephash = keephash;
+    state.work_file = dir / u"voxtrim.txt";
+    write_file(state.work_file, input);
+    write_file(state.work_file + u".tmp", "left by an earlier run");
+    SaidLines said;
+    rewrite::rewrite_markdown(settings, state);
+    return {read_file(state.work_file), said.lines(), state.error, state.triggers_found,
+            std::filesystem::exists(std::filesystem::path(state.work_file + u".tmp"))};
+}
+
+TEST(MarkdownRewrite, WorkedExample) {
+    const Rewritten run = rewrite_bytes(fixture("worked_example.txt"));
+    EXPECT_EQ(run.result, fixture("worked_example.expected"));
+    EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << immersive >>",
+                                                    u"...found << endimmersive >>"}));
+    EXPECT_TRUE(run.triggers_found);
+    EXPECT_FALSE(run.error);
+    EXPECT_FALSE(run.scratch_left);
+}
+
+TEST(MarkdownRewrite, WorkedExampleKeepingHashes) {
+    const Rewritten run = rewrite_bytes(fixture("worked_example.txt"), true);
+    EXPECT_EQ(run.result, fixture("worked_example_keephash.expected"));
+}
+
+TEST(MarkdownRewrite, WithoutAStartMarkerTheFileIsLeftAlone) {
+    const std::string input = "text\n\\<\\< endimmersive \\>\\>\n## \\<\\< immersive \\>\\>\n";
+    const Rewritten run = rewrite_bytes(input);
+    EXPECT_EQ(run.result, input);
+    EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << endimmersive >>",
+                                                    u"...no triggers found! xxxx"}));
+    EXPECT_TRUE(run.error);
+    EXPECT_FALSE(run.triggers_found);
+    EXPECT_FALSE(run.scratch_left);
+}
+
+TEST(MarkdownRewrite, SectionsAndLineEnds) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"two sections, the text between them dropped",
+         "<< immersive >>\none\n<< endimmersive >>\ngap\n\\<immersive\\>\ntwo\n",
+         "\r\none\r\n\r\ntwo\r\n"},
+        {"a start marker inside a section is an empty line again",
+         "\\< immersive \\>\na\n\\<\\<immersive\\>\\>\nb\n", "\r\na\r\n\r\nb\r\n"},
+        {"a level-one heading holding the marker starts a section",
+         "# \\<\\< immersive \\>\\>\nkept\n", "\r\nkept\r\n"},
+        {"CR, CR LF and a last line without an end",
+         "<< immersive >>\ra\r\nb\rc", "\r\na\r\nb\r\nc\r\n"},
+        {"a final line end gives no extra empty line", "<< immersive >>\n\n", "\r\n\r\n"},
+        {"UTF-8 text passes unchanged", "<< immersive >>\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\n",
+         "\r\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\r\n"},
+        {"bytes that are not UTF-8 pass unchanged", "<< immersive >>\n\xFF\xC3(\x80 -- *\xE2\x80\n",
+         "\r\n\xFF\xC3(\x80 ... \xE2\x80\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rewrite_bytes(c.input).result, c.output);
+    }
+}
+
+TEST(MarkdownFirstPass, LineRules) {
+    struct Case {
+        std::string line;
+        MarkerLine kind;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"\\<\\< immersive \\>\\>", MarkerLine::start, ""},
+        {"\\< immersive \\>", MarkerLine::start, ""},
+        {"\\<\\<immersive\\>\\>", MarkerLine::start, ""},
+        {"\\<immersive\\>", MarkerLine::start, ""},
+        {"<< immersive >>", MarkerLine::start, ""},
+        {"\\<\\< endimmersive \\>\\>", MarkerLine::end, ""},
+        {"\\< endimmersive \\>", MarkerLine::end, ""},
+        {"\\<\\<endimmersive\\>\\>", MarkerLine::end, ""},
+        {"\\<endimmersive\\>", MarkerLine::end, ""},
+        {"# \\<\\< endimmersive \\>\\>", MarkerLine::end, ""},
+        {"## \\<\\< immersive \\>\\>", MarkerLine::none, "#<< immersive >>"},
+        {" << immersive >>", MarkerLine::none, " << immersive >>"},
+        {"<< immersive >> ", MarkerLine::none, "<< immersive >> "},
+        {"<< Immersive >>", MarkerLine::none, "<< Immersive >>"},
+        {"see \\<immersive\\> here", MarkerLine::none, "see << immersive >> here"},
+        {"> a > b", MarkerLine::none, "     a      b"},
+        {"> > nested", MarkerLine::none, "          nested"},
+        {">> two", MarkerLine::none, ">> two"},
+        {"a > b", MarkerLine::none, "a > b"},
+        {">", MarkerLine::none, ""},
+        {"> ", MarkerLine::none, "     "},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        const MarkerLine kind = rewrite::markdown_first_pass_line(line);
+        EXPECT_EQ(kind, c.kind) << c.line;
+        EXPECT_EQ(line, c.result) << c.line;
+    }
+}
+
+TEST(MarkdownSecondPass, LineRules) {
+    struct Case {
+        std::string line;
+        bool keephash;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"#", false, ".\r\nbreak\r\n."},
+        {"\\x", false, ".\r\nbreak\r\n."},
+        {"#", true, "#"},
+        {"\\x", true, "#"},
+        {"# Title", false, ".\r\n\r\nTitle\r\n\r\n."},
+        {"# Title", true, ".\r\n\r\nTitle\r\n\r\n."},
+        {"# ", false, ".\r\n\r\n\r\n\r\n."},
+        {"## Sub", false, "## Sub"},
+        {"#x", false, "#x"},
+        {"----", false, "...-"},
+        {"a -- b", false, "a ... b"},
+        {"\\...", false, "..."},
+        {"a---b--c", false, "a...b...c"},
+        {"**bold** and *it*", false, "bold and it"},
+        {"* * *", false, "  "},
+        {"***", false, "***"},
+        {"# **Bold -- title**", false, ".\r\n\r\nBold ... title\r\n\r\n."},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        rewrite::markdown_second_pass_line(line, c.keephash);
+        EXPECT_EQ(line, c.result) << c.line << (c.keephash ? " (keephash)" : "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The first entry of a zip archive, through libarchive's zip reader, on
+// archives built byte by byte so that each one shows one shape or fault.
+#include <gtest/gtest.h>
+
+#include "intake/zip_entry.h"
+#include "intake_support.h"
+
+using intake::FirstZipEntry;
+using intake_support::make_zip;
+using intake_support::read_file;
+using intake_support::TempFolder;
+using intake_support::write_file;
+using intake_support::ZipItem;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// libarchive hands out entry names through the C library's character type,
+// which the program sets up in host::start (UTF-8 on POSIX).
+class ProgramStart : public testing::Environment {
+public:
+    void SetUp() override { host::start(0, nullptr); }
+};
+const testing::Environment* const g_program_start =
+    testing::AddGlobalTestEnvironment(new ProgramStart);
+
+const std::string page = "<html><body><p>\xE2\x80\x9Cquoted\xE2\x80\x9D</p></body></html>";
+
+struct EntryCase {
+    const char* what;
+    std::string archive;
+    bool opens;
+    bool header_read;
+    std::u16string name;
+    bool folder;
+    bool extracted;
+    std::string error_part;  // a piece of the reason, when something failed
+    std::string content;     // the target's bytes after a good extraction
+};
+
+std::string truncated(std::string bytes, std::size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
+std::vector<EntryCase> entry_cases() {
+    const std::string big(300000, 'x');  // more than one read block of the zip reader
+    return {
+        {"the page first, images after it",
+         make_zip({{"Story.html", page}, {"images/image1.png", "PNG"}}), true, true,
+         u"Story.html", false, true, "", page},
+        {"the page inside a folder of the archive", make_zip({{"export/Story.html", page}}),
+         true, true, u"export/Story.html", false, true, "", page},
+        {"a name that climbs out of the folder", make_zip({{"../../escape.html", page}}), true,
+         true, u"../../escape.html", false, true, "", page},
+        {"UTF-8 name", make_zip({{"Gr\xC3\xBC\xC3\x9F" "e.html", page}}), true, true,
+         u"Gr\u00FC\u00DFe.html", false, true, "", page},
+        {"a large entry", make_zip({{"big.html", big}}), true, true, u"big.html", false, true, "", big},
+        {"no entries at all", make_zip({}), true, true, u"", false, false, "no entry"},
+        {"a folder first", make_zip({{"pages.html/", ""}, {"pages.html/a.html", page}}), true,
+         true, u"pages.html/", true, false, "folder"},
+        {"a folder entry without a slash", make_zip({{"odd.html", "", true}}), true, true,
+         u"odd.html/", true, false, "folder"},
+        {"data that fails its check", make_zip({{"Story.html", page, false, true}}), true, true,
+         u"Story.html", false, false, "CRC"},
+        {"not a zip archive", "this is plain text, not an archive", false, false, u"", false,
+         false, "Unrecognized archive format"},
+        {"an empty file", "", false, false, u"", false, false, ""},
+    };
+}
+
+TEST(FirstZipEntry, ShapesAndFaults) {
+    for (const EntryCase& c : entry_cases()) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::u16string archive = dir / u"export.zip";
+        const std::u16string target = dir / u"voxtrim.html";
+        write_file(archive, c.archive);
+        write_file(target, "left by an earlier run");
+
+        FirstZipEntry zip(archive);
+        EXPECT_EQ(zip.opened(), c.opens);
+        if (!c.opens) {
+            EXPECT_NE(util::to_utf8(zip.error()).find(c.error_part), std::string::npos)
+                << util::to_utf8(zip.error());
+            continue;
+        }
+        ASSERT_EQ(zip.read_header(), c.header_read);
+        EXPECT_EQ(zip.name(), c.name);
+        EXPECT_EQ(zip.is_folder(), c.folder);
+        EXPECT_EQ(zip.extract_to(target), c.extracted);
+        zip.close();
+        if (c.extracted) {
+            EXPECT_EQ(read_file(target), c.content);
+        } else {
+            EXPECT_NE(util::to_utf8(zip.error()).find(c.error_part), std::string::npos)
+                << util::to_utf8(zip.error());
+        }
+        // Whatever the entry's name, nothing but the target was written.
+        for (const auto& item : fs::recursive_directory_iterator(dir.path())) {
+            const std::string name = item.path().filename().string();
+            EXPECT_TRUE(name == "export.zip" || name == "voxtrim.html") << name;
+        }
+        EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape.html"));
+    }
+}
+
+TEST(FirstZipEntry, ACutOffArchiveLeavesNoHalfFile) {
+    TempFolder dir;
+    const std::u16string archive = dir / u"export.zip";
+    const std::u16string target = dir / u"voxtrim.html";
+    // The data is cut short and the central directory is gone: the reader
+    // still finds the entry from its local header.
+    write_file(archive, truncated(make_zip({{"Story.html", std::string(100000, 'p')}}), 50000));
+    write_file(target, "left by an earlier run");
+    FirstZipEntry zip(archive);
+    ASSERT_TRUE(zip.opened());
+    ASSERT_TRUE(zip.read_header());
+    EXPECT_EQ(zip.name(), u"Story.html");
+    EXPECT_FALSE(zip.extract_to(target));
+    EXPECT_EQ(zip.error(), u"Truncated ZIP file data");
+    EXPECT_FALSE(fs::exists(fs::path(target)));
+}
+
+TEST(FirstZipEntry, ATargetThatCannotBeCreated) {
+    TempFolder dir;
+    const std::u16string archive = dir / u"export.zip";
+    write_file(archive, make_zip({{"Story.html", page}}));
+    FirstZipEntry zip(archive);
+    ASSERT_TRUE(zip.opened());
+    ASSERT_TRUE(zip.read_header());
+    const std::u16string target = dir / u"missing" + host::separator() + u"voxtrim.html";
+    EXPECT_FALSE(zip.extract_to(target));
+    EXPECT_EQ(zip.error(), u"cannot write " + target);
+}
+
+TEST(FirstZipEntry, AMissingArchive) {
+    TempFolder dir;
+    FirstZipEntry zip(dir / u"gone.zip");
+    EXPECT_FALSE(zip.opened());
+    EXPECT_FALSE(zip.read_header());
+    EXPECT_FALSE(zip.error().empty());
+}
+
+}  // namespace
