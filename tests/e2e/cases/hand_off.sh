@@ -227,6 +227,33 @@ expect_rc 0
 expect_hand_off story.html "...done"
 stop_stand_ins
 
+# The batch files of examples/ under Wine's cmd: their voxtrim line points at
+# this case's page and stand-in, and their key press becomes an echo.
+example_batch() {
+  local line run="\"$(program_path "$BIN")\" -html $2 -edge \"$EDGE\" -nowait"
+  while IFS= read -r line; do
+    case $line in
+      voxtrim\ *) printf '%s\r\n' "$run" ;;
+      sendkeys\ *) printf 'echo sendkeys\r\n' ;;
+      *) printf '%s\n' "$line" ;;
+    esac
+  done <"$HERE/../../examples/$1" >"$3"
+}
+
+if [ "$WINE" -eq 1 ]; then
+  case_begin "the example batch files press the key only when the window was found"
+  marked_page story.html
+  echo '<html><body><p>Nothing marked.</p></body></html>' >plain.html
+  example_batch word.bat story.html found.bat
+  example_batch gdocs.bat plain.html nothing.bat
+  for batch in found nothing; do
+    (stand_in_env "voxtrim - Browser" 0 && wine cmd /c "$batch.bat" >"$batch.out" 2>/dev/null)
+  done
+  grep -q '^sendkeys' found.out || fail "word.bat did not press the key after a found window"
+  if grep -q '^sendkeys' nothing.out; then fail "gdocs.bat pressed the key after a failed run"; fi
+  stop_stand_ins
+fi
+
 # ---- A real browser --------------------------------------------------------
 
 # Linux only: under Wine a Linux browser's window is not a Windows window.
