@@ -1,0 +1,120 @@
+// Starting programs on POSIX, with real child processes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/host.h"
+#include "util/text.h"
+
+namespace {
+
+class RunProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/voxtrim-process.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern + "/";
+    }
+    void TearDown() override {
+        std::system(("rm -rf '" + folder_ + "'").c_str());
+    }
+
+    // Runs a shell command line through run_program.
+    bool shell(const std::string& script, bool wait, const std::string& folder,
+               std::vector<host::ProgramArgument> extra = {}) {
+        std::vector<host::ProgramArgument> arguments = {{u"-c"}, {util::from_utf8(script)}};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return host::run_program(u"/bin/sh", arguments, util::from_utf8(folder), wait);
+    }
+
+    std::string read(const std::string& name) {
+        std::ifstream in(folder_ + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits up to five seconds for a file that a detached child writes last.
+    bool appears(const std::string& name) {
+        for (int i = 0; i < 500; ++i) {
+            if (access((folder_ + name).c_str(), F_OK) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::string folder_;
+};
+
+TEST_F(RunProgram, WaitsForTheChildInItsWorkingFolder) {
+    ASSERT_TRUE(shell("sleep 0.2; pwd > out.txt", true, folder_));
+    // Written before run_program returned, in the folder it was given.
+    EXPECT_EQ(read("out.txt"), folder_.substr(0, folder_.size() - 1) + "\n");
+}
+
+TEST_F(RunProgram, ArgumentsArriveOneEachAsTheyAre) {
+    ASSERT_TRUE(shell("printf '%s|' \"$@\" > out.txt", true, folder_,
+                      {{u"sh"}, {u"a b", true}, {u"c\"d"}, {u"\u00E9t\u00E9"}}));
+    EXPECT_EQ(read("out.txt"), "a b|c\"d|\xC3\xA9t\xC3\xA9|");
+}
+
+TEST_F(RunProgram, ADetachedChildOutlivesTheCallAndLeavesNoZombie) {
+    ASSERT_TRUE(shell("sleep 0.3; output=$(readlink /proc/$$/fd/1); "
+                      "parent=$(ps -o ppid= -p $$); echo $output $parent > out.tmp; "
+                      "mv out.tmp out.txt",
+                      false, folder_));
+    // Nothing of ours is left to reap: the middle process is gone already.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    ASSERT_TRUE(appears("out.txt"));
+    std::istringstream lines(read("out.txt"));
+    std::string output, parent;
+    lines >> output >> parent;
+    EXPECT_EQ(output, "/dev/null");
+    EXPECT_NE(parent, std::to_string(getpid()));
+}
+
+TEST_F(RunProgram, ProgramsThatCannotStart) {
+    const std::string text_file = folder_ + "not-a-program";
+    std::ofstream(text_file) << "text\n";
+    const struct {
+        std::u16string program;
+        std::string folder;
+    } cases[] = {
+        {u"/no/such/program", ""},
+        {util::from_utf8(text_file), ""},
+        {u"/bin/sh", folder_ + "missing/"},
+    };
+    for (const auto& c : cases) {
+        for (bool wait : {true, false}) {
+            EXPECT_FALSE(host::run_program(c.program, {{u"-c"}, {u"true"}},
+                                           util::from_utf8(c.folder), wait))
+                << util::to_utf8(c.program) << " in '" << c.folder << "' wait " << wait;
+        }
+    }
+}
+
+TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
+    mkdir((folder_ + "sub").c_str(), 0755);
+    std::ofstream(folder_ + "tool.sh") << "#!/bin/sh\npwd > ran.txt\n";
+    chmod((folder_ + "tool.sh").c_str(), 0755);
+    char ours[4096];
+    ASSERT_NE(getcwd(ours, sizeof ours), nullptr);
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    const bool started = host::run_program(u"tool.sh", {}, u"sub/", true);
+    ASSERT_EQ(chdir(ours), 0);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(read("sub/ran.txt"), folder_ + "sub\n");
+}
+
+}  // namespace
