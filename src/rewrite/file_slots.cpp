@@ -1,6 +1,7 @@
 #include "rewrite/file_slots.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rewrite {
 
@@ -24,6 +25,7 @@ void ReaderSlot::open_memory(std::string_view bytes) {
     memory_open_ = true;
     pos_ = memory_.data();
     end_ = pos_ + memory_.size();
+    zero_known_ = false;
 }
 
 void ReaderSlot::close() {
@@ -32,6 +34,7 @@ void ReaderSlot::close() {
     memory_open_ = false;
     memory_.clear();
     pos_ = end_ = nullptr;
+    zero_known_ = false;
 }
 
 bool ReaderSlot::refill() {
@@ -41,7 +44,14 @@ bool ReaderSlot::refill() {
     if (got <= 0) return false;
     pos_ = block_.data();
     end_ = pos_ + got;
+    zero_known_ = false;
     return true;
+}
+
+void ReaderSlot::find_zero() {
+    const void* zero = pos_ == end_ ? nullptr : std::memchr(pos_, '\0', end_ - pos_);
+    zero_ = zero ? static_cast<const char*>(zero) : end_;
+    zero_known_ = true;
 }
 
 bool ReaderSlot::read_line(std::string& line) {

@@ -1,6 +1,6 @@
 // The reader slot and the writer slot: the two open files of a rewriting pass.
 //
-// Both buffer in blocks of 64 KiB, so reading or writing one byte is an
+// Both buffer in blocks of 256 KiB, so reading or writing one byte is an
 // inline pointer step and the platform is called once per block. Each slot
 // holds at most one file; opening a slot that still holds one closes it
 // first. A memory form stands in for a file where a test or a pass wants to
@@ -16,7 +16,7 @@
 
 namespace rewrite {
 
-constexpr std::size_t slot_block_size = 64 * 1024;
+constexpr std::size_t slot_block_size = 256 * 1024;
 
 class ReaderSlot {
 public:
@@ -47,6 +47,12 @@ public:
     }
     // Consumes `count` of the bytes that buffered() showed.
     void skip(std::size_t count) { pos_ += count; }
+    // How many of the buffered bytes come before the next zero byte (all of
+    // them when there is none). Found once per zero byte, not per call.
+    std::size_t before_zero() {
+        if (!zero_known_ || zero_ < pos_) find_zero();
+        return static_cast<std::size_t>(zero_ - pos_);
+    }
 
     // Reads the next line into `line` (bytes, line end removed). A line ends
     // at LF, CR or CR LF; a last line without an end is a line too. False
@@ -55,9 +61,12 @@ public:
 
 private:
     bool refill();
+    void find_zero();
 
     host::FileHandle file_ = host::no_file;
     bool memory_open_ = false;
+    bool zero_known_ = false;
+    const char* zero_ = nullptr;
     std::vector<char> block_;
     std::string memory_;
     const char* pos_ = nullptr;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rewrite/case_fold.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/plain_text.h"
 #include "util/text.h"
@@ -59,7 +60,7 @@ struct Search {
     std::string trigger;  // folded; empty when there is none
 };
 
-bool contains_any(const PlainText& plain, const Markers& markers) {
+bool contains_any(PlainText& plain, const Markers& markers) {
     return std::any_of(markers.begin(), markers.end(),
                        [&](std::string_view m) { return plain.contains(m); });
 }

@@ -1,146 +1,79 @@
 #include "rewrite/plain_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
-#include "util/text.h"
+#include "rewrite/case_fold.h"
 
 namespace rewrite {
 
 namespace {
 
-// A range of code points and how its capitals map: by a fixed offset, or,
-// where capitals and small letters alternate, even or odd ones up by one.
-enum class Step { offset, even, odd };
-struct FoldRange {
-    char32_t first, last;
-    Step step;
-    int offset;
+struct Entity {
+    std::string_view name;
+    char value;
 };
 
-constexpr std::array<FoldRange, 31> fold_ranges{{
-    {0x41, 0x5A, Step::offset, 0x20},     {0xC0, 0xD6, Step::offset, 0x20},
-    {0xD8, 0xDE, Step::offset, 0x20},     {0x100, 0x12F, Step::even, 1},
-    {0x132, 0x137, Step::even, 1},        {0x139, 0x148, Step::odd, 1},
-    {0x14A, 0x177, Step::even, 1},        {0x178, 0x178, Step::offset, -0x79},
-    {0x179, 0x17E, Step::odd, 1},         {0x386, 0x386, Step::offset, 0x26},
-    {0x388, 0x38A, Step::offset, 0x25},   {0x38C, 0x38C, Step::offset, 0x40},
-    {0x38E, 0x38F, Step::offset, 0x3F},   {0x391, 0x3A1, Step::offset, 0x20},
-    {0x3A3, 0x3AB, Step::offset, 0x20},   {0x400, 0x40F, Step::offset, 0x50},
-    {0x410, 0x42F, Step::offset, 0x20},   {0x460, 0x481, Step::even, 1},
-    {0x48A, 0x4BF, Step::even, 1},        {0x4C0, 0x4C0, Step::offset, 0x0F},
-    {0x4C1, 0x4CE, Step::odd, 1},         {0x4D0, 0x52F, Step::even, 1},
-    {0x531, 0x556, Step::offset, 0x30},   {0x10A0, 0x10C5, Step::offset, 0x1C60},
-    {0x1E00, 0x1E95, Step::even, 1},      {0x1EA0, 0x1EFF, Step::even, 1},
-    {0x2160, 0x216F, Step::offset, 0x10}, {0x24B6, 0x24CF, Step::offset, 0x1A},
-    {0xFF21, 0xFF3A, Step::offset, 0x20}, {0x1F08, 0x1F0F, Step::offset, -8},
-    {0x1F18, 0x1F1D, Step::offset, -8},
-}};
-
-bool is_continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-// Folds the two- or three-byte sequence at `p` into `out` (same length).
-void fold_sequence(const unsigned char* p, std::size_t length, std::string& out) {
-    char32_t c = length == 2 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
-                             : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    char32_t f = fold_code_point(c);
-    // Overlong forms and characters without a small form stay as they are.
-    if (f == c || (length == 3 && c < 0x800)) {
-        out.append(reinterpret_cast<const char*>(p), length);
-    } else if (length == 2) {
-        out += static_cast<char>(0xC0 | (f >> 6));
-        out += static_cast<char>(0x80 | (f & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (f >> 12));
-        out += static_cast<char>(0x80 | ((f >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (f & 0x3F));
-    }
-}
-
-// The length of the sequence that starts at `i`: 2 or 3 for a lead byte with
-// its continuation bytes, else 1. Continuation bytes never start one, so
-// folding from any other byte lines up with folding from the start.
-std::size_t sequence_length(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < s.size() && is_continuation(static_cast<unsigned char>(s[i + k]));
-    };
-    if (b >= 0xC2 && b <= 0xDF && cont(1)) return 2;
-    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) return 3;
-    return 1;
-}
-
-// A position at or before `pos` where folding can start: the nearest byte
-// that is not a continuation byte, unless the two before `pos` are both
-// continuation bytes, which makes `pos` a start of its own.
-std::size_t sequence_start(std::string_view s, std::size_t pos) {
-    for (std::size_t back = 0; back <= 2 && back <= pos; ++back) {
-        if (!is_continuation(static_cast<unsigned char>(s[pos - back]))) return pos - back;
-    }
-    return pos;
-}
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> entities{{
-    {"&nbsp;", " "},
-    {"&lt;", "<"},
-    {"&gt;", ">"},
-    {"&amp;", "&"},
-    {"&quot;", "\""},
-    {"&apos;", "'"},
-    {"&rsquo;", "'"},
-    {"&#39;", "'"},
-}};
+// Every entity starts with "&" and holds no other "&", and none is the start
+// of another, so the round's replacements never overlap. Only "&amp;" leaves
+// an "&" behind, and that one can begin an entity of a later step of the
+// same round.
+constexpr std::array<Entity, 3> before_amp{{{"&nbsp;", ' '}, {"&lt;", '<'}, {"&gt;", '>'}}};
+constexpr std::string_view amp = "&amp;";
+constexpr std::array<Entity, 4> after_amp{
+    {{"&quot;", '"'}, {"&apos;", '\''}, {"&rsquo;", '\''}, {"&#39;", '\''}}};
 constexpr std::size_t longest_entity = 7;
+
+// At an "&": how many bytes the round takes there, and what it leaves.
+std::pair<std::size_t, char> decode_at(std::string_view rest) {
+    for (const Entity& e : before_amp) {
+        if (rest.starts_with(e.name)) return {e.name.size(), e.value};
+    }
+    if (rest.starts_with(amp)) {
+        std::string_view after = rest.substr(amp.size());
+        for (const Entity& e : after_amp) {
+            if (after.starts_with(e.name.substr(1)))
+                return {amp.size() + e.name.size() - 1, e.value};
+        }
+        return {amp.size(), '&'};
+    }
+    for (const Entity& e : after_amp) {
+        if (rest.starts_with(e.name)) return {e.name.size(), e.value};
+    }
+    return {1, '&'};
+}
+
+bool is_entity_at(std::string_view rest) {
+    auto is = [&](const Entity& e) { return rest.starts_with(e.name); };
+    return rest.starts_with(amp) || std::any_of(before_amp.begin(), before_amp.end(), is) ||
+           std::any_of(after_amp.begin(), after_amp.end(), is);
+}
 
 }  // namespace
 
-char32_t fold_code_point(char32_t c) {
-    for (const FoldRange& r : fold_ranges) {
-        if (c < r.first || c > r.last) continue;
-        if (r.step == Step::even && c % 2 != 0) return c;
-        if (r.step == Step::odd && c % 2 == 0) return c;
-        return static_cast<char32_t>(static_cast<int>(c) + r.offset);
+void decode_entities(std::string& text, std::size_t from) {
+    std::size_t read = text.find('&', from);
+    if (read == std::string::npos) return;
+    std::size_t write = read;
+    char* bytes = text.data();
+    while (read < text.size()) {
+        auto [taken, left] = decode_at(std::string_view(text).substr(read));
+        bytes[write++] = left;
+        read += taken;
+        std::size_t next = text.find('&', read);
+        if (next == std::string::npos) next = text.size();
+        std::memmove(bytes + write, bytes + read, next - read);
+        write += next - read;
+        read = next;
     }
-    return c;
-}
-
-std::string fold_case(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
-            ++i;
-            continue;
-        }
-        std::size_t length = sequence_length(bytes, i);
-        if (length == 1) {
-            out += static_cast<char>(b);
-        } else {
-            fold_sequence(reinterpret_cast<const unsigned char*>(bytes.data() + i), length, out);
-        }
-        i += length;
-    }
-    return out;
-}
-
-std::string decode_entities(std::string_view text) {
-    std::string out(text);
-    if (out.find('&') == std::string::npos) return out;
-    for (const auto& [entity, character] : entities) {
-        out = util::replace_all_bytes(out, entity, character);
-    }
-    return out;
+    text.resize(write);
 }
 
 std::size_t first_entity(std::string_view text) {
-    for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
-         amp = text.find('&', amp + 1)) {
-        for (const auto& entity : entities) {
-            if (text.substr(amp).starts_with(entity.first)) return amp;
-        }
+    for (std::size_t at = text.find('&'); at != std::string_view::npos;
+         at = text.find('&', at + 1)) {
+        if (is_entity_at(text.substr(at))) return at;
     }
     return text.size();
 }
@@ -148,27 +81,50 @@ std::size_t first_entity(std::string_view text) {
 void PlainText::decode_again() {
     std::size_t from = stable_;
     std::size_t window = from >= longest_entity - 1 ? from - (longest_entity - 1) : 0;
-    std::size_t amp = text_.find('&', window);
-    if (amp < from) from = amp;
+    std::size_t first_amp = text_.find('&', window);
+    if (first_amp < from) from = first_amp;
     changed_ = from;
-    if (amp == std::string::npos) {
+    folded_ready_ = false;
+    last_looked_for_ = '\0';
+    if (first_amp == std::string::npos) {
         stable_ = text_.size();
-    } else {
-        std::string decoded = decode_entities(std::string_view(text_).substr(from));
-        text_.resize(from);
-        text_ += decoded;
-        stable_ = from + first_entity(decoded);
+        return;
     }
-    if (longest_ == 0) return;
-    // What changed, and a needle's length and a sequence before it.
-    std::size_t reach = longest_ + 1;
-    folded_from_ =
-        text_.empty() ? 0 : sequence_start(text_, changed_ > reach ? changed_ - reach : 0);
-    folded_ = fold_case(std::string_view(text_).substr(folded_from_));
+    decode_entities(text_, first_amp);
+    stable_ = first_amp + first_entity(std::string_view(text_).substr(first_amp));
 }
 
-bool PlainText::contains(std::string_view folded_needle) const {
-    if (folded_needle.empty()) return false;
+// A new match ends at or after two bytes before the changed part. A needle
+// that ends in an ASCII byte can only end on that byte or its capital, since
+// folding maps nothing else onto ASCII: without one there, nothing is new.
+bool PlainText::may_end_in_changed_part(char last) {
+    if (static_cast<unsigned char>(last) >= 0x80) return true;
+    // The markers all end in ">": one look answers for all of them.
+    if (last == last_looked_for_) return last_found_;
+    std::size_t from = changed_ >= 2 ? changed_ - 2 : 0;
+    bool found = false;
+    if (from < text_.size()) {
+        const char* region = text_.data() + from;
+        std::size_t size = text_.size() - from;
+        found = std::memchr(region, last, size) ||
+                (last >= 'a' && last <= 'z' && std::memchr(region, last - 'a' + 'A', size));
+    }
+    last_looked_for_ = last;
+    last_found_ = found;
+    return found;
+}
+
+bool PlainText::contains(std::string_view folded_needle) {
+    if (folded_needle.empty() || !may_end_in_changed_part(folded_needle.back())) return false;
+    if (!folded_ready_) {
+        std::size_t reach = longest_ + 1;
+        folded_from_ = sequence_start(text_, changed_ > reach ? changed_ - reach : 0);
+        folded_.clear();
+        if (folded_from_ < text_.size()) {
+            append_folded(std::string_view(text_).substr(folded_from_), folded_);
+        }
+        folded_ready_ = true;
+    }
     std::size_t reach = folded_needle.size() + 1;
     std::size_t from = changed_ > reach ? changed_ - reach : 0;
     from = from > folded_from_ ? from - folded_from_ : 0;

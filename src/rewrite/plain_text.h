@@ -1,5 +1,5 @@
 // The plain text of a paragraph, as the marker scan sees it: entities
-// decoded, case folded for the "contains, ignoring case" searches.
+// decoded, searched ignoring case.
 #pragma once
 
 #include <cstddef>
@@ -8,19 +8,11 @@
 
 namespace rewrite {
 
-// Lower-cases UTF-8 bytes without a locale, the same on every platform:
-// ASCII, Latin-1, Latin Extended-A and the Latin Extended Additional block,
-// Greek, Cyrillic, Armenian, Georgian, Roman numerals, circled and fullwidth
-// Latin letters. Every mapping keeps the UTF-8 length of the character, so
-// the folded text lines up byte for byte with the original. Bytes that do
-// not form a two- or three-byte sequence (stray bytes, four-byte sequences)
-// stay as they are.
-std::string fold_case(std::string_view bytes);
-char32_t fold_code_point(char32_t c);
-
-// One round of entity decoding: "&nbsp;", "&lt;", "&gt;", "&amp;", "&quot;",
-// "&apos;", "&rsquo;", "&#39;", in this order, each replaced everywhere.
-std::string decode_entities(std::string_view text);
+// One round of entity decoding of `text` from `from` on, in place: "&nbsp;",
+// "&lt;", "&gt;", "&amp;", "&quot;", "&apos;", "&rsquo;", "&#39;", as if
+// each were replaced everywhere in this order. So "&amp;quot;" gives a
+// double quote in one round, while "&amp;lt;" gives "&lt;".
+void decode_entities(std::string& text, std::size_t from = 0);
 // Where the first of those entities begins in `text`; text.size() if none.
 std::size_t first_entity(std::string_view text);
 
@@ -32,9 +24,9 @@ std::size_t first_entity(std::string_view text);
 //  - the prefix [0, stable) holds no entity, and an entity reaching past it
 //    would have to start at an "&" in its last six bytes, so decoding the
 //    whole text equals decoding from that "&" (or from `stable`) on;
-//  - a search that found nothing before can only find something new where
-//    the text changed, so it looks at the changed part and a needle's
-//    length before it.
+//  - a search that found nothing before can only find something new that
+//    ends at most two bytes before the changed part (folding looks at most
+//    three bytes ahead), so it looks there and a needle's length before.
 class PlainText {
 public:
     // `longest_needle`: the longest folded text that contains() will get.
@@ -43,16 +35,22 @@ public:
     void append(std::string_view chars) { text_.append(chars); }
     // Decodes the whole text once more, as if from scratch.
     void decode_again();
-    // Whether the folded text contains `folded_needle` (non-empty). Valid
-    // only when the search before the last decode_again() found nothing.
-    bool contains(std::string_view folded_needle) const;
+    // Whether the case-folded text contains `folded_needle` (non-empty, as
+    // fold_case leaves it). Valid only when the same search before the last
+    // decode_again() found nothing.
+    bool contains(std::string_view folded_needle);
     const std::string& text() const { return text_; }
 
 private:
+    bool may_end_in_changed_part(char last);
+
     std::string text_;
     std::size_t stable_ = 0;
     std::size_t changed_ = 0;
     std::size_t longest_;
+    char last_looked_for_ = '\0';  // the last byte may_end_in_changed_part looked for
+    bool last_found_ = false;
+    bool folded_ready_ = false;
     std::size_t folded_from_ = 0;
     std::string folded_;  // fold_case of text_ from folded_from_ on
 };

@@ -4,6 +4,7 @@
 // and double-quoted parts of tags, and stops at the first tag whose name is
 // listed. Runs of bytes between the characters that matter are moved a
 // buffered block at a time.
+#include <cstring>
 #include <string>
 
 #include "rewrite/html_passes.h"
@@ -31,14 +32,15 @@ bool name_listed(std::string_view name, std::string_view names) {
     }
 }
 
-// Index of the first of the given characters (a zero byte always counts)
-// in `run` from `from`, or run.size().
+// Index of the first "<" in `run` from `from`, or run.size().
+std::size_t find_text_stop(std::string_view run, std::size_t from) {
+    const void* open = std::memchr(run.data() + from, '<', run.size() - from);
+    return open ? static_cast<const char*>(open) - run.data() : run.size();
+}
+
+// Index of the first `a` or `b` in `run` from `from`, or run.size().
 std::size_t find_stop(std::string_view run, std::size_t from, char a, char b) {
-    while (from < run.size()) {
-        char c = run[from];
-        if (c == a || c == b || c == '\0') return from;
-        ++from;
-    }
+    while (from < run.size() && run[from] != a && run[from] != b) ++from;
     return from;
 }
 
@@ -50,14 +52,14 @@ struct TagReader {
     Scan scan = Scan::text;
     bool matched = false;
 
-    // Handles the bytes of `run` until a listed tag has been read or the run
-    // is used up; returns how many bytes it took.
+    // Handles the bytes of `run` (which holds no zero byte) until a listed
+    // tag has been read or the run is used up; returns how many it took.
     std::size_t take(std::string_view run) {
         std::size_t i = 0;
         while (i < run.size() && !matched) {
             std::size_t stop;
             if (scan == Scan::text) {
-                stop = find_stop(run, i, '<', '<');
+                stop = find_text_stop(run, i);
                 rs.paragraph_text.append(run.substr(i, stop - i));
             } else {
                 stop =
@@ -75,7 +77,6 @@ struct TagReader {
     }
 
     void on_char(char c) {
-        if (c == '\0') return;
         if (scan == Scan::text) {  // c is "<"
             tag.clear();
             rs.tag_content.clear();
@@ -110,7 +111,9 @@ void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names, Write
     while (!reader.matched) {
         std::string_view run = in.buffered();
         if (run.empty()) break;
-        in.skip(reader.take(run));
+        std::size_t clean = in.before_zero();
+        // A zero byte adds nothing anywhere.
+        in.skip(clean == 0 ? 1 : reader.take(run.substr(0, clean)));
     }
     // A tag cut off by the end of the file is dropped: its buffer goes nowhere.
     if (stream_to || !rs.keep_pending) return;

@@ -5,6 +5,8 @@
 // is copied as it stands. Runs of ordinary bytes are copied straight out of
 // the read buffer.
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "rewrite/html_passes.h"
 
@@ -17,6 +19,26 @@ constexpr std::array<bool, 256> starts_sequence = [] {
     table[0x23] = table[0xC3] = table[0xE2] = true;
     return table;
 }();
+
+// True when some byte of `word` equals `byte`.
+bool has_byte(std::uint64_t word, unsigned char byte) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::uint64_t x = word ^ (ones * byte);
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+}
+
+// How many bytes at the start of `run` pass unchanged; eight at a time
+// while no byte of the eight starts a sequence.
+std::size_t plain_prefix(std::string_view run) {
+    std::size_t i = 0;
+    for (; i + 8 <= run.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, run.data() + i, sizeof word);
+        if (has_byte(word, 0x23) || has_byte(word, 0xC3) || has_byte(word, 0xE2)) break;
+    }
+    while (i < run.size() && !starts_sequence[static_cast<unsigned char>(run[i])]) ++i;
+    return i;
+}
 
 void write_bytes(WriterSlot& out, std::initializer_list<unsigned char> bytes) {
     for (unsigned char b : bytes) out.write_byte(b);
@@ -81,10 +103,7 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash) {
     for (;;) {
         std::string_view run = in.buffered();
         if (run.empty()) return;
-        std::size_t plain = 0;
-        while (plain < run.size() && !starts_sequence[static_cast<unsigned char>(run[plain])]) {
-            ++plain;
-        }
+        std::size_t plain = plain_prefix(run);
         out.write(run.substr(0, plain));
         in.skip(plain);
         if (plain < run.size()) map_sequence(in, out, keephash);

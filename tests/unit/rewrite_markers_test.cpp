@@ -1,4 +1,5 @@
 // Marker detection on one paragraph.
+#include "rewrite/case_fold.h"
 #include "rewrite/plain_text.h"
 #include "rewrite_support.h"
 
@@ -105,4 +106,32 @@ TEST(FoldCase, EveryMappingKeepsTheUtf8LengthAndIsFinal) {
         ASSERT_EQ(utf8_length(f), utf8_length(c)) << std::hex << static_cast<std::uint32_t>(c);
         ASSERT_EQ(rewrite::fold_code_point(f), f) << std::hex << static_cast<std::uint32_t>(c);
     }
+}
+
+// One round decodes as if each entity were replaced everywhere, in table
+// order: "&amp;" can complete a later entity of the same round, not an
+// earlier one.
+TEST(DecodeEntities, OneRound) {
+    struct Case {
+        std::string in, out;
+        std::size_t first_entity_after;
+    };
+    const Case cases[] = {
+        {"&nbsp;&lt;&gt;&amp;&quot;&apos;&rsquo;&#39;", " <>&\"'''", 8},
+        {"&amp;quot;&amp;apos;&amp;rsquo;&amp;#39;", "\"'''", 4},
+        {"&amp;lt;&amp;gt;&amp;nbsp;&amp;amp;", "&lt;&gt;&nbsp;&amp;", 0},
+        {"a &amp;&quot; b", "a &\" b", 6},
+        {"&&lt;&l&l t;&lt", "&<&l&l t;&lt", 12},
+        {"&#60;&lsaquo;&AMP;&ltx", "&#60;&lsaquo;&AMP;&ltx", 22},
+        {"x&amp", "x&amp", 5},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        rewrite::decode_entities(text);
+        EXPECT_EQ(text, c.out) << c.in;
+        EXPECT_EQ(rewrite::first_entity(text), c.first_entity_after) << c.in;
+    }
+    std::string tail = "&lt;|&lt;";
+    rewrite::decode_entities(tail, 2);
+    EXPECT_EQ(tail, "&lt;|<");
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <random>
 
-#include "rewrite/plain_text.h"
+#include "rewrite/case_fold.h"
 #include "rewrite_support.h"
 #include "util/text.h"
 

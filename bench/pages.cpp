@@ -1,0 +1,121 @@
+#include "pages.h"
+
+#include <array>
+#include <string_view>
+
+namespace bench {
+
+namespace {
+
+constexpr std::string_view head_start =
+    "<html><head><meta content=\"text/html; charset=UTF-8\" http-equiv=\"content-type\">"
+    "<style type=\"text/css\">";
+constexpr std::string_view head_end = "</style></head><body class=\"c9 doc-content\">";
+constexpr std::string_view page_end = "</body></html>";
+constexpr std::string_view start_marker =
+    "<p class=\"c2\"><span class=\"c1\">&lt;&lt; immersive &gt;&gt;</span></p>";
+constexpr std::string_view end_marker =
+    "<p class=\"c2\"><span class=\"c1\">&lt;&lt; endimmersive &gt;&gt;</span></p>";
+
+// Text runs with the punctuation a word processor puts in: curly quotes,
+// en and em dashes, ellipses, an accented letter, entities.
+constexpr std::array<std::string_view, 6> runs{
+    "\xE2\x80\x9CWell,\xE2\x80\x9D she said, \xE2\x80\x9Cit\xE2\x80\x99s "
+    "late\xE2\x80\xA6\xE2\x80\x9D ",
+    "The years 1990\xE2\x80\x93"
+    "2000 were quiet \xE2\x80\x94 mostly. ",
+    "He wrote -- again -- to the caf\xC3\xA9 owner&nbsp;in town. ",
+    "Nobody knew what &ldquo;later&rdquo; meant &amp; nobody asked. ",
+    "Gr\xC3\xB6\xC3\x9F"
+    "e, \xE4\xB8\xAD\xE6\x96\x87 and \xF0\x9F\x98\x80 stay as they are. ",
+    "A plain sentence with nothing special in it at all, to fill the line. ",
+};
+
+std::string style_sheet() {
+    std::string css;
+    for (int i = 0; i < 40; ++i) {
+        css += ".c" + std::to_string(i) + "{color:#" + std::to_string(100000 + i * 7919) +
+               ";background-color:#ffffff;font-size:11pt;font-family:\"Arial\"}";
+    }
+    return css;
+}
+
+void add_paragraph(std::string& page, std::size_t n) {
+    page += "<p class=\"c2\">";
+    for (std::size_t k = 0; k < 3; ++k) {
+        page += "<span class=\"c" + std::to_string(1 + (n + k) % 5) + "\">";
+        page += runs[(n * 3 + k) % runs.size()];
+        page += "</span>";
+    }
+    page += "</p>";
+}
+
+void add_heading(std::string& page, std::size_t n) {
+    page += "<h2 class=\"c7\" id=\"h." + std::to_string(n) + "\"><span class=\"c8\">Chapter " +
+            std::to_string(n) + "</span></h2>";
+}
+
+}  // namespace
+
+std::string google_docs_page(std::size_t bytes) {
+    std::string page(head_start);
+    page += style_sheet();
+    page += head_end;
+    page.reserve(bytes + 1024);
+    bool started = false, ended = false;
+    for (std::size_t n = 0; page.size() < bytes; ++n) {
+        if (!started && page.size() > bytes / 10) {
+            page += start_marker;
+            started = true;
+        }
+        if (!ended && page.size() > bytes / 10 * 9) {
+            page += end_marker;
+            ended = true;
+        }
+        if (n % 25 == 0) add_heading(page, n / 25);
+        add_paragraph(page, n);
+    }
+    page += page_end;
+    return page;
+}
+
+std::string inline_tag_page(std::size_t bytes, std::size_t tags) {
+    std::string page(head_start);
+    page += head_end;
+    page += start_marker;
+    page += "<p class=\"c2\">";
+    constexpr std::string_view open = "<span class=\"c1\">", close = "</span>";
+    const std::size_t tag_bytes = tags / 2 * (open.size() + close.size());
+    const std::size_t text_per_tag = tag_bytes < bytes ? (bytes - tag_bytes) / tags : 1;
+    std::string text;
+    for (std::size_t i = 0; i < tags; ++i) {
+        page += i % 2 == 0 ? open : close;
+        for (text.clear(); text.size() < text_per_tag;)
+            text += runs[(i + text.size()) % runs.size()];
+        page.append(text, 0, text_per_tag);
+    }
+    page += "</p>";
+    page += page_end;
+    return page;
+}
+
+std::string ordinary_paragraph_page(std::size_t bytes) {
+    std::string page(head_start);
+    page += head_end;
+    page += start_marker;
+    for (std::size_t n = 0; page.size() < bytes; ++n) add_paragraph(page, n);
+    page += page_end;
+    return page;
+}
+
+std::string typography_sed_script() {
+    return "s/\xE2\x80[\x90\x91\x92\x93]/-/g\n"
+           "s/\xE2\x80\x94/\\&mdash;/g\n"
+           "s/\xE2\x80[\x98\x99]/'/g\n"
+           "s/\xE2\x80[\x9C\x9D]/\"/g\n"
+           "s/\xE2\x80\xA6/.../g\n"
+           "s/\xC3\xA9/e/g\n"
+           "s/#/... break .../g\n";
+}
+
+}  // namespace bench

@@ -1,0 +1,26 @@
+// Generated inputs for the rewrite benchmarks: pages shaped like what Google
+// Docs exports, built deterministically so every run measures the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// One long line: head with a style sheet full of "#" colours, then
+// <p class=..><span class=..> runs with curly quotes, dashes, ellipses and
+// "--", headings now and then, and a marked section from about a tenth of
+// the page to about nine tenths. About `bytes` long.
+std::string google_docs_page(std::size_t bytes);
+
+// A marked section holding one paragraph of about `bytes` whose text is cut
+// by `tags` inline tags.
+std::string inline_tag_page(std::size_t bytes, std::size_t tags);
+
+// A marked section of ordinary paragraphs, about `bytes` in all.
+std::string ordinary_paragraph_page(std::size_t bytes);
+
+// A sed script that applies the typographic byte map, nothing else.
+std::string typography_sed_script();
+
+}  // namespace bench

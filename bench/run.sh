@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds with the bench preset and runs every benchmark; the inputs
+# (about 60 MB) are generated under build/bench/data.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target voxtrim_bench
+build/bench/bench/voxtrim_bench build/bench/data

@@ -1,0 +1,181 @@
+// Benchmarks of the HTML rewrite, printed side by side:
+//  - a 50 MB Google-Docs-shaped page through rewrite_html, against GNU sed
+//    applying only the typographic byte map to the same file;
+//  - one 1 MB paragraph cut by 50,000 inline tags, against 1 MB of ordinary
+//    paragraphs;
+//  - peak resident memory of the rewrite of a 50 MB page and a 5 MB page.
+//
+// Usage: voxtrim_bench <data folder>     generates the inputs, runs everything
+//        voxtrim_bench rss <page>        rewrites a copy of <page>, prints peak RSS
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "app/settings.h"
+#include "pages.h"
+#include "rewrite/html_passes.h"
+#include "rewrite/rewrite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t megabyte = 1024 * 1024;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ignore_line(const std::u16string&) {}
+
+// One contender: an untimed preparation, then the timed step.
+struct Timed {
+    std::function<void()> prepare;
+    std::function<void()> step;
+};
+
+double seconds_of(const Timed& timed) {
+    timed.prepare();
+    auto begin = std::chrono::steady_clock::now();
+    timed.step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The best time of each of two contenders over `rounds` rounds, run in
+// turn so that load from elsewhere on the machine falls on both alike.
+std::pair<double, double> best_of(int rounds, const Timed& first, const Timed& second) {
+    double best_first = seconds_of(first), best_second = seconds_of(second);
+    for (int i = 1; i < rounds; ++i) {
+        best_first = std::min(best_first, seconds_of(first));
+        best_second = std::min(best_second, seconds_of(second));
+    }
+    return {best_first, best_second};
+}
+
+// rewrite_html on a fresh copy of `page` (as voxtrim.html beside it).
+Timed rewrite_of(const fs::path& page, bool emdash) {
+    const fs::path work = page.parent_path() / ("voxtrim_" + page.stem().string() + ".html");
+    return {[=] { fs::copy_file(page, work, fs::copy_options::overwrite_existing); },
+            [=] {
+                app::RunSettings settings;
+                settings.emdash = emdash;
+                app::RunState state;
+                state.work_file = work.u16string();
+                rewrite::rewrite_html(settings, state);
+                if (!state.triggers_found) std::cerr << "no section found in " << page << "\n";
+            }};
+}
+
+Timed sed_of(const fs::path& page) {
+    const fs::path script = page.parent_path() / "typography.sed";
+    write_file(script, bench::typography_sed_script());
+    const std::string command = "LC_ALL=C sed -f '" + script.string() + "' '" + page.string() +
+                                "' > '" + (page.parent_path() / "sed.out").string() + "'";
+    return {[] {},
+            [=] {
+                if (std::system(command.c_str()) != 0) std::cerr << "sed failed\n";
+            }};
+}
+
+// Whether sed's output equals the first pass's output for the same page, so
+// that the two timings are of the same work.
+bool sed_matches_first_pass(const fs::path& page) {
+    const fs::path ours = page.parent_path() / "first_pass.out";
+    rewrite::ReaderSlot in;
+    rewrite::WriterSlot out;
+    if (!in.open(page.u16string()) || !out.create(ours.u16string())) return false;
+    rewrite::normalize_typography(in, out, false);
+    in.close();
+    out.close();
+    return read_file(ours) == read_file(page.parent_path() / "sed.out");
+}
+
+// Peak resident set of this process in KiB, from /proc; -1 where there is none.
+long peak_rss_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Runs this program again on `page` so that the figure is the rewrite's alone.
+long peak_rss_of_rewrite(const std::string& self, const fs::path& page) {
+    const fs::path out = page.parent_path() / "rss.out";
+    const std::string command =
+        "'" + self + "' rss '" + page.string() + "' > '" + out.string() + "'";
+    if (std::system(command.c_str()) != 0) return -1;
+    long kib = -1;
+    std::ifstream(out) >> kib;
+    return kib;
+}
+
+int rss_mode(const fs::path& page) {
+    const fs::path work = page.parent_path() / "voxtrim.html";
+    fs::copy_file(page, work, fs::copy_options::overwrite_existing);
+    app::RunSettings settings;
+    settings.emdash = true;
+    app::RunState state;
+    state.work_file = work.u16string();
+    rewrite::rewrite_html(settings, state);
+    std::cout << peak_rss_kib() << "\n";
+    return state.triggers_found ? 0 : 1;
+}
+
+void print_row(const std::string& label, double value, const std::string& unit) {
+    std::printf("  %-46s %10.3f %s\n", label.c_str(), value, unit.c_str());
+}
+
+int run_all(const std::string& self, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path big = folder / "page_50mb.html", small = folder / "page_5mb.html";
+    const fs::path tagged = folder / "inline_tags_1mb.html", plain = folder / "paragraphs_1mb.html";
+    std::cout << "generating inputs in " << folder.string() << "\n";
+    write_file(big, bench::google_docs_page(50 * megabyte));
+    write_file(small, bench::google_docs_page(5 * megabyte));
+    write_file(tagged, bench::inline_tag_page(megabyte, 50000));
+    write_file(plain, bench::ordinary_paragraph_page(megabyte));
+
+    std::printf("50 MB Google-Docs-shaped page (%ju bytes), best of 5 rounds\n",
+                static_cast<std::uintmax_t>(fs::file_size(big)));
+    auto [ours, sed] = best_of(5, rewrite_of(big, true), sed_of(big));
+    print_row("voxtrim rewrite_html (both passes)", ours, "s");
+    print_row("LC_ALL=C sed, typographic byte map only", sed, "s");
+    print_row("sed / voxtrim (target >= 5)", sed / ours, "x");
+    std::printf("  sed's output equals the first pass's output: %s\n",
+                sed_matches_first_pass(big) ? "yes" : "NO");
+
+    std::printf("1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, best of 9 rounds\n");
+    auto [with_tags, ordinary] = best_of(9, rewrite_of(tagged, false), rewrite_of(plain, false));
+    print_row("one paragraph, 50,000 inline tags", with_tags * 1000, "ms");
+    print_row("ordinary paragraphs", ordinary * 1000, "ms");
+    print_row("inline tags / ordinary (target <= 2)", with_tags / ordinary, "x");
+
+    std::printf("peak resident memory of one rewrite (target: flat)\n");
+    print_row("50 MB page", peak_rss_of_rewrite(self, big) / 1024.0, "MiB");
+    print_row("5 MB page", peak_rss_of_rewrite(self, small) / 1024.0, "MiB");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::set_line_sink(&ignore_line);
+    if (argc == 3 && std::string(argv[1]) == "rss") return rss_mode(argv[2]);
+    if (argc == 2) return run_all(argv[0], argv[1]);
+    std::cerr << "usage: voxtrim_bench <data folder> | voxtrim_bench rss <page>\n";
+    return 2;
+}

@@ -1,0 +1,117 @@
+#include "rewrite/case_fold.h"
+
+#include <array>
+
+namespace rewrite {
+
+namespace {
+
+// A range of code points and how its capitals map: by a fixed offset, or,
+// where capitals and small letters alternate, even or odd ones up by one.
+enum class Step { offset, even, odd };
+struct FoldRange {
+    char32_t first, last;
+    Step step;
+    int offset;
+};
+
+constexpr std::array<FoldRange, 31> fold_ranges{{
+    {0x41, 0x5A, Step::offset, 0x20},     {0xC0, 0xD6, Step::offset, 0x20},
+    {0xD8, 0xDE, Step::offset, 0x20},     {0x100, 0x12F, Step::even, 1},
+    {0x132, 0x137, Step::even, 1},        {0x139, 0x148, Step::odd, 1},
+    {0x14A, 0x177, Step::even, 1},        {0x178, 0x178, Step::offset, -0x79},
+    {0x179, 0x17E, Step::odd, 1},         {0x386, 0x386, Step::offset, 0x26},
+    {0x388, 0x38A, Step::offset, 0x25},   {0x38C, 0x38C, Step::offset, 0x40},
+    {0x38E, 0x38F, Step::offset, 0x3F},   {0x391, 0x3A1, Step::offset, 0x20},
+    {0x3A3, 0x3AB, Step::offset, 0x20},   {0x400, 0x40F, Step::offset, 0x50},
+    {0x410, 0x42F, Step::offset, 0x20},   {0x460, 0x481, Step::even, 1},
+    {0x48A, 0x4BF, Step::even, 1},        {0x4C0, 0x4C0, Step::offset, 0x0F},
+    {0x4C1, 0x4CE, Step::odd, 1},         {0x4D0, 0x52F, Step::even, 1},
+    {0x531, 0x556, Step::offset, 0x30},   {0x10A0, 0x10C5, Step::offset, 0x1C60},
+    {0x1E00, 0x1E95, Step::even, 1},      {0x1EA0, 0x1EFF, Step::even, 1},
+    {0x2160, 0x216F, Step::offset, 0x10}, {0x24B6, 0x24CF, Step::offset, 0x1A},
+    {0xFF21, 0xFF3A, Step::offset, 0x20}, {0x1F08, 0x1F0F, Step::offset, -8},
+    {0x1F18, 0x1F1D, Step::offset, -8},
+}};
+
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Folds the two- or three-byte sequence at `p` into `out` (same length).
+void fold_sequence(const unsigned char* p, std::size_t length, std::string& out) {
+    char32_t c = length == 2 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                             : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    char32_t f = fold_code_point(c);
+    // Overlong forms and characters without a small form stay as they are.
+    if (f == c || (length == 3 && c < 0x800)) {
+        out.append(reinterpret_cast<const char*>(p), length);
+    } else if (length == 2) {
+        out += static_cast<char>(0xC0 | (f >> 6));
+        out += static_cast<char>(0x80 | (f & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (f >> 12));
+        out += static_cast<char>(0x80 | ((f >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (f & 0x3F));
+    }
+}
+
+// The length of the sequence that starts at `i`: 2 or 3 for a lead byte with
+// its continuation bytes, else 1. Continuation bytes never start one, so
+// folding from any other byte lines up with folding from the start.
+std::size_t sequence_length(std::string_view s, std::size_t i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) {
+        return i + k < s.size() && is_continuation(static_cast<unsigned char>(s[i + k]));
+    };
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) return 2;
+    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) return 3;
+    return 1;
+}
+
+}  // namespace
+
+char32_t fold_code_point(char32_t c) {
+    for (const FoldRange& r : fold_ranges) {
+        if (c < r.first || c > r.last) continue;
+        if (r.step == Step::even && c % 2 != 0) return c;
+        if (r.step == Step::odd && c % 2 == 0) return c;
+        return static_cast<char32_t>(static_cast<int>(c) + r.offset);
+    }
+    return c;
+}
+
+void append_folded(std::string_view bytes, std::string& out) {
+    out.reserve(out.size() + bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+            ++i;
+            continue;
+        }
+        std::size_t length = sequence_length(bytes, i);
+        if (length == 1) {
+            out += static_cast<char>(b);
+        } else {
+            fold_sequence(reinterpret_cast<const unsigned char*>(bytes.data() + i), length, out);
+        }
+        i += length;
+    }
+}
+
+std::string fold_case(std::string_view bytes) {
+    std::string out;
+    append_folded(bytes, out);
+    return out;
+}
+
+std::size_t sequence_start(std::string_view s, std::size_t pos) {
+    if (pos >= s.size()) return pos;
+    for (std::size_t back = 0; back <= 2 && back <= pos; ++back) {
+        if (!is_continuation(static_cast<unsigned char>(s[pos - back]))) return pos - back;
+    }
+    return pos;
+}
+
+}  // namespace rewrite
