@@ -6,6 +6,8 @@
 #
 #   run.sh [--wine] PATH-TO-VOXTRIM [CASE-FILE...]
 set -u
+# `... | expect_out` must record a failure in this shell, not in a subshell.
+shopt -s lastpipe
 
 WINE=0
 if [ "${1:-}" = "--wine" ]; then
