@@ -22,6 +22,7 @@ namespace {
 
 using Markers = std::array<std::string_view, 4>;
 
+// The markers as they are searched for: lower case, so already folded.
 constexpr Markers start_markers{"< immersive >", "<< immersive >>", "<immersive>", "<<immersive>>"};
 constexpr Markers end_markers{"< endimmersive >", "<< endimmersive >>", "<endimmersive>",
                               "<<endimmersive>>"};

@@ -85,7 +85,7 @@ void PlainText::decode_again() {
     if (first_amp < from) from = first_amp;
     changed_ = from;
     folded_ready_ = false;
-    last_looked_for_ = '\0';
+    looked_ = false;
     if (first_amp == std::string::npos) {
         stable_ = text_.size();
         return;
@@ -100,7 +100,7 @@ void PlainText::decode_again() {
 bool PlainText::may_end_in_changed_part(char last) {
     if (static_cast<unsigned char>(last) >= 0x80) return true;
     // The markers all end in ">": one look answers for all of them.
-    if (last == last_looked_for_) return last_found_;
+    if (looked_ && last == last_looked_for_) return last_found_;
     std::size_t from = changed_ >= 2 ? changed_ - 2 : 0;
     bool found = false;
     if (from < text_.size()) {
@@ -109,6 +109,7 @@ bool PlainText::may_end_in_changed_part(char last) {
         found = std::memchr(region, last, size) ||
                 (last >= 'a' && last <= 'z' && std::memchr(region, last - 'a' + 'A', size));
     }
+    looked_ = true;
     last_looked_for_ = last;
     last_found_ = found;
     return found;

@@ -48,7 +48,9 @@ private:
     std::size_t stable_ = 0;
     std::size_t changed_ = 0;
     std::size_t longest_;
-    char last_looked_for_ = '\0';  // the last byte may_end_in_changed_part looked for
+    // What may_end_in_changed_part last looked for since decode_again.
+    bool looked_ = false;
+    char last_looked_for_ = '\0';
     bool last_found_ = false;
     bool folded_ready_ = false;
     std::size_t folded_from_ = 0;

@@ -2,6 +2,7 @@
 #include "rewrite/case_fold.h"
 #include "rewrite/plain_text.h"
 #include "rewrite_support.h"
+#include "util/text.h"
 
 using namespace rewrite_test;
 
@@ -75,6 +76,24 @@ TEST(ScanForMarkers, Cases) {
     for (const Case& c : cases) {
         EXPECT_EQ(scan(c.paragraph, c.use_markers, c.trigger, c.in_before), c.expected)
             << "paragraph: " << c.paragraph;
+    }
+}
+
+// Every spelling of both markers, escaped as the page has it, is found
+// (with the section turned on or off) and removed from the paragraph.
+TEST(ScanForMarkers, EveryMarkerSpelling) {
+    const std::string spellings[] = {"&lt;&lt; {} &gt;&gt;", "&lt;&lt;{}&gt;&gt;", "&lt; {} &gt;",
+                                     "&lt;{}&gt;"};
+    for (const std::string& spelling : spellings) {
+        for (bool start : {true, false}) {
+            std::string marker = spelling;
+            marker.replace(marker.find("{}"), 2, start ? "immersive" : "endimmersive");
+            std::string found = util::replace_all_bytes(
+                util::replace_all_bytes(marker, "&lt;", "<"), "&gt;", ">");
+            EXPECT_EQ(scan("<span>" + marker + "</span>", true, u"", !start),
+                      (Scan{true, start, found, "<span></span>"}))
+                << marker;
+        }
     }
 }
 

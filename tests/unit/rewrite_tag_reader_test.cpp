@@ -45,6 +45,7 @@ TEST(ReadToTag, OneCallCases) {
         {"<p title='a>b'>", "p", "", "p title='a", false},
         {"a > b<p>", "p", "a > b", "p", true},
         {"<!-- note -->x<p>", "p", "<!-- note -->x", "p", true},
+        {"x<!-- never closed <p -- ", "p", "x", "", true},
         {"<h3 id=\"<p>\">", "/p|h3", "", "h3 id=\"<p>\"", true},
         {"<h1x><h2>", "h1|h2", "<h1x>", "h2", true},
         {"abc<p class=\"x>", "p", "abc", "", true},
