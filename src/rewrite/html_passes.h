@@ -28,6 +28,9 @@ struct RewriteState {
     std::string found_text;
     // How many "--" became "&mdash;" in this run.
     std::int64_t dash_count = 0;
+    // The plain text of the paragraph being scanned for markers, kept here
+    // so that its memory serves every paragraph.
+    std::string plain_text;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rewrite/byte_search.h"
 #include "rewrite/case_fold.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/plain_text.h"
@@ -47,11 +48,10 @@ std::size_t longest_marker() {
 std::size_t skip_tag(std::string_view text, std::size_t i) {
     bool quoted = false;
     for (; i < text.size(); ++i) {
-        if (text[i] == '"') {
-            quoted = !quoted;
-        } else if (text[i] == '>' && !quoted) {
-            return i + 1;
-        }
+        i = quoted ? find_either(text, i, '"', '"') : find_either(text, i, '"', '>');
+        if (i == text.size()) break;
+        if (text[i] == '>') return i + 1;
+        quoted = !quoted;
     }
     return i;
 }
@@ -75,20 +75,24 @@ void remove_all(std::string& text, const Markers& markers) {
 // marker wins; the trigger wins over both.
 bool run_test(PlainText& plain, const Search& search, app::RunState& state, RewriteState& rs) {
     plain.decode_again();
+    // Every marker ends in ">": one look tells whether any can be new.
+    bool markers = search.markers && plain.may_find_new(">");
+    bool trigger = plain.may_find_new(search.trigger);
+    if (!markers && !trigger) return false;
     bool found = false;
-    if (search.markers && contains_any(plain, start_markers)) {
+    if (markers && contains_any(plain, start_markers)) {
         state.in_section = true;
         rs.found_text = plain.text();
         remove_all(rs.paragraph_text, escaped_start_markers);
         found = true;
     }
-    if (search.markers && contains_any(plain, end_markers)) {
+    if (markers && contains_any(plain, end_markers)) {
         state.in_section = false;
         rs.found_text = plain.text();
         remove_all(rs.paragraph_text, escaped_end_markers);
         found = true;
     }
-    if (!search.trigger.empty() && plain.contains(search.trigger)) {
+    if (trigger && plain.contains(search.trigger)) {
         state.in_section = true;
         rs.found_text = plain.text();
         found = true;
@@ -101,7 +105,8 @@ bool run_test(PlainText& plain, const Search& search, app::RunState& state, Rewr
 bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, RewriteState& rs) {
     if (rs.paragraph_text.empty()) return false;
     Search search{settings.use_markers, fold_case(util::to_utf8(settings.trigger))};
-    PlainText plain(std::max(search.trigger.size(), search.markers ? longest_marker() : 0));
+    PlainText plain(rs.plain_text,
+                    std::max(search.trigger.size(), search.markers ? longest_marker() : 0));
     // A test that finds something changes paragraph_text, and the walk ends
     // right there, so the positions below always refer to the unchanged text.
     const std::string& text = rs.paragraph_text;

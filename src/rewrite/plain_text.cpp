@@ -85,7 +85,6 @@ void PlainText::decode_again() {
     if (first_amp < from) from = first_amp;
     changed_ = from;
     folded_ready_ = false;
-    looked_ = false;
     if (first_amp == std::string::npos) {
         stable_ = text_.size();
         return;
@@ -96,27 +95,21 @@ void PlainText::decode_again() {
 
 // A new match ends at or after two bytes before the changed part. A needle
 // that ends in an ASCII byte can only end on that byte or its capital, since
-// folding maps nothing else onto ASCII: without one there, nothing is new.
-bool PlainText::may_end_in_changed_part(char last) {
+// folding maps nothing else onto ASCII.
+bool PlainText::may_find_new(std::string_view folded_needle) const {
+    if (folded_needle.empty()) return false;
+    char last = folded_needle.back();
     if (static_cast<unsigned char>(last) >= 0x80) return true;
-    // The markers all end in ">": one look answers for all of them.
-    if (looked_ && last == last_looked_for_) return last_found_;
     std::size_t from = changed_ >= 2 ? changed_ - 2 : 0;
-    bool found = false;
-    if (from < text_.size()) {
-        const char* region = text_.data() + from;
-        std::size_t size = text_.size() - from;
-        found = std::memchr(region, last, size) ||
-                (last >= 'a' && last <= 'z' && std::memchr(region, last - 'a' + 'A', size));
-    }
-    looked_ = true;
-    last_looked_for_ = last;
-    last_found_ = found;
-    return found;
+    if (from >= text_.size()) return false;
+    const char* region = text_.data() + from;
+    std::size_t size = text_.size() - from;
+    return std::memchr(region, last, size) ||
+           (last >= 'a' && last <= 'z' && std::memchr(region, last - 'a' + 'A', size));
 }
 
 bool PlainText::contains(std::string_view folded_needle) {
-    if (folded_needle.empty() || !may_end_in_changed_part(folded_needle.back())) return false;
+    if (folded_needle.empty()) return false;
     if (!folded_ready_) {
         std::size_t reach = longest_ + 1;
         folded_from_ = sequence_start(text_, changed_ > reach ? changed_ - reach : 0);

@@ -29,29 +29,31 @@ std::size_t first_entity(std::string_view text);
 //    three bytes ahead), so it looks there and a needle's length before.
 class PlainText {
 public:
-    // `longest_needle`: the longest folded text that contains() will get.
-    explicit PlainText(std::size_t longest_needle) : longest_(longest_needle) {}
+    // Works in `buffer`, which it empties first, so that the memory of one
+    // paragraph's text serves the next. `longest_needle`: the longest folded
+    // text that contains() will get.
+    PlainText(std::string& buffer, std::size_t longest_needle)
+        : text_(buffer), longest_(longest_needle) {
+        text_.clear();
+    }
 
     void append(std::string_view chars) { text_.append(chars); }
     // Decodes the whole text once more, as if from scratch.
     void decode_again();
-    // Whether the case-folded text contains `folded_needle` (non-empty, as
-    // fold_case leaves it). Valid only when the same search before the last
+    // Whether the case-folded text contains `folded_needle` (as fold_case
+    // leaves it). Valid only when the same search before the last
     // decode_again() found nothing.
     bool contains(std::string_view folded_needle);
+    // False when contains(`folded_needle`) is sure to be false, found by one
+    // look at the changed part for the needle's last byte. Same condition.
+    bool may_find_new(std::string_view folded_needle) const;
     const std::string& text() const { return text_; }
 
 private:
-    bool may_end_in_changed_part(char last);
-
-    std::string text_;
+    std::string& text_;
     std::size_t stable_ = 0;
     std::size_t changed_ = 0;
     std::size_t longest_;
-    // What may_end_in_changed_part last looked for since decode_again.
-    bool looked_ = false;
-    char last_looked_for_ = '\0';
-    bool last_found_ = false;
     bool folded_ready_ = false;
     std::size_t folded_from_ = 0;
     std::string folded_;  // fold_case of text_ from folded_from_ on

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
 
 namespace rewrite {
@@ -20,13 +21,6 @@ constexpr std::array<bool, 256> starts_sequence = [] {
     return table;
 }();
 
-// True when some byte of `word` equals `byte`.
-bool has_byte(std::uint64_t word, unsigned char byte) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    std::uint64_t x = word ^ (ones * byte);
-    return ((x - ones) & ~x & (ones * 0x80)) != 0;
-}
-
 // How many bytes at the start of `run` pass unchanged; eight at a time
 // while no byte of the eight starts a sequence.
 std::size_t plain_prefix(std::string_view run) {
@@ -34,7 +28,9 @@ std::size_t plain_prefix(std::string_view run) {
     for (; i + 8 <= run.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, run.data() + i, sizeof word);
-        if (has_byte(word, 0x23) || has_byte(word, 0xC3) || has_byte(word, 0xE2)) break;
+        if (word_has_byte(word, 0x23) || word_has_byte(word, 0xC3) || word_has_byte(word, 0xE2)) {
+            break;
+        }
     }
     while (i < run.size() && !starts_sequence[static_cast<unsigned char>(run[i])]) ++i;
     return i;
