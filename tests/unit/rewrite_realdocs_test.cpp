@@ -11,7 +11,7 @@ using namespace rewrite_test;
 
 namespace {
 
-const fs::path realdocs = "/work/shared/realdocs/gdocs-html";
+const fs::path realdocs = fs::path(VOXTRIM_REALDOCS) / "gdocs-html";
 
 struct Element {
     std::size_t begin, end;  // from "<" of the opening tag to after the closing ">"
@@ -125,7 +125,7 @@ std::vector<fs::path> pages() {
 
 TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
     const auto files = pages();
-    if (files.empty()) GTEST_SKIP() << "no pages in " << realdocs;
+    ASSERT_FALSE(files.empty()) << "no pages in " << realdocs;
     for (const fs::path& file : files) {
         const std::string page = read_bytes(file);
         const std::string normal = normalized(page);
@@ -144,7 +144,7 @@ TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
 
 TEST(RealPages, MarkersKeepExactlyTheSection) {
     const auto files = pages();
-    if (files.empty()) GTEST_SKIP() << "no pages in " << realdocs;
+    ASSERT_FALSE(files.empty()) << "no pages in " << realdocs;
     const std::string start_marker = "<p class=\"m\"><span>&lt;&lt; immersive &gt;&gt;</span></p>";
     const std::string end_marker = "<p><span>&lt;&lt; endimmersive &gt;&gt;</span></p>";
     for (const fs::path& file : files) {
