@@ -6,3 +6,7 @@ cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target voxtrim_bench
 build/bench/bench/voxtrim_bench build/bench/data
+
+# The folder sources: needs the program itself, pandoc and python3.
+cmake --build --preset bench --target voxtrim voxtrim_intake_bench
+build/bench/bench/voxtrim_intake_bench build/bench/voxtrim build/bench/data/intake
