@@ -57,16 +57,16 @@ std::vector<EntryCase> entry_cases() {
         {"UTF-8 name", make_zip({{"Gr\xC3\xBC\xC3\x9F" "e.html", page}}), true, true,
          u"Gr\u00FC\u00DFe.html", false, true, "", page},
         {"a large entry", make_zip({{"big.html", big}}), true, true, u"big.html", false, true, "", big},
-        {"no entries at all", make_zip({}), true, true, u"", false, false, "no entry"},
+        {"no entries at all", make_zip({}), true, true, u"", false, false, "no entry", ""},
         {"a folder first", make_zip({{"pages.html/", ""}, {"pages.html/a.html", page}}), true,
-         true, u"pages.html/", true, false, "folder"},
+         true, u"pages.html/", true, false, "folder", ""},
         {"a folder entry without a slash", make_zip({{"odd.html", "", true}}), true, true,
-         u"odd.html/", true, false, "folder"},
+         u"odd.html/", true, false, "folder", ""},
         {"data that fails its check", make_zip({{"Story.html", page, false, true}}), true, true,
-         u"Story.html", false, false, "CRC"},
+         u"Story.html", false, false, "CRC", ""},
         {"not a zip archive", "this is plain text, not an archive", false, false, u"", false,
-         false, "Unrecognized archive format"},
-        {"an empty file", "", false, false, u"", false, false, ""},
+         false, "Unrecognized archive format", ""},
+        {"an empty file", "", false, false, u"", false, false, "Unrecognized archive format", ""},
     };
 }
 
