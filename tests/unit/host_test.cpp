@@ -168,11 +168,15 @@ TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
 }
 
 TEST_F(HostFiles, ReadingHandles) {
-    const std::string content = "line one\r\nline two\n\xE2\x80\x9C\x00end";
-    write_file(dir + u"in.txt", std::string(content.data(), content.size() + 4));
+    // A zero byte inside, so the literal is sized by hand ("\x00e" would be
+    // one hex escape, and a plain constructor stops at the zero).
+    const char bytes[] = "line one\r\nline two\n\xE2\x80\x9C\0end";
+    const std::string content(bytes, sizeof bytes - 1);
+    ASSERT_EQ(content.size(), 26u);
+    write_file(dir + u"in.txt", content);
     FileHandle in = host::open_for_reading(dir + u"in.txt");
     ASSERT_NE(in, no_file);
-    EXPECT_EQ(drain(in), std::string(content.data(), content.size() + 4));
+    EXPECT_EQ(drain(in), content);
     char byte;
     EXPECT_EQ(host::read_bytes(in, &byte, 1), 0);  // stays at the end
     host::close_file(in);
