@@ -44,7 +44,6 @@ struct ParseCase {
 };
 
 TEST(ParseCommandLine, Table) {
-    const std::u16string enforced = u"! (option flag enforced, see help)";
     const std::u16string version = app::version_line();
     const ParseCase cases[] = {
         {{}, u"", u"", true, false, false, false, {}},
@@ -54,11 +53,11 @@ TEST(ParseCommandLine, Table) {
         {{u"html", u"page.html", u"-mdash"}, u"html", u"page.html", false, true,
          false, false, {u"...unknown option -mdash!"}},
         {{u"-html", u"page.html", u"mdash"}, u"html", u"page.html", false, true,
-         true, false, {u"...unknown option mdash" + enforced}},
+         true, false, {u"...unknown option mdash! (option flag enforced, see help)"}},
         {{u"-html", u"page.html", u"help", u"-mdash"}, u"html", u"page.html", true,
          false, true, false, {}},
         {{u"-html", u"page.html", u"?"}, u"html", u"page.html", false, true, true,
-         false, {u"...unknown option ?" + enforced}},
+         false, {u"...unknown option ?! (option flag enforced, see help)"}},
         {{u"/html", u"page.html", u"/mdash"}, u"html", u"page.html", false, false,
          true, true, {}},
         {{u"--html", u"page.html", u"--mdash"}, u"html", u"page.html", false, false,
