@@ -100,25 +100,55 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash) {
     }
 }
 
+namespace {
+
+// Opens one pass: `from` on the reader, `to` created on the writer. Says
+// which file failed, so that the report that follows has its reason.
+bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
+               const std::u16string& to, app::RunState& state) {
+    if (!in.open(from)) {
+        app::say(u"...cannot read " + from + u"!");
+    } else if (!out.create(to)) {
+        app::say(u"...cannot create " + to + u"!");
+    } else {
+        return true;
+    }
+    state.error = true;
+    return false;
+}
+
+}  // namespace
+
+// The working file is emptied only once the kept sections are safely in the
+// scratch file: a scratch file that cannot be created or written leaves
+// pandoc's output as it was.
 void rewrite_markdown(const app::RunSettings& settings, app::RunState& state) {
     const std::u16string scratch = state.work_file + u".tmp";
     ReaderSlot in;
     WriterSlot out;
     state.triggers_found = false;
 
-    in.open(state.work_file);
-    out.create(scratch);
-    const bool found = markdown_keep_sections(in, out);
-    in.close();
-    out.close();
+    bool found = false;
+    if (open_pass(in, state.work_file, out, scratch, state)) {
+        found = markdown_keep_sections(in, out);
+        in.close();
+        if (!out.close()) {
+            app::say(u"...cannot write " + scratch + u"!");
+            state.error = true;
+            found = false;
+        }
+    }
 
     if (found) {
         state.triggers_found = true;
-        in.open(scratch);
-        out.create(state.work_file);
-        markdown_speakable(in, out, settings.keephash);
-        in.close();
-        out.close();
+        if (open_pass(in, scratch, out, state.work_file, state)) {
+            markdown_speakable(in, out, settings.keephash);
+            in.close();
+            if (!out.close()) {
+                app::say(u"...cannot write " + state.work_file + u"!");
+                state.error = true;
+            }
+        }
     } else {
         app::say(u"...no triggers found! xxxx");
         state.error = true;
