@@ -71,6 +71,14 @@ void clean_up_before(const RunSettings& s, RunState& state) {
 void html_flow(const RunSettings& s, RunState& state) {
     say(u"...processing " + s.source_path + u"...");
     state.work_file = util::folder_part(s.source_path) + u"voxtrim.html";
+    // The rewrite empties and then deletes its scratch file: a page of that
+    // name would be lost.
+    if (host::same_file(s.source_path, state.work_file + u".tmp")) {
+        say(u"...cannot process " + s.source_path +
+            u": the rewrite uses that name for its scratch file!");
+        state.error = true;
+        return;
+    }
     if (!host::same_file(s.source_path, state.work_file) &&
         !host::copy_file(s.source_path, state.work_file)) {
         say(u"...could not copy " + s.source_path + u" to " + state.work_file +
