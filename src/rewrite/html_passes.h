@@ -31,6 +31,10 @@ struct RewriteState {
     // The plain text of the paragraph being scanned for markers, kept here
     // so that its memory serves every paragraph.
     std::string plain_text;
+    // The trigger as the marker scan searches for it, folded once: a
+    // RewriteState serves one rewrite, with one set of settings.
+    std::string folded_trigger;
+    bool trigger_folded = false;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.

@@ -58,7 +58,7 @@ std::size_t skip_tag(std::string_view text, std::size_t i) {
 
 struct Search {
     bool markers;
-    std::string trigger;  // folded; empty when there is none
+    std::string_view trigger;  // folded; empty when there is none
 };
 
 bool contains_any(PlainText& plain, const Markers& markers) {
@@ -104,7 +104,11 @@ bool run_test(PlainText& plain, const Search& search, app::RunState& state, Rewr
 
 bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, RewriteState& rs) {
     if (rs.paragraph_text.empty()) return false;
-    Search search{settings.use_markers, fold_case(util::to_utf8(settings.trigger))};
+    if (!rs.trigger_folded) {
+        rs.folded_trigger = fold_case(util::to_utf8(settings.trigger));
+        rs.trigger_folded = true;
+    }
+    Search search{settings.use_markers, rs.folded_trigger};
     PlainText plain(rs.plain_text,
                     std::max(search.trigger.size(), search.markers ? longest_marker() : 0));
     // A test that finds something changes paragraph_text, and the walk ends
