@@ -1,8 +1,10 @@
 # Thin entry points; CMake presets do the real work.
 #   make run      build, then run voxtrim on the bundled example page
-#   make test     every test: Linux build, then the Windows build under Wine
+#   make test     every test: Linux build, the same suites under ASan and UBSan, then
+#                 the Windows build under Wine
 #   make windows  the static voxtrim.exe
 #   make bench    benchmarks
+#   make fuzz     every libFuzzer target for FUZZ_SECONDS (default 60) each
 # Each target installs the Debian packages it needs first (idempotent).
 
 SHELL := /bin/bash
@@ -12,7 +14,7 @@ SCRATCH ?= $(CURDIR)/build/run
 export WINEDEBUG := -all
 export WINEPREFIX := $(CURDIR)/build/windows/wineprefix
 
-.PHONY: deps linux windows test test-linux test-windows run bench wine-prefix
+.PHONY: deps linux windows test test-linux test-asan test-windows run bench wine-prefix fuzz
 
 deps:
 	@scripts/install-deps
@@ -37,7 +39,20 @@ test-linux: linux
 test-windows: windows wine-prefix
 	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
 
-test: test-linux test-windows
+# The Linux suites again, built with AddressSanitizer and UBSan, leak
+# detection on. The asan test preset makes every report fail its test and
+# also writes it to build/asan/sanitizer-report-*, so that a report from a
+# program whose exit code no test looks at fails the run too.
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	@rm -f build/asan/sanitizer-report-*
+	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan; rc=$$?; \
+	  if compgen -G "build/asan/sanitizer-report-*" >/dev/null; then \
+	    cat build/asan/sanitizer-report-*; echo "sanitizer reports: see above"; rc=1; fi; \
+	  exit $$rc
+
+test: test-linux test-asan test-windows
 
 run: linux
 	@rm -rf "$(SCRATCH)" && mkdir -p "$(SCRATCH)"
@@ -49,3 +64,7 @@ run: linux
 
 bench: deps
 	@bash bench/run.sh
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh

@@ -1,0 +1,89 @@
+// A raw Windows command line through the program's own splitter, then the
+// parameters through the option parser.
+//
+// Properties: the splitter drops the double quotes and the separating
+// blanks and nothing else; quoting each parameter again and splitting gives
+// the same parameters back; the parser ends with the help or an error, never
+// both, and an error always comes with an unknown-option message.
+#include <algorithm>
+
+#include "app/command_line.h"
+#include "fuzz_support.h"
+#include "host/host.h"
+#include "util/arguments.h"
+
+namespace {
+
+app::RunSettings g_defaults;
+app::RunState g_default_state;
+
+std::u16string without(std::u16string_view text, std::u16string_view dropped) {
+    std::u16string out;
+    for (char16_t c : text) {
+        if (dropped.find(c) == std::u16string_view::npos) out += c;
+    }
+    return out;
+}
+
+void check_splitter(const std::u16string& line, const std::vector<std::u16string>& params) {
+    for (const std::u16string& p : params) {
+        fuzz::check(p.find(u'"') == std::u16string::npos, "a parameter kept a double quote",
+                    fuzz::printable(line));
+    }
+    std::u16string joined;
+    for (const std::u16string& p : params) joined += p;
+    fuzz::check(without(joined, u" ") == without(line, u" \""),
+                "the splitter lost or invented characters", fuzz::printable(line));
+
+    // Every parameter quoted again, as the host quotes the arguments of a
+    // program it starts: the same parameters come back.
+    std::vector<host::ProgramArgument> quoted;
+    for (const std::u16string& p : params) quoted.push_back({p, true});
+    const std::u16string again = util::windows_command_line(u"voxtrim.exe", quoted);
+    fuzz::check(util::split_command_line(again) == params,
+                "quoted parameters did not survive a second split", fuzz::printable(line));
+}
+
+void check_parser(const std::vector<std::u16string>& params) {
+    app::RunSettings settings = g_defaults;
+    app::RunState state = g_default_state;
+    fuzz::Lines lines;
+    app::ParameterReader reader(params);
+    app::parse_command_line(reader, settings, state);
+
+    const std::string shown = params.empty() ? "" : fuzz::printable(params[0]);
+    fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
+    if (params.empty() || params[0].empty()) {
+        fuzz::check(settings.show_help, "an empty first parameter must show the help", shown);
+    }
+    if (state.error) {
+        const auto& said = fuzz::Lines::said();
+        fuzz::check(!said.empty() && said.back().starts_with(u"...unknown option ") &&
+                        (said.back().ends_with(u"!") ||
+                         said.back().ends_with(u"! (option flag enforced, see help)")),
+                    "an error without its unknown-option message", shown);
+    }
+    fuzz::check(settings.dash_required ==
+                    (!params.empty() && !params[0].empty() &&
+                     (params[0][0] == u'-' || params[0][0] == u'/')),
+                "the dash rule is decided by the first parameter alone", shown);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    host::start(0, nullptr);
+    fuzz::Lines quiet;
+    app::set_defaults(g_defaults, g_default_state);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in(data, size);
+    const std::u16string line = fuzz::text16(in.rest());
+    // The program's own name comes first on a Windows command line.
+    const std::vector<std::u16string> params = util::split_command_line(u"voxtrim.exe " + line);
+    check_splitter(line, params);
+    check_parser(params);
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The HTML rewrite on any bytes: normalize_typography, then
+// filter_paragraphs, through the memory form of the slots, compared with the
+// plain rendering in reference_rewrite.h: the bytes written, the "...found"
+// lines, the section state, whether text was kept, and the dash count. Some
+// inputs also run as rewrite_html on a real working file, which must end the
+// same.
+//
+// Input: a flags byte (emdash, keephash, markers, a trigger; the high four
+// bits zero, and a size that is a multiple of four, for the run on a file),
+// the trigger's length, the trigger
+// (UTF-8), the page. Every combination of the four settings is one flags
+// value away, so the fuzzer reaches each of them.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "fuzz_support.h"
+#include "host/host.h"
+#include "reference_rewrite.h"
+#include "rewrite/html_passes.h"
+#include "rewrite/rewrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_folder;
+
+// Slots hold 256 KiB blocks; under AddressSanitizer making one costs
+// milliseconds, so the memory passes share one pair for the whole run.
+rewrite::ReaderSlot* g_in;
+rewrite::WriterSlot* g_out;
+
+std::string normalized(std::string_view page, bool keephash) {
+    rewrite::ReaderSlot& in = *g_in;
+    rewrite::WriterSlot& out = *g_out;
+    std::string result;
+    in.open_memory(page);
+    out.create_memory(&result);
+    rewrite::normalize_typography(in, out, keephash);
+    out.close();
+    in.close();
+    return result;
+}
+
+struct Filtered {
+    std::string output;
+    std::vector<std::u16string> found;  // the console lines
+    app::RunState state;
+    std::int64_t dash_count = 0;
+};
+
+Filtered filtered(std::string_view scratch, const app::RunSettings& settings) {
+    Filtered f;
+    rewrite::ReaderSlot& in = *g_in;
+    rewrite::WriterSlot& out = *g_out;
+    rewrite::RewriteState rs;
+    in.open_memory(scratch);
+    out.create_memory(&f.output);
+    fuzz::Lines lines;
+    rewrite::filter_paragraphs(in, out, settings, f.state, rs);
+    out.close();
+    in.close();
+    f.found = fuzz::Lines::said();
+    f.dash_count = rs.dash_count;
+    return f;
+}
+
+std::string describe(const app::RunSettings& settings, const Filtered& got,
+                     const reference::Result& expected) {
+    std::string out = "emdash " + std::to_string(settings.emdash) + ", keephash " +
+                      std::to_string(settings.keephash) + ", markers " +
+                      std::to_string(settings.use_markers) + ", trigger [" +
+                      util::to_utf8(settings.trigger) + "]\n";
+    for (const std::u16string& f : got.found) out += "  said:       [" + util::to_utf8(f) + "]\n";
+    for (const std::string& f : expected.found) out += "  reference:  [" + f + "]\n";
+    out += "output:\n" + got.output + "\nreference output:\n" + expected.output;
+    return out;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// rewrite_html over a working file must give what the memory passes gave.
+void check_on_disk(std::string_view page, const app::RunSettings& settings,
+                   const Filtered& in_memory) {
+    const fs::path work = g_folder / "voxtrim.html";
+    {
+        std::ofstream out(work, std::ios::binary | std::ios::trunc);
+        out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    }
+    app::RunState state;
+    state.work_file = work.u16string();
+    {
+        fuzz::Lines quiet;
+        rewrite::rewrite_html(settings, state);
+    }
+    fuzz::check(read_file(work) == in_memory.output, "rewrite_html wrote other bytes");
+    fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
+    fuzz::check(state.triggers_found == in_memory.state.triggers_found,
+                "rewrite_html kept text differently");
+    fuzz::check(state.error == !state.triggers_found, "error and kept text disagree");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    host::start(0, nullptr);
+    g_in = new rewrite::ReaderSlot;
+    g_out = new rewrite::WriterSlot;
+    const char* tmp = std::getenv("TMPDIR");
+    g_folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
+               ("voxtrim-fuzz-html-" + std::to_string(getpid()));
+    fs::create_directories(g_folder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in(data, size);
+    const std::uint8_t flags = in.byte();
+    const std::string trigger_bytes(in.take(in.byte()));
+    const std::string_view page = in.rest();
+
+    app::RunSettings settings;
+    settings.emdash = flags & 1;
+    settings.keephash = flags & 2;
+    settings.use_markers = flags & 4;
+    // The trigger as the command line leaves it: UTF-16, back to UTF-8 for
+    // the comparison.
+    if (flags & 8) settings.trigger = fuzz::text16(trigger_bytes);
+
+    const std::string scratch = normalized(page, settings.keephash);
+    fuzz::check(scratch == reference::normalize(page, settings.keephash),
+                "normalize_typography differs from the byte table");
+
+    const Filtered got = filtered(scratch, settings);
+    const reference::Result expected = reference::filter(
+        scratch, {settings.use_markers, util::to_utf8(settings.trigger), settings.emdash});
+    // The console shows found_text as UTF-8 text: a byte that is no UTF-8
+    // there shows as U+FFFD.
+    std::vector<std::u16string> expected_lines;
+    for (const std::string& f : expected.found) {
+        expected_lines.push_back(u"...found " + util::from_utf8(f));
+    }
+    auto expect = [&](bool holds, const char* what) {
+        if (!holds) fuzz::fail(what, describe(settings, got, expected));
+    };
+    expect(got.output == expected.output, "the filter wrote other bytes");
+    expect(got.found == expected_lines, "the filter found other markers");
+    expect(got.state.in_section == expected.in_section, "the section state differs");
+    expect(got.state.triggers_found == expected.triggers_found, "kept text differs");
+    expect(got.dash_count == expected.dash_count, "the dash count differs");
+    expect(!got.state.error, "the filter itself never sets the error");
+
+    // Real files cost more than the rest of the run together: one input in
+    // sixty-four or so.
+    if ((flags >> 4) == 0 && size % 4 == 0) check_on_disk(page, settings, got);
+    return 0;
+}

@@ -1,0 +1,143 @@
+// The markdown rewrite on any bytes: its two passes through the memory form
+// of the slots, and, for one input in thirty-two, rewrite_markdown itself on
+// a real working file, which must end the same.
+//
+// Input: one byte (its lowest bit is keephash; the five above it all zero
+// for the run on a file), then the text.
+//
+// Properties: every line written ends in CR LF; no "*" is left outside a
+// "***" line; without a start marker the working file keeps its bytes and
+// the error is on; the scratch file never stays; and the kind of line end
+// does not matter: the same text with LF, CR or CR LF line ends gives the
+// same result and the same console lines.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "fuzz_support.h"
+#include "host/host.h"
+#include "rewrite/markdown.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_folder;
+// Slots hold 256 KiB blocks; under AddressSanitizer making one costs
+// milliseconds, so the memory passes share one pair for the whole run.
+rewrite::ReaderSlot* g_in;
+rewrite::WriterSlot* g_out;
+
+struct Outcome {
+    std::string bytes;  // the working file afterwards
+    std::vector<std::u16string> said;
+    bool triggers_found;
+};
+
+// The two passes as rewrite_markdown runs them, in memory.
+Outcome in_memory(std::string_view text, bool keephash) {
+    fuzz::Lines lines;
+    std::string sections;
+    g_in->open_memory(text);
+    g_out->create_memory(&sections);
+    const bool found = rewrite::markdown_keep_sections(*g_in, *g_out);
+    g_out->close();
+    std::string result(text);
+    if (found) {
+        result.clear();
+        g_in->open_memory(sections);
+        g_out->create_memory(&result);
+        rewrite::markdown_speakable(*g_in, *g_out, keephash);
+        g_out->close();
+    }
+    g_in->close();
+    return {result, fuzz::Lines::said(), found};
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void check_on_disk(std::string_view text, bool keephash, const Outcome& expected) {
+    const fs::path work = g_folder / "voxtrim.txt";
+    {
+        std::ofstream out(work, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    app::RunSettings settings;
+    settings.keephash = keephash;
+    app::RunState state;
+    state.work_file = work.u16string();
+    fuzz::Lines lines;
+    rewrite::rewrite_markdown(settings, state);
+    fuzz::check(!fs::exists(g_folder / "voxtrim.txt.tmp"), "the scratch file was left behind");
+    fuzz::check(read_file(work) == expected.bytes, "rewrite_markdown wrote other bytes");
+    fuzz::check(state.triggers_found == expected.triggers_found,
+                "rewrite_markdown found other markers");
+    fuzz::check(state.error == !state.triggers_found, "error and found markers disagree");
+    std::vector<std::u16string> said = expected.said;
+    if (!expected.triggers_found) said.push_back(u"...no triggers found! xxxx");
+    fuzz::check(fuzz::Lines::said() == said, "rewrite_markdown said other lines");
+}
+
+void check_lines(const std::string& bytes) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        fuzz::check(end != std::string::npos, "a line written without CR LF");
+        std::string_view line(bytes.data() + start, end - start);
+        fuzz::check(line == "***" || line.find('*') == std::string_view::npos,
+                    "a star was left in a line");
+        start = end + 2;
+    }
+}
+
+std::string with_line_ends(std::string_view text, std::string_view end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += end;
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    host::start(0, nullptr);
+    g_in = new rewrite::ReaderSlot;
+    g_out = new rewrite::WriterSlot;
+    const char* tmp = std::getenv("TMPDIR");
+    g_folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
+               ("voxtrim-fuzz-markdown-" + std::to_string(getpid()));
+    fs::create_directories(g_folder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in(data, size);
+    const std::uint8_t flags = in.byte();
+    const bool keephash = flags & 1;
+    const std::string_view text = in.rest();
+
+    const Outcome got = in_memory(text, keephash);
+    if (got.triggers_found) check_lines(got.bytes);
+    if ((flags & 0x3E) == 0) check_on_disk(text, keephash, got);
+
+    // Line ends: only when the text has no CR of its own, since "\r" + "\n"
+    // is one line end where "\r" + "\r\n" is two.
+    if (text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos) {
+        for (std::string_view end : {"\r\n", "\r"}) {
+            const Outcome other = in_memory(with_line_ends(text, end), keephash);
+            fuzz::check(other.said == got.said, "other line ends, other console lines");
+            fuzz::check(other.triggers_found == got.triggers_found,
+                        "other line ends, other markers found");
+            if (got.triggers_found) {
+                fuzz::check(other.bytes == got.bytes, "other line ends, other result");
+            }
+        }
+    }
+    return 0;
+}
