@@ -27,6 +27,7 @@ windows: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 	@scripts/check-exe build/windows/voxtrim.exe
+	@scripts/make-dist build/windows dist
 
 wine-prefix: deps
 	@mkdir -p "$(WINEPREFIX)"
