@@ -597,6 +597,7 @@ done 3<<'TABLE'
 -nowait -html|...file  not found!
 -html|...file  not found!;...press [Enter] to continue
 -nowait -gdocs|...folder  not found!
+-nowait -pandoc page.html -word|...folder  not found!
 -nowait -word . -pandoc|...pandoc not found at !
 -nowait -html page.html -edge|...edge not found at !
 -nowait -html page.html -noimmersive -trigger|...processing page.html...;...no triggers found!;...done
