@@ -11,10 +11,6 @@ namespace app {
 
 namespace {
 
-bool file_exists(const std::u16string& name) {
-    return !name.empty() && host::file_size(name) >= 0;
-}
-
 bool is_folder(const std::u16string& name) {
     return host::file_size(name) == -2;
 }
@@ -33,7 +29,7 @@ void validate(RunSettings& s, RunState& state) {
     if (!known_source(s.source_kind)) {
         fail(u"...unknown sourcetype! (must be html, gdocs or word)");
     }
-    if (s.source_kind == u"html" && !file_exists(s.source_path)) {
+    if (s.source_kind == u"html" && !host::file_exists(s.source_path)) {
         fail(u"...file " + s.source_path + u" not found!");
     }
     if ((s.source_kind == u"word" || s.source_kind == u"gdocs") &&
@@ -44,11 +40,11 @@ void validate(RunSettings& s, RunState& state) {
         if (!s.pandoc_path.empty() && host::is_separator(s.pandoc_path.back())) {
             s.pandoc_path += host::pandoc_program_name();
         }
-        if (!file_exists(s.pandoc_path)) {
+        if (!host::file_exists(s.pandoc_path)) {
             fail(u"...pandoc not found at " + s.pandoc_path + u"!");
         }
     }
-    if (s.use_edge && !file_exists(s.edge_path)) {
+    if (s.use_edge && !host::file_exists(s.edge_path)) {
         fail(u"...edge not found at " + s.edge_path + u"!");
     }
 }
@@ -57,7 +53,7 @@ void clean_up_before(const RunSettings& s, RunState& state) {
     const std::u16string folder = util::folder_part(s.source_path);
     for (const char16_t* name : {u"voxtrim.html", u"voxtrim.txt"}) {
         state.work_file = folder + name;
-        if (!file_exists(state.work_file)) continue;
+        if (!host::file_exists(state.work_file)) continue;
         // The user may have named a working file as the source itself.
         if (s.source_kind == u"html" &&
             host::same_file(state.work_file, s.source_path)) {

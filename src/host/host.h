@@ -34,6 +34,10 @@ std::vector<std::u16string> parameters();
 // -1 when the name is empty or nothing is there, -2 for a folder, else the
 // size in bytes. Trailing separators are ignored.
 std::int64_t file_size(const std::u16string& name);
+// A non-empty name of an existing file of any size; a folder is not one.
+inline bool file_exists(const std::u16string& name) {
+    return !name.empty() && file_size(name) >= 0;
+}
 bool copy_file(const std::u16string& from, const std::u16string& to);
 bool delete_file(const std::u16string& name);
 // True when both names lead to the same existing file.

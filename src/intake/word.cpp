@@ -9,14 +9,6 @@
 
 namespace intake {
 
-namespace {
-
-bool file_exists(const std::u16string& name) {
-    return !name.empty() && host::file_size(name) >= 0;
-}
-
-}  // namespace
-
 void intake_word(const app::RunSettings& settings, app::RunState& state) {
     const std::u16string name = find_newest_file(word_scan_rule(), settings, state);
     if (name.empty()) return;
@@ -28,7 +20,7 @@ void intake_word(const app::RunSettings& settings, app::RunState& state) {
 
     // A working file from an earlier run must not pass for pandoc's output.
     host::delete_file(state.work_file);
-    if (file_exists(state.work_file)) {
+    if (host::file_exists(state.work_file)) {
         app::say(u"...could not delete the old " + state.work_file + u"!");
         state.error = true;
         return;
@@ -38,7 +30,7 @@ void intake_word(const app::RunSettings& settings, app::RunState& state) {
                                        settings.html4, host::separator()),
                       u"", true);
 
-    if (!file_exists(state.work_file)) {
+    if (!host::file_exists(state.work_file)) {
         app::say(settings.markdown ? u"...pandoc could not create voxtrim.txtl!"
                                    : u"...pandoc could not create voxtrim.html!");
         state.error = true;
