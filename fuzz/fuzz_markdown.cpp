@@ -1,6 +1,7 @@
 // The markdown rewrite on any bytes: its two passes through the memory form
-// of the slots, and, for one input in thirty-two, rewrite_markdown itself on
-// a real working file, which must end the same.
+// of the slots, compared with the plain rendering in reference_rewrite.h,
+// and, for one input in thirty-two, rewrite_markdown itself on a real
+// working file, which must end the same.
 //
 // Input: one byte (its lowest bit is keephash; the five above it all zero
 // for the run on a file), then the text.
@@ -17,6 +18,7 @@
 
 #include "fuzz_support.h"
 #include "host/host.h"
+#include "reference_rewrite.h"
 #include "rewrite/markdown.h"
 
 namespace {
@@ -123,6 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = in.rest();
 
     const Outcome got = in_memory(text, keephash);
+    const reference::MarkdownResult expected = reference::markdown(text, keephash);
+    std::vector<std::u16string> expected_said;
+    for (const std::string& line : expected.said) expected_said.push_back(util::from_utf8(line));
+    fuzz::check(got.bytes == expected.output, "the rewrite wrote other bytes",
+                got.bytes + "\n-- reference --\n" + expected.output);
+    fuzz::check(got.said == expected_said, "the rewrite said other lines");
+    fuzz::check(got.triggers_found == expected.triggers_found, "the rewrite found other markers");
     if (got.triggers_found) check_lines(got.bytes);
     if ((flags & 0x3E) == 0) check_on_disk(text, keephash, got);
 

@@ -228,4 +228,73 @@ Result filter(std::string_view scratch, const Settings& settings) {
     return SecondPass(scratch, settings).run();
 }
 
+namespace {
+
+// Lines end at LF, CR or CR LF; a last line without an end is a line too.
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            line += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+MarkdownResult markdown(std::string_view text, bool keephash) {
+    static const std::pair<std::string_view, std::string_view> replacements[] = {
+        {"\\<\\< immersive \\>\\>", "<< immersive >>"},
+        {"\\< immersive \\>", "<< immersive >>"},
+        {"\\<\\<immersive\\>\\>", "<< immersive >>"},
+        {"\\<immersive\\>", "<< immersive >>"},
+        {"\\<\\< endimmersive \\>\\>", "<< endimmersive >>"},
+        {"\\< endimmersive \\>", "<< endimmersive >>"},
+        {"\\<\\<endimmersive\\>\\>", "<< endimmersive >>"},
+        {"\\<endimmersive\\>", "<< endimmersive >>"},
+        {"# << ", "<< "},
+    };
+    MarkdownResult r;
+    std::string scratch;
+    bool section = false;
+    for (std::string line : split_lines(text)) {
+        for (const auto& [from, to] : replacements) line = replace_every(line, from, to);
+        if (line == "<< immersive >>") {
+            r.said.push_back("...found << immersive >>");
+            section = true;
+            line.clear();
+            r.triggers_found = true;
+        }
+        if (line == "<< endimmersive >>") {
+            r.said.push_back("...found << endimmersive >>");
+            section = false;
+            line.clear();
+        }
+        if (line.rfind("> ", 0) == 0) line = replace_every(line, "> ", "     ");
+        if (line == ">") line.clear();
+        if (section) scratch += line + "\r\n";
+    }
+    if (!r.triggers_found) {
+        r.output = text;
+        return r;
+    }
+    for (std::string line : split_lines(scratch)) {
+        if (line == "#" || line == "\\x") line = keephash ? "#" : ".\r\nbreak\r\n.";
+        if (line.rfind("# ", 0) == 0) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
+        line = replace_every(line, "\\...", "...");
+        line = replace_every(line, "---", "...");
+        line = replace_every(line, "--", "...");
+        if (line != "***") std::erase(line, '*');
+        r.output += line + "\r\n";
+    }
+    return r;
+}
+
 }  // namespace reference

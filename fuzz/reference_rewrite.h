@@ -1,4 +1,4 @@
-// A plain rendering of the HTML rewrite for the fuzz targets to compare
+// A plain rendering of the HTML and markdown rewrites for the fuzz targets to compare
 // against: one byte at a time, every text searched and decoded again from
 // its start, no buffers, no streaming, no incremental search. Only the rules
 // matter here. It is built without coverage instrumentation, so that its
@@ -33,5 +33,14 @@ std::string normalize(std::string_view page, bool keephash);
 
 // The second pass over the scratch bytes.
 Result filter(std::string_view scratch, const Settings& settings);
+
+struct MarkdownResult {
+    std::string output;  // the working file afterwards
+    std::vector<std::string> said;
+    bool triggers_found = false;
+};
+
+// Both markdown passes over the text of the working file.
+MarkdownResult markdown(std::string_view text, bool keephash);
 
 }  // namespace reference

@@ -27,13 +27,19 @@ max_len() {
   esac
 }
 
+# Two runs at once (one target each, say) share the build: one builds while
+# the other waits. Each run has seeds of its own.
+mkdir -p "$BUILD"
+exec 9>"$BUILD/.lock"
+flock 9
 cmake -S "$HERE" -B "$BUILD" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target "${targets[@]}"
-bash "$HERE/seeds.sh" "$BUILD/seeds"
+flock -u 9
+SEEDS=$(mktemp -d "$BUILD/seeds.XXXXXX")
+trap 'rm -rf "$SEEDS"' EXIT
+bash "$HERE/seeds.sh" "$SEEDS"
 
-# The targets write their working files under here.
-export TMPDIR=$BUILD/tmp
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:quarantine_size_mb=32:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -43,24 +49,26 @@ for t in "${targets[@]}"; do
   artifacts=$BUILD/artifacts/$t
   log=$BUILD/logs/$t.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  # The target's working files.
+  export TMPDIR=$BUILD/tmp/$t
   rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   echo "== $t: ${SECONDS_EACH}s"
   start=$(date +%s)
   if "$BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
       -max_len="$(max_len "$t")" -detect_leaks=1 -print_final_stats=1 \
       -dict="$HERE/dicts/$t.dict" -artifact_prefix="$artifacts/" \
-      "$corpus" "$BUILD/seeds/$t" >"$log" 2>&1; then
+      "$corpus" "$SEEDS/$t" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "   clean: ${runs:-?} inputs in $(($(date +%s) - start))s, corpus $(ls "$corpus" | wc -l) files"
   else
     failed+=("$t")
     echo "   FAILED (log: $log)"
-    grep -E 'ERROR|PROPERTY BROKEN|SUMMARY|Test unit written|runtime error' "$log" | head -20 | sed 's/^/   /'
+    grep -aE 'ERROR|PROPERTY BROKEN|SUMMARY|Test unit written|runtime error' "$log" | head -20 | sed 's/^/   /'
     newest=$(ls -t "$artifacts" 2>/dev/null | head -1)
     [ -n "$newest" ] && echo "   replay: $BUILD/$t $artifacts/$newest"
   fi
+  rm -rf "$TMPDIR"
 done
-rm -rf "$TMPDIR"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing failed: ${failed[*]}"
