@@ -79,11 +79,6 @@ std::string describe(const app::RunSettings& settings, const Filtered& got,
     return out;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // rewrite_html over a working file must give what the memory passes gave.
 void check_on_disk(std::string_view page, const app::RunSettings& settings,
                    const Filtered& in_memory) {
@@ -98,7 +93,7 @@ void check_on_disk(std::string_view page, const app::RunSettings& settings,
         fuzz::Lines quiet;
         rewrite::rewrite_html(settings, state);
     }
-    fuzz::check(read_file(work) == in_memory.output, "rewrite_html wrote other bytes");
+    fuzz::check(fuzz::read_file(work) == in_memory.output, "rewrite_html wrote other bytes");
     fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
     fuzz::check(state.triggers_found == in_memory.state.triggers_found,
                 "rewrite_html kept text differently");
@@ -111,10 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
     g_in = new rewrite::ReaderSlot;
     g_out = new rewrite::WriterSlot;
-    const char* tmp = std::getenv("TMPDIR");
-    g_folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
-               ("voxtrim-fuzz-html-" + std::to_string(getpid()));
-    fs::create_directories(g_folder);
+    g_folder = fuzz::scratch_folder("html");
     return 0;
 }
 

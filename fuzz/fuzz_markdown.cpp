@@ -57,11 +57,6 @@ Outcome in_memory(std::string_view text, bool keephash) {
     return {result, fuzz::Lines::said(), found};
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void check_on_disk(std::string_view text, bool keephash, const Outcome& expected) {
     const fs::path work = g_folder / "voxtrim.txt";
     {
@@ -75,7 +70,7 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
     fuzz::Lines lines;
     rewrite::rewrite_markdown(settings, state);
     fuzz::check(!fs::exists(g_folder / "voxtrim.txt.tmp"), "the scratch file was left behind");
-    fuzz::check(read_file(work) == expected.bytes, "rewrite_markdown wrote other bytes");
+    fuzz::check(fuzz::read_file(work) == expected.bytes, "rewrite_markdown wrote other bytes");
     fuzz::check(state.triggers_found == expected.triggers_found,
                 "rewrite_markdown found other markers");
     fuzz::check(state.error == !state.triggers_found, "error and found markers disagree");
@@ -111,10 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
     g_in = new rewrite::ReaderSlot;
     g_out = new rewrite::WriterSlot;
-    const char* tmp = std::getenv("TMPDIR");
-    g_folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
-               ("voxtrim-fuzz-markdown-" + std::to_string(getpid()));
-    fs::create_directories(g_folder);
+    g_folder = fuzz::scratch_folder("markdown");
     return 0;
 }
 

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/settings.h"
 #include "util/text.h"
@@ -95,5 +100,20 @@ private:
 };
 
 inline std::string printable(std::u16string_view text) { return util::to_utf8(text); }
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder of this process under $TMPDIR (or /tmp) for the files a
+// target writes.
+inline std::filesystem::path scratch_folder(const std::string& target) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
+                                   ("voxtrim-fuzz-" + target + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 }  // namespace fuzz

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 fs::path g_folder;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -46,7 +41,7 @@ void check_intake(std::string_view bytes) {
     const bool deleted = !fs::exists(archive);
     fuzz::check(deleted == (!state.error && state.triggers_found),
                 "the archive was deleted when it should stay, or stayed");
-    if (!deleted) fuzz::check(read_file(archive) == bytes, "the archive was changed");
+    if (!deleted) fuzz::check(fuzz::read_file(archive) == bytes, "the archive was changed");
     fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
     if (state.error) {
         bool told = false;
@@ -77,10 +72,7 @@ void check_entry(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
-    const char* tmp = std::getenv("TMPDIR");
-    g_folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
-               ("voxtrim-fuzz-zip-" + std::to_string(getpid()));
-    fs::create_directories(g_folder);
+    g_folder = fuzz::scratch_folder("zip");
     return 0;
 }
 
