@@ -30,12 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t megabyte = 1024 * 1024;
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::megabyte;
+using bench::write_file;
 
 // A path as one word of a shell command (the paths here hold no quote).
 std::string shell_word(const fs::path& path) {

@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include <array>
+#include <fstream>
 #include <string_view>
 
 namespace bench {
@@ -116,6 +117,11 @@ std::string typography_sed_script() {
            "s/\xE2\x80\xA6/.../g\n"
            "s/\xC3\xA9/e/g\n"
            "s/#/... break .../g\n";
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace bench

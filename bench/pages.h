@@ -3,9 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace bench {
+
+constexpr std::size_t megabyte = 1024 * 1024;
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // One long line: head with a style sheet full of "#" colours, then
 // <p class=..><span class=..> runs with curly quotes, dashes, ellipses and

@@ -27,12 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t megabyte = 1024 * 1024;
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using bench::megabyte;
+using bench::write_file;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
