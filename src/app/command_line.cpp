@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
 #include "app/help.h"
+#include "app/placeholders.h"
 #include "host/host.h"
-#include "util/placeholders.h"
 #include "util/text.h"
 
 namespace app {
@@ -17,12 +17,12 @@ namespace {
 const std::u16string default_word = u"~default~";
 
 std::u16string expand(const std::u16string& value) {
-    return util::expand_placeholders(value, false);
+    return expand_placeholders(value, false);
 }
 
 // Strips the option prefix that dash mode requires. Returns false (after the
 // enforcement message) when the word has none.
-bool strip_prefix(std::u16string& word, RunSettings& settings, RunState& state) {
+bool strip_prefix(std::u16string& word, RunSettings& settings, util::Reporter& report) {
     if (word.rfind(u"--", 0) == 0) {
         word.erase(0, 2);
     } else if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
@@ -30,19 +30,24 @@ bool strip_prefix(std::u16string& word, RunSettings& settings, RunState& state) 
     } else if (word == u"help") {
         settings.show_help = true;
     } else {
-        say(u"...unknown option " + word + u"! (option flag enforced, see help)");
-        state.error = true;
+        report.fail(u"...unknown option " + word + u"! (option flag enforced, see help)");
         return false;
     }
     return true;
 }
 
-void apply_option(const std::u16string& word, ParameterReader& reader,
-                  RunSettings& s, RunState& state) {
+SourceKind source_kind_of(const std::u16string& word) {
+    if (word == u"html") return SourceKind::html;
+    if (word == u"gdocs") return SourceKind::gdocs;
+    return SourceKind::word;
+}
+
+void apply_option(const std::u16string& word, ParameterReader& reader, RunSettings& s,
+                  util::Reporter& report) {
     if (word == u"help" || word == u"?") {
         s.show_help = true;
     } else if (word == u"word" || word == u"gdocs" || word == u"html") {
-        s.source_kind = word;
+        s.source_kind = source_kind_of(word);
         s.source_path = expand(reader.next_argument());
     } else if (word == u"edge") {
         s.use_edge = true;
@@ -70,7 +75,7 @@ void apply_option(const std::u16string& word, ParameterReader& reader,
     } else if (word == u"trigger") {
         s.trigger = reader.next_argument();
     } else if (word == u"version") {
-        print_version();
+        print_version(report);
     } else if (word == u"keephash") {
         s.keephash = true;
     } else if (word == u"html4") {
@@ -78,24 +83,22 @@ void apply_option(const std::u16string& word, ParameterReader& reader,
     } else if (word == u"markdown") {
         s.markdown = true;
     } else if (!word.empty()) {
-        say(u"...unknown option " + word + u"!");
-        state.error = true;
+        report.fail(u"...unknown option " + word + u"!");
     }
 }
 
 }  // namespace
 
-void parse_command_line(ParameterReader& reader, RunSettings& settings,
-                        RunState& state) {
+void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Reporter& report) {
     std::u16string word = host::to_lower(reader.next_argument());
     if (word.empty()) settings.show_help = true;
     if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
         settings.dash_required = true;
     }
-    while (!word.empty() && !state.error && !settings.show_help) {
-        if (settings.dash_required && !strip_prefix(word, settings, state)) break;
-        if (!settings.show_help) apply_option(word, reader, settings, state);
-        if (state.error || settings.show_help) break;
+    while (!word.empty() && !report.failed() && !settings.show_help) {
+        if (settings.dash_required && !strip_prefix(word, settings, report)) break;
+        if (!settings.show_help) apply_option(word, reader, settings, report);
+        if (report.failed() || settings.show_help) break;
         word = reader.next_argument();
     }
 }

@@ -24,7 +24,7 @@ private:
 // Reads options until the parameters run out (or an empty one comes), the
 // help is asked for, or an unknown option is met. Prints the version line
 // and the unknown-option messages as it goes.
-void parse_command_line(ParameterReader& reader, RunSettings& settings,
-                        RunState& state);
+// Failures go through `report`.
+void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Reporter& report);
 
 }  // namespace app

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "app/settings.h"
 #include "util/text.h"
 
 namespace app {
@@ -202,11 +201,11 @@ std::u16string version_line() {
            util::format_date(u"%DD/%MM/%YY", build_time) + u" - tessel 09043x";
 }
 
-void print_help() {
-    say(u"");
-    say(help_text());
+void print_help(util::Reporter& report) {
+    report.say(u"");
+    report.say(help_text());
 }
 
-void print_version() { say(version_line()); }
+void print_version(util::Reporter& report) { report.say(version_line()); }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "util/reporter.h"
+
 namespace app {
 
 // The help text, every line ending in CR LF.
@@ -11,7 +13,7 @@ std::u16string version_line();
 
 // An empty line, then the help text (whose own last line break gives one
 // more empty line).
-void print_help();
-void print_version();
+void print_help(util::Reporter& report);
+void print_version(util::Reporter& report);
 
 }  // namespace app

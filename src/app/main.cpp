@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     app::RunState state;
     app::set_defaults(settings, state);
     app::ParameterReader reader(host::parameters());
-    int code = app::run(reader, settings, state);
+    const int code = app::run(reader, settings, state);
     host::stop();
     return code;
 }

@@ -9,14 +9,14 @@ namespace app {
 
 // The five validation checks, all of them, in order. Completes the pandoc
 // path of a word source that names a folder.
-void validate(RunSettings& settings, RunState& state);
+void validate(RunSettings& settings, util::Reporter& report);
 
 // Deletes the working files of an earlier run beside the source.
-void clean_up_before(const RunSettings& settings, RunState& state);
+void clean_up_before(const RunSettings& settings, RunState& state, util::Reporter& report);
 
-void html_flow(const RunSettings& settings, RunState& state);
-
-// The whole run; returns the process exit code.
-int run(ParameterReader& reader, RunSettings& settings, RunState& state);
+// The whole run; returns the process exit code. Lines go to `keep` instead
+// of the console when it is given.
+int run(ParameterReader& reader, RunSettings& settings, RunState& state,
+        std::vector<std::u16string>* keep = nullptr);
 
 }  // namespace app

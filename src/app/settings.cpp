@@ -1,38 +1,54 @@
 #include "app/settings.h"
 
+#include "app/placeholders.h"
 #include "host/host.h"
-#include "util/placeholders.h"
 #include "util/text.h"
 
 namespace app {
 
-namespace {
-LineSink g_sink = &host::write_line;
-}
-
 void set_defaults(RunSettings& settings, RunState& state) {
     settings = RunSettings{};
-    settings.pandoc_path =
-        util::expand_placeholders(host::default_pandoc_path(), false);
+    settings.pandoc_path = expand_placeholders(host::default_pandoc_path(), false);
     settings.edge_path = host::default_edge_path();
     state = RunState{};
 }
 
-void say(const std::u16string& text) { g_sink(text); }
+rewrite::RewriteOptions rewrite_options(const RunSettings& settings) {
+    rewrite::RewriteOptions options;
+    options.use_markers = settings.use_markers;
+    options.trigger = util::to_utf8(settings.trigger);
+    options.emdash = settings.emdash;
+    options.keephash = settings.keephash;
+    return options;
+}
 
-LineSink set_line_sink(LineSink sink) {
-    LineSink old = g_sink;
-    g_sink = sink ? sink : &host::write_line;
-    return old;
+intake::IntakeOptions intake_options(const RunSettings& settings) {
+    intake::IntakeOptions options;
+    options.source_path = settings.source_path;
+    options.anytime = settings.anytime;
+    options.cleanup = settings.cleanup;
+    options.markdown = settings.markdown;
+    options.html4 = settings.html4;
+    options.pandoc_path = settings.pandoc_path;
+    options.rewrite = rewrite_options(settings);
+    return options;
+}
+
+void RunReport::say(const std::u16string& line) {
+    if (keep_) {
+        keep_->push_back(line);
+    } else {
+        host::write_line(line);
+    }
 }
 
 bool closing_wait_needed(const RunSettings& settings, const RunState& state) {
     return settings.wait || (state.error && !settings.nowait);
 }
 
-void closing_wait(const RunSettings& settings, const RunState& state) {
+void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report) {
     if (!closing_wait_needed(settings, state)) return;
-    say(u"...press [Enter] to continue");
+    report.say(u"...press [Enter] to continue");
     host::read_line();
 }
 

@@ -3,11 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "intake/intake.h"
+#include "util/reporter.h"
 
 namespace app {
 
+using intake::SourceKind;
+
 struct RunSettings {
-    std::u16string source_kind;   // "html", "gdocs", "word" or empty
+    SourceKind source_kind = SourceKind::none;
     std::u16string source_path;   // file (html) or folder, expanded
     std::u16string pandoc_path;
     std::u16string edge_path;
@@ -32,7 +38,6 @@ struct RunState {
     bool error = false;           // only ever goes from off to on
     int exit_code = 1;            // 0 only once the browser window was seen
     bool triggers_found = false;
-    bool in_section = false;
     bool window_found = false;
     std::u16string work_file;
 };
@@ -40,14 +45,27 @@ struct RunState {
 // Fresh records with every default, the pandoc path included.
 void set_defaults(RunSettings& settings, RunState& state);
 
-// Prints one console line. Tests may send the lines elsewhere.
-void say(const std::u16string& text);
-using LineSink = void (*)(const std::u16string&);
-LineSink set_line_sink(LineSink sink);
+// What each part of the run is asked to do, from the settings.
+rewrite::RewriteOptions rewrite_options(const RunSettings& settings);
+intake::IntakeOptions intake_options(const RunSettings& settings);
+
+// The run's reporter: every line goes to the console, or into `keep` when
+// one is given (tests), and every failure turns the run's `error` on.
+class RunReport final : public util::Reporter {
+public:
+    explicit RunReport(RunState& state, std::vector<std::u16string>* keep = nullptr)
+        : state_(state), keep_(keep) {}
+    void say(const std::u16string& line) override;
+
+private:
+    void on_failure() override { state_.error = true; }
+    RunState& state_;
+    std::vector<std::u16string>* keep_;
+};
 
 // The last step of a run: waits for Enter when `wait` is on, or when the run
 // failed and `nowait` is off.
 bool closing_wait_needed(const RunSettings& settings, const RunState& state);
-void closing_wait(const RunSettings& settings, const RunState& state);
+void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report);
 
 }  // namespace app

@@ -8,7 +8,7 @@
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
-#include "util/arguments.h"
+#include "util/command_line_split.h"
 #include "util/text.h"
 
 namespace host {

@@ -4,14 +4,14 @@
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
-#include "util/arguments.h"
+#include "host/win32_command_line.h"
 
 namespace host {
 
 bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                  const std::u16string& working_folder, bool wait) {
     // CreateProcessW may write into the command line, so it gets a copy.
-    std::wstring line = win32::wide(util::windows_command_line(program, arguments));
+    std::wstring line = win32::wide(windows_command_line(program, arguments));
     const std::wstring folder = win32::wide(working_folder);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

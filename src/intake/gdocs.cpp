@@ -4,7 +4,7 @@
 #include "intake/intake.h"
 #include "intake/scan.h"
 #include "intake/zip_entry.h"
-#include "rewrite/rewrite.h"
+#include "rewrite/work_files.h"
 #include "util/text.h"
 
 namespace intake {
@@ -15,55 +15,55 @@ bool ends_with_html(const std::u16string& name) {
     return name.ends_with(u".html");  // letter case counts
 }
 
-void fail(app::RunState& state, const std::u16string& message) {
-    app::say(message);
-    state.error = true;
-}
-
 // Unpacks the archive's first entry into the working file. Anything that
-// stops it is said and turns `error` on: the user's archive must never be
-// taken as read (and later deleted) when its page did not arrive.
-void unpack_first_entry(const std::u16string& archive_path, app::RunState& state) {
+// stops it is a failure: the user's archive must never be taken as read
+// (and later deleted) when its page did not arrive.
+bool unpack_first_entry(const std::u16string& archive_path, const std::u16string& work_file,
+                        util::Reporter& report) {
     FirstZipEntry zip(archive_path);
     if (!zip.opened()) {
-        fail(state, u"...could not open archive " + archive_path + u": " + zip.error() + u"!");
-        return;
+        report.fail(u"...could not open archive " + archive_path + u": " + zip.error() + u"!");
+        return false;
     }
     if (!zip.read_header()) {
-        fail(state, u"...could not read archive " + archive_path + u": " + zip.error() + u"!");
-        return;
+        report.fail(u"...could not read archive " + archive_path + u": " + zip.error() + u"!");
+        return false;
     }
     if (!ends_with_html(zip.name())) {
-        fail(state, u"...first packed file " + zip.name() + u" has the wrong extension!");
-        return;
+        report.fail(u"...first packed file " + zip.name() + u" has the wrong extension!");
+        return false;
     }
-    app::say(u"...unpack " + zip.name() + u" to " + state.work_file);
-    if (!zip.extract_to(state.work_file)) {
-        fail(state, u"...could not unpack " + zip.name() + u" from " + archive_path + u": " +
-                        zip.error() + u"!");
+    report.say(u"...unpack " + zip.name() + u" to " + work_file);
+    if (!zip.extract_to(work_file)) {
+        report.fail(u"...could not unpack " + zip.name() + u" from " + archive_path + u": " +
+                    zip.error() + u"!");
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-void intake_gdocs(const app::RunSettings& settings, app::RunState& state) {
-    const std::u16string name = find_newest_file(gdocs_scan_rule(), settings, state);
-    if (name.empty()) return;
-    const std::u16string folder = util::folder_part(settings.source_path);
+IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report) {
+    IntakeOutcome outcome;
+    const std::u16string name =
+        find_newest_file(gdocs_scan_rule(), options.source_path, options.anytime, report);
+    if (name.empty()) return outcome;
+    const std::u16string folder = util::folder_part(options.source_path);
     const std::u16string archive_path = folder + name;
-    state.work_file = folder + u"voxtrim.html";
-    app::say(u"...found " + name);
-    unpack_first_entry(archive_path, state);
-    if (state.error) return;
+    outcome.work_file = rewrite::work_file_in(folder, false);
+    report.say(u"...found " + name);
+    if (!unpack_first_entry(archive_path, outcome.work_file, report)) return outcome;
 
-    app::say(u"...processing...");
-    rewrite::rewrite_html(settings, state);
-    app::say(u"...done");
+    report.say(u"...processing...");
+    outcome.rewrite = rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+    report.say(u"...done");
 
-    if (!state.error && state.triggers_found && settings.cleanup) {
-        app::say(u"...clean up - delete " + archive_path);
+    if (!report.failed() && outcome.rewrite.text_kept && options.cleanup) {
+        report.say(u"...clean up - delete " + archive_path);
         host::delete_file(archive_path);
     }
+    return outcome;
 }
 
 }  // namespace intake

@@ -1,19 +1,50 @@
-// The two folder sources: a Google Docs export (".zip") and a Word document
-// (".docx"), each turned into the rewritten working file beside it.
+// The three sources, each turned into the rewritten working file beside it:
+// an HTML page, the newest Google Docs export (".zip") in a folder, or the
+// newest Word document (".docx") in a folder, converted by pandoc.
+//
+// The flows know nothing of the command line: they take an options record,
+// report through the reporter they are given (errors with fail()), and give
+// back an outcome record.
 #pragma once
 
-#include "app/settings.h"
+#include <string>
+
+#include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace intake {
+
+enum class SourceKind { none, html, gdocs, word };
+
+struct IntakeOptions {
+    std::u16string source_path;  // the page (html) or a path in the folder
+    bool anytime = false;        // take the newest file however old it is
+    bool cleanup = false;        // delete the used archive after a good run
+    bool markdown = false;       // word: convert through markdown text
+    bool html4 = false;          // word: ask pandoc for HTML 4
+    std::u16string pandoc_path;  // word: the complete program path
+    rewrite::RewriteOptions rewrite;
+};
+
+struct IntakeOutcome {
+    std::u16string work_file;  // the working file, once the flow has named it
+    rewrite::RewriteOutcome rewrite;
+};
+
+// The page is copied to "voxtrim.html" beside it and rewritten.
+IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report);
 
 // The newest ".zip" in the source folder: its first entry, a page, becomes
 // "voxtrim.html", which is then rewritten; with `cleanup` the archive is
 // deleted after a rewrite that kept text. An archive that cannot be read
-// is reported, turns `error` on and is kept.
-void intake_gdocs(const app::RunSettings& settings, app::RunState& state);
+// is reported as a failure and kept.
+IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report);
 
 // The newest ".docx" in the source folder, converted by pandoc into
 // "voxtrim.html" (or "voxtrim.txt" with `markdown`) and rewritten.
-void intake_word(const app::RunSettings& settings, app::RunState& state);
+IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report);
+
+// The flow of a source kind (none: nothing happens).
+IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Reporter& report);
 
 }  // namespace intake

@@ -32,10 +32,10 @@ ScanVerdict scan_verdict(const ScanState& state, bool anytime) {
     return ScanVerdict::found;
 }
 
-std::u16string find_newest_file(const ScanRule& rule, const app::RunSettings& settings,
-                                app::RunState& state) {
-    app::say(u"...scanning " + settings.source_path + u"...");
-    const std::u16string folder = util::folder_part(settings.source_path);
+std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
+                                bool anytime, util::Reporter& report) {
+    report.say(u"...scanning " + source_path + u"...");
+    const std::u16string folder = util::folder_part(source_path);
     ScanState scan = start_scan(host::clock_seconds());
     std::vector<host::FolderEntry> listing;
     run_scan_attempts(
@@ -46,17 +46,16 @@ std::u16string find_newest_file(const ScanRule& rule, const app::RunSettings& se
             return listing;
         },
         [] { host::delay(scan_pause_ms); });
-    switch (scan_verdict(scan, settings.anytime)) {
+    switch (scan_verdict(scan, anytime)) {
     case ScanVerdict::found:
         return scan.newest_name;
     case ScanVerdict::no_file:
-        app::say(rule.no_file_message);
+        report.fail(rule.no_file_message);
         break;
     case ScanVerdict::too_old:
-        app::say(u"...file " + scan.newest_name + u" too old!");
+        report.fail(u"...file " + scan.newest_name + u" too old!");
         break;
     }
-    state.error = true;
     return {};
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "host/host.h"
+#include "util/reporter.h"
 
 namespace intake {
 
@@ -56,11 +56,11 @@ void run_scan_attempts(ScanState& state, const ScanRule& rule, List list, Pause 
     }
 }
 
-// The scan of the folder part of `settings.source_path`. Returns the bare
-// name of the chosen file; on failure prints the reason, sets
-// `state.error` and returns an empty name.
-std::u16string find_newest_file(const ScanRule& rule, const app::RunSettings& settings,
-                                app::RunState& state);
+// The scan of the folder part of `source_path`. Returns the bare name of
+// the chosen file; on failure reports why (a failure) and returns an empty
+// name.
+std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
+                                bool anytime, util::Reporter& report);
 
 // The two uses.
 ScanRule gdocs_scan_rule();

@@ -3,46 +3,45 @@
 #include "intake/intake.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
-#include "rewrite/markdown.h"
-#include "rewrite/rewrite.h"
+#include "rewrite/work_files.h"
 #include "util/text.h"
 
 namespace intake {
 
-void intake_word(const app::RunSettings& settings, app::RunState& state) {
-    const std::u16string name = find_newest_file(word_scan_rule(), settings, state);
-    if (name.empty()) return;
-    const std::u16string work_name = settings.markdown ? u"voxtrim.txt" : u"voxtrim.html";
-    app::say(u"...converting " + name + u" to " + work_name + u" using pandoc.exe...");
-    const std::u16string folder = util::folder_part(settings.source_path);
+IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
+    IntakeOutcome outcome;
+    const std::u16string name =
+        find_newest_file(word_scan_rule(), options.source_path, options.anytime, report);
+    if (name.empty()) return outcome;
+    const std::u16string folder = util::folder_part(options.source_path);
     const std::u16string document = folder + name;
-    state.work_file = folder + work_name;
+    outcome.work_file = rewrite::work_file_in(folder, options.markdown);
+    const std::u16string work_name(options.markdown ? rewrite::markdown_work_name
+                                                    : rewrite::html_work_name);
+    report.say(u"...converting " + name + u" to " + work_name + u" using pandoc.exe...");
 
     // A working file from an earlier run must not pass for pandoc's output.
-    host::delete_file(state.work_file);
-    if (host::file_exists(state.work_file)) {
-        app::say(u"...could not delete the old " + state.work_file + u"!");
-        state.error = true;
-        return;
+    host::delete_file(outcome.work_file);
+    if (host::file_exists(outcome.work_file)) {
+        report.fail(u"...could not delete the old " + outcome.work_file + u"!");
+        return outcome;
     }
-    host::run_program(settings.pandoc_path,
-                      pandoc_arguments(state.work_file, document, settings.markdown,
-                                       settings.html4, host::separator()),
+    host::run_program(options.pandoc_path,
+                      pandoc_arguments(outcome.work_file, document, options.markdown,
+                                       options.html4, host::separator()),
                       u"", true);
 
-    if (!host::file_exists(state.work_file)) {
-        app::say(settings.markdown ? u"...pandoc could not create voxtrim.txtl!"
-                                   : u"...pandoc could not create voxtrim.html!");
-        state.error = true;
-        return;
+    if (!host::file_exists(outcome.work_file)) {
+        report.fail(options.markdown ? u"...pandoc could not create voxtrim.txtl!"
+                                     : u"...pandoc could not create voxtrim.html!");
+        return outcome;
     }
-    app::say(u"...processing...");
-    if (settings.markdown) {
-        rewrite::rewrite_markdown(settings, state);
-    } else {
-        rewrite::rewrite_html(settings, state);
-    }
-    app::say(u"...done");
+    report.say(u"...processing...");
+    outcome.rewrite = options.markdown
+                          ? rewrite::rewrite_markdown(outcome.work_file, options.rewrite, report)
+                          : rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+    report.say(u"...done");
+    return outcome;
 }
 
 }  // namespace intake

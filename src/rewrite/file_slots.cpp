@@ -49,7 +49,7 @@ bool ReaderSlot::refill() {
 }
 
 void ReaderSlot::find_zero() {
-    const void* zero = pos_ == end_ ? nullptr : std::memchr(pos_, '\0', end_ - pos_);
+    const void* zero = pos_ == end_ ? nullptr : std::memchr(pos_, '\0', static_cast<std::size_t>(end_ - pos_));
     zero_ = zero ? static_cast<const char*>(zero) : end_;
     zero_known_ = true;
 }

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "rewrite/file_slots.h"
+#include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace rewrite {
 
-// What the second pass shares between its steps.
+// What the second pass shares between its steps. One serves one pass.
 struct RewriteState {
     // Text read before the last tag that matched, unmatched tags kept in it.
     std::string paragraph_text;
@@ -26,15 +27,18 @@ struct RewriteState {
     std::string open_tag;
     // The tag-free, decoded text in which the last marker or trigger was found.
     std::string found_text;
-    // How many "--" became "&mdash;" in this run.
+    // How many "--" became "&mdash;" in this pass.
     std::int64_t dash_count = 0;
+    // Whether the paragraph being read lies inside a marked section; it
+    // carries from one paragraph to the next.
+    bool in_section = false;
+    // Whether a paragraph was written.
+    bool text_kept = false;
+    // How many paragraphs held a marker or the trigger.
+    std::int64_t markers_found = 0;
     // The plain text of the paragraph being scanned for markers, kept here
     // so that its memory serves every paragraph.
     std::string plain_text;
-    // The trigger as the marker scan searches for it, folded once: a
-    // RewriteState serves one rewrite, with one set of settings.
-    std::string folded_trigger;
-    bool trigger_folded = false;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
@@ -57,15 +61,23 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
 void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names,
                  WriterSlot* stream_to = nullptr);
 
+// What the marker scan looks for, made once per pass from the options.
+struct MarkerSearch {
+    bool markers = true;
+    std::string folded_trigger;  // as fold_case leaves it; empty: no trigger
+};
+MarkerSearch marker_search(const RewriteOptions& options);
+
 // Looks for the start and end markers and the trigger in `paragraph_text`:
 // updates `in_section` and `found_text`, removes the escaped markers found,
 // and returns true when anything was found.
-bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, RewriteState& rs);
+bool scan_for_markers(const MarkerSearch& search, RewriteState& rs);
 
 // Second pass: copies the head and the material between paragraphs, and the
-// paragraph and heading elements that lie inside a marked section.
-void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const app::RunSettings& settings,
-                       app::RunState& state, RewriteState& rs);
+// paragraph and heading elements that lie inside a marked section. Says
+// "...found <text>" for every paragraph that holds a marker or the trigger.
+void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
+                       RewriteState& rs, util::Reporter& report);
 
 // Replaces every "--" (left to right, no overlaps) by "&mdash;"; returns how
 // many there were.

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/host.h"
+#include "rewrite/work_files.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -69,19 +69,22 @@ void markdown_second_pass_line(std::string& line, bool keephash) {
     dashes_and_stars(line);
 }
 
-bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out) {
+bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
+                            std::int64_t& markers_found) {
     bool in_section = false;
     bool found = false;
     std::string line;
     while (in.read_line(line)) {
         switch (markdown_first_pass_line(line)) {
         case MarkerLine::start:
-            app::say(u"...found << immersive >>");
+            report.say(u"...found << immersive >>");
+            ++markers_found;
             in_section = true;
             found = true;
             break;
         case MarkerLine::end:
-            app::say(u"...found << endimmersive >>");
+            report.say(u"...found << endimmersive >>");
+            ++markers_found;
             in_section = false;
             break;
         case MarkerLine::none:
@@ -100,60 +103,26 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash) {
     }
 }
 
-namespace {
-
-// Opens one pass: `from` on the reader, `to` created on the writer. Says
-// which file failed, so that the report that follows has its reason.
-bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
-               const std::u16string& to, app::RunState& state) {
-    if (!in.open(from)) {
-        app::say(u"...cannot read " + from + u"!");
-    } else if (!out.create(to)) {
-        app::say(u"...cannot create " + to + u"!");
-    } else {
-        return true;
-    }
-    state.error = true;
-    return false;
-}
-
-}  // namespace
-
-// The working file is emptied only once the kept sections are safely in the
-// scratch file: a scratch file that cannot be created or written leaves
-// pandoc's output as it was.
-void rewrite_markdown(const app::RunSettings& settings, app::RunState& state) {
-    const std::u16string scratch = state.work_file + u".tmp";
-    ReaderSlot in;
-    WriterSlot out;
-    state.triggers_found = false;
-
-    bool found = false;
-    if (open_pass(in, state.work_file, out, scratch, state)) {
-        found = markdown_keep_sections(in, out);
-        in.close();
-        if (!out.close()) {
-            app::say(u"...cannot write " + scratch + u"!");
-            state.error = true;
-            found = false;
-        }
-    }
-
+RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
+                                util::Reporter& report) {
+    RewriteOutcome outcome;
+    const bool found = rewrite_through_scratch(
+        work_file,
+        [&](ReaderSlot& in, WriterSlot& out) {
+            return markdown_keep_sections(in, out, report, outcome.markers_found);
+        },
+        [&](ReaderSlot& in, WriterSlot& out) {
+            markdown_speakable(in, out, options.keephash);
+            return true;
+        },
+        report);
+    // Without a start marker the working file keeps what pandoc wrote.
     if (found) {
-        state.triggers_found = true;
-        if (open_pass(in, scratch, out, state.work_file, state)) {
-            markdown_speakable(in, out, settings.keephash);
-            in.close();
-            if (!out.close()) {
-                app::say(u"...cannot write " + state.work_file + u"!");
-                state.error = true;
-            }
-        }
+        outcome.text_kept = true;
     } else {
-        app::say(u"...no triggers found! xxxx");
-        state.error = true;
+        report.fail(u"...no triggers found! xxxx");
     }
-    host::delete_file(scratch);
+    return outcome;
 }
 
 }  // namespace rewrite

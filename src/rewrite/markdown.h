@@ -5,10 +5,12 @@
 // valid UTF-8 or not, leaves the rewrite exactly as it came in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "app/settings.h"
 #include "rewrite/file_slots.h"
+#include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace rewrite {
 
@@ -25,13 +27,11 @@ MarkerLine markdown_first_pass_line(std::string& line);
 void markdown_second_pass_line(std::string& line, bool keephash);
 
 // First pass from `in` to `out`: the lines inside marked sections, each
-// ending in CR LF. Says every marker line found. True when a section began.
-bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out);
+// ending in CR LF. Says every marker line found and counts it in
+// `markers_found`. True when a section began.
+bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
+                            std::int64_t& markers_found);
+// Second pass: every line made speakable, each ending in CR LF.
 void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash);
-
-// Both passes over `state.work_file` through its scratch file. Without a
-// start marker the working file keeps what it held, "...no triggers
-// found! xxxx" is said and `error` turns on.
-void rewrite_markdown(const app::RunSettings& settings, app::RunState& state);
 
 }  // namespace rewrite

@@ -56,11 +56,6 @@ std::size_t skip_tag(std::string_view text, std::size_t i) {
     return i;
 }
 
-struct Search {
-    bool markers;
-    std::string_view trigger;  // folded; empty when there is none
-};
-
 bool contains_any(PlainText& plain, const Markers& markers) {
     return std::any_of(markers.begin(), markers.end(),
                        [&](std::string_view m) { return plain.contains(m); });
@@ -73,27 +68,27 @@ void remove_all(std::string& text, const Markers& markers) {
 // One test: decode the plain text again and look for the markers and the
 // trigger. When the same test finds a start and an end marker, the end
 // marker wins; the trigger wins over both.
-bool run_test(PlainText& plain, const Search& search, app::RunState& state, RewriteState& rs) {
+bool run_test(PlainText& plain, const MarkerSearch& search, RewriteState& rs) {
     plain.decode_again();
     // Every marker ends in ">": one look tells whether any can be new.
     bool markers = search.markers && plain.may_find_new(">");
-    bool trigger = plain.may_find_new(search.trigger);
+    bool trigger = plain.may_find_new(search.folded_trigger);
     if (!markers && !trigger) return false;
     bool found = false;
     if (markers && contains_any(plain, start_markers)) {
-        state.in_section = true;
+        rs.in_section = true;
         rs.found_text = plain.text();
         remove_all(rs.paragraph_text, escaped_start_markers);
         found = true;
     }
     if (markers && contains_any(plain, end_markers)) {
-        state.in_section = false;
+        rs.in_section = false;
         rs.found_text = plain.text();
         remove_all(rs.paragraph_text, escaped_end_markers);
         found = true;
     }
-    if (trigger && plain.contains(search.trigger)) {
-        state.in_section = true;
+    if (trigger && plain.contains(search.folded_trigger)) {
+        rs.in_section = true;
         rs.found_text = plain.text();
         found = true;
     }
@@ -102,15 +97,14 @@ bool run_test(PlainText& plain, const Search& search, app::RunState& state, Rewr
 
 }  // namespace
 
-bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, RewriteState& rs) {
+MarkerSearch marker_search(const RewriteOptions& options) {
+    return {options.use_markers, fold_case(options.trigger)};
+}
+
+bool scan_for_markers(const MarkerSearch& search, RewriteState& rs) {
     if (rs.paragraph_text.empty()) return false;
-    if (!rs.trigger_folded) {
-        rs.folded_trigger = fold_case(util::to_utf8(settings.trigger));
-        rs.trigger_folded = true;
-    }
-    Search search{settings.use_markers, rs.folded_trigger};
-    PlainText plain(rs.plain_text,
-                    std::max(search.trigger.size(), search.markers ? longest_marker() : 0));
+    PlainText plain(rs.plain_text, std::max(search.folded_trigger.size(),
+                                            search.markers ? longest_marker() : 0));
     // A test that finds something changes paragraph_text, and the walk ends
     // right there, so the positions below always refer to the unchanged text.
     const std::string& text = rs.paragraph_text;
@@ -119,10 +113,10 @@ bool scan_for_markers(const app::RunSettings& settings, app::RunState& state, Re
         std::size_t open = text.find('<', i);
         if (open == std::string::npos) {
             plain.append(std::string_view(text).substr(i));
-            return run_test(plain, search, state, rs);
+            return run_test(plain, search, rs);
         }
         plain.append(std::string_view(text).substr(i, open - i));
-        if (run_test(plain, search, state, rs)) return true;
+        if (run_test(plain, search, rs)) return true;
         i = skip_tag(text, open + 1);
     }
     return false;

@@ -34,8 +34,8 @@ void copy_head(ReaderSlot& in, WriterSlot& out, RewriteState& rs) {
     }
 }
 
-void write_paragraph(WriterSlot& out, const app::RunSettings& settings, RewriteState& rs) {
-    if (settings.emdash) rs.dash_count += replace_double_dashes(rs.paragraph_text);
+void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
+    if (options.emdash) rs.dash_count += replace_double_dashes(rs.paragraph_text);
     write_tag(out, rs.open_tag);
     out.write(rs.paragraph_text);
     write_tag(out, rs.tag_content);
@@ -60,8 +60,9 @@ std::int64_t replace_double_dashes(std::string& text) {
     return count;
 }
 
-void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const app::RunSettings& settings,
-                       app::RunState& state, RewriteState& rs) {
+void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
+                       RewriteState& rs, util::Reporter& report) {
+    const MarkerSearch search = marker_search(options);
     // Nothing needs the running copy of what was read: the head and the
     // material between elements are written as they are read.
     rs.pending_text.clear();
@@ -74,12 +75,13 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const app::RunSettings& 
         // A file that ends right after an opening tag loses that tag.
         if (in.at_end()) return;
         read_to_tag(in, rs, rs.open_tag[0] == 'p' ? paragraph_end_tags : heading_end_tags);
-        if (scan_for_markers(settings, state, rs)) {
-            app::say(u"...found " + util::from_utf8(rs.found_text));
+        if (scan_for_markers(search, rs)) {
+            ++rs.markers_found;
+            report.say(u"...found " + util::from_utf8(rs.found_text));
         }
-        if (!state.in_section) continue;
-        state.triggers_found = true;
-        write_paragraph(out, settings, rs);
+        if (!rs.in_section) continue;
+        rs.text_kept = true;
+        write_paragraph(out, options, rs);
     }
 }
 

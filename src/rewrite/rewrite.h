@@ -1,15 +1,46 @@
-// The rewrites of a working file, as the run sequence calls them.
+// The rewrites of a working file: what they are asked to do, what they give
+// back, and the two entry points the sources call.
+//
+// The rewrites know nothing of the command line. They take an options record
+// of their own, report their lines through the reporter they are given, and
+// give back an outcome record.
 #pragma once
 
-#include "app/settings.h"
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "util/reporter.h"
 
 namespace rewrite {
 
-// Rewrites the HTML working file `state.work_file` in place: typographic
-// normalisation into the scratch file, then the paragraph filter back into
-// the working file, then the closing report. Sets `triggers_found` when a
-// paragraph was kept; otherwise reports "...no triggers found!" and sets
-// `error`.
-void rewrite_html(const app::RunSettings& settings, app::RunState& state);
+struct RewriteOptions {
+    bool use_markers = true;  // look for the start and end markers
+    std::string trigger;      // UTF-8, as typed; empty when there is none
+    bool emdash = false;      // "--" becomes "&mdash;" in the kept paragraphs
+    bool keephash = false;    // "#" stays instead of becoming a spoken break
+};
+
+struct RewriteOutcome {
+    bool text_kept = false;           // some paragraph or line was written
+    std::int64_t dashes_replaced = 0;
+    std::int64_t markers_found = 0;   // paragraphs (or lines) reported as found
+};
+
+// Rewrites the HTML working file in place: typography into the scratch
+// file, then the paragraph filter back into the working file. Says every
+// "...found" line, then the closing report: "...no triggers found!" (a
+// failure) when nothing was kept, else the number of replaced dashes.
+RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOptions& options,
+                            util::Reporter& report);
+
+// Both HTML passes over bytes in memory, without the closing report.
+RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
+                                  const RewriteOptions& options, util::Reporter& report);
+
+// The markdown rewrite of a "voxtrim.txt" working file. Only `keephash`
+// counts: markdown sections are always marked, never triggered.
+RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
+                                util::Reporter& report);
 
 }  // namespace rewrite

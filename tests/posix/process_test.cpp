@@ -13,20 +13,15 @@
 #include <thread>
 
 #include "host/host.h"
+#include "test_support.h"
 #include "util/text.h"
 
 namespace {
 
 class RunProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = "/tmp/voxtrim-process.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-    }
-    void TearDown() override {
-        std::system(("rm -rf '" + folder_ + "'").c_str());
-    }
+    test_support::TempFolder temp_;
+    std::string folder_ = util::to_utf8(temp_.folder());
 
     // Runs a shell command line through run_program.
     bool shell(const std::string& script, bool wait, const std::string& folder,
@@ -36,12 +31,7 @@ protected:
         return host::run_program(u"/bin/sh", arguments, util::from_utf8(folder), wait);
     }
 
-    std::string read(const std::string& name) {
-        std::ifstream in(folder_ + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) { return test_support::read_file(folder_ + name); }
 
     // Waits up to five seconds for a file that a detached child writes last.
     bool appears(const std::string& name) {
@@ -51,8 +41,6 @@ protected:
         }
         return false;
     }
-
-    std::string folder_;
 };
 
 TEST_F(RunProgram, WaitsForTheChildInItsWorkingFolder) {

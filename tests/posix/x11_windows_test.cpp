@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "util/window_search.h"
+#include "handoff/window_search.h"
 
 namespace {
 
@@ -78,11 +78,11 @@ TEST_F(X11Windows, RootChildrenTopFirstWithTitlesAndProcess) {
     EXPECT_EQ(host::window_process(plain), 0u);
     EXPECT_EQ(host::window_title(named, 3), u"vox");
 
-    util::FoundWindow found;
-    ASSERT_TRUE(util::find_window(u"VOXTRIM*", 1, 0, &found));
+    handoff::FoundWindow found;
+    ASSERT_TRUE(handoff::find_window(u"VOXTRIM*", 1, 0, &found));
     EXPECT_EQ(found.window, named);
     EXPECT_EQ(found.process_id, 4242u);
-    EXPECT_FALSE(util::find_window(u"voxtrim*", 1, 4243));
+    EXPECT_FALSE(handoff::find_window(u"voxtrim*", 1, 4243));
 }
 
 TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
@@ -96,8 +96,8 @@ TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
     XSync(d_, False);
 
     EXPECT_EQ(walk(), (std::vector<host::WindowHandle>{top, bottom}));
-    util::FoundWindow found;
-    ASSERT_TRUE(util::find_window(u"voxtrim*", 1, 0, &found));
+    handoff::FoundWindow found;
+    ASSERT_TRUE(handoff::find_window(u"voxtrim*", 1, 0, &found));
     EXPECT_EQ(found.title, u"voxtrim top");
 }
 

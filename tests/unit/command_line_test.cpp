@@ -5,15 +5,12 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
-#include "util/arguments.h"
+#include "util/command_line_split.h"
 #include "util/text.h"
 
 using util::u;
 
 namespace {
-
-std::vector<std::u16string> g_lines;
-void capture(const std::u16string& line) { g_lines.push_back(line); }
 
 struct Parsed {
     app::RunSettings settings;
@@ -24,13 +21,25 @@ struct Parsed {
 Parsed parse(std::vector<std::u16string> params) {
     Parsed p;
     app::set_defaults(p.settings, p.state);
-    g_lines.clear();
-    app::LineSink old = app::set_line_sink(&capture);
+    app::RunReport report(p.state, &p.lines);
     app::ParameterReader reader(std::move(params));
-    app::parse_command_line(reader, p.settings, p.state);
-    app::set_line_sink(old);
-    p.lines = g_lines;
+    app::parse_command_line(reader, p.settings, report);
     return p;
+}
+
+// The source word that chose the kind, as the table spells it.
+std::u16string kind_word(app::SourceKind kind) {
+    switch (kind) {
+    case app::SourceKind::html:
+        return u"html";
+    case app::SourceKind::gdocs:
+        return u"gdocs";
+    case app::SourceKind::word:
+        return u"word";
+    case app::SourceKind::none:
+        break;
+    }
+    return u"";
 }
 
 }  // namespace
@@ -87,7 +96,7 @@ TEST(ParseCommandLine, Table) {
         }
         SCOPED_TRACE(label);
         Parsed p = parse(c.params);
-        EXPECT_EQ(p.settings.source_kind, c.kind);
+        EXPECT_EQ(kind_word(p.settings.source_kind), c.kind);
         EXPECT_EQ(p.settings.source_path, c.path);
         EXPECT_EQ(p.settings.show_help, c.help);
         EXPECT_EQ(p.state.error, c.error);

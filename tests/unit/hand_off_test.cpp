@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "intake/hand_off.h"
+#include "handoff/hand_off.h"
 
 namespace {
 
@@ -16,7 +16,6 @@ struct Calls {
     std::vector<int> pauses;
     int searches = 0;
     int window_at = 0;  // the search that sees the window; 0: none does
-    std::vector<std::u16string> lines;
 };
 Calls g;
 
@@ -31,22 +30,19 @@ bool fake_run(const std::u16string& program, const std::vector<host::ProgramArgu
 }
 void fake_delay(int ms) { g.pauses.push_back(ms); }
 bool fake_seen() { return ++g.searches == g.window_at; }
-void capture(const std::u16string& line) { g.lines.push_back(line); }
-constexpr intake::HandOffServices kFake{fake_run, fake_delay, fake_seen};
+constexpr handoff::HandOffServices kFake{fake_run, fake_delay, fake_seen};
 
-app::RunState hand_off(const std::u16string& work_file, int window_at) {
+struct HandedOff {
+    handoff::HandOffOutcome outcome;
+    util::LineLog log;
+};
+
+HandedOff hand_off(const std::u16string& work_file, int window_at) {
     g = Calls{};
     g.window_at = window_at;
-    app::RunSettings settings;
-    settings.use_edge = true;
-    settings.edge_path = u"browser";
-    app::RunState state;
-    state.triggers_found = true;
-    state.work_file = work_file;
-    const app::LineSink old = app::set_line_sink(&capture);
-    intake::hand_off_to_edge(settings, state, kFake);
-    app::set_line_sink(old);
-    return state;
+    HandedOff h;
+    h.outcome = handoff::hand_off_to_edge({u"browser", work_file}, h.log, kFake);
+    return h;
 }
 
 TEST(HandOffToEdge, PollsUntilTheWindowIsSeen) {
@@ -57,16 +53,15 @@ TEST(HandOffToEdge, PollsUntilTheWindowIsSeen) {
     };
     const Case cases[] = {{1, 1, true}, {3, 3, true}, {5, 5, true}, {6, 5, false}, {0, 5, false}};
     for (const Case& c : cases) {
-        const app::RunState state = hand_off(host::current_folder() + u"voxtrim.html", c.window_at);
+        const HandedOff h = hand_off(host::current_folder() + u"voxtrim.html", c.window_at);
         SCOPED_TRACE(c.window_at);
         EXPECT_EQ(g.searches, c.searches);
-        EXPECT_EQ(g.pauses, std::vector<int>(c.searches, 1000));
-        EXPECT_EQ(state.window_found, c.found);
-        EXPECT_EQ(state.exit_code, c.found ? 0 : 1);
-        EXPECT_EQ(state.error, !c.found);
+        EXPECT_EQ(g.pauses, std::vector<int>(static_cast<std::size_t>(c.searches), 1000));
+        EXPECT_EQ(h.outcome.window_found, c.found);
+        EXPECT_EQ(h.log.failed(), !c.found);
         const std::vector<std::u16string> lines = {
             u"...launching Edge...", c.found ? u"...done" : u"...Edge window not found!"};
-        EXPECT_EQ(g.lines, lines);
+        EXPECT_EQ(h.log.lines, lines);
     }
 }
 

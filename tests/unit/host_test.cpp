@@ -11,9 +11,13 @@
 #include <random>
 
 #include "host/host.h"
+#include "test_support.h"
 #include "util/text.h"
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
 using host::FileHandle;
 using host::no_file;
 
@@ -30,16 +34,6 @@ const testing::Environment* const g_host_environment =
     testing::AddGlobalTestEnvironment(new HostEnvironment);
 
 std::u16string sep() { return std::u16string(1, host::separator()); }
-
-void write_file(const std::u16string& name, const std::string& bytes) {
-    std::ofstream out(fs::path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const std::u16string& name) {
-    std::ifstream in(fs::path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Everything that comes out of a handle until its end.
 std::string drain(FileHandle file) {
@@ -61,22 +55,17 @@ bool write_through_host(const std::u16string& name, const std::string& bytes) {
     return ok;
 }
 
-// A fresh folder in the host's temporary folder for each test, ending with
-// the separator, removed afterwards.
+// A fresh folder for each test, ending with the separator, removed
+// afterwards.
 class HostFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        std::mt19937_64 random(std::random_device{}());
-        dir = host::temp_folder() + u"voxtrim-host-" + util::decimal(random() >> 1) + sep();
-        ASSERT_TRUE(fs::create_directory(fs::path(dir)));
-    }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_all,
                         fs::perm_options::add, ignored);
-        fs::remove_all(fs::path(dir), ignored);
     }
-    std::u16string dir;
+    TempFolder folder;
+    std::u16string dir = folder.folder();
 };
 
 }  // namespace

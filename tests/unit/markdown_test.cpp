@@ -2,19 +2,16 @@
 // each pass's line rules as tables, and the bytes it must not touch.
 #include <gtest/gtest.h>
 
-#include "intake_support.h"
 #include "rewrite/markdown.h"
+#include "test_support.h"
 
-using intake_support::read_file;
-using intake_support::SaidLines;
-using intake_support::TempFolder;
-using intake_support::write_file;
+using namespace test_support;
 using rewrite::MarkerLine;
 
 namespace {
 
-std::string fixture(const char* name) {
-    return read_file(util::from_utf8(std::string(VOXTRIM_FIXTURES) + "/markdown/" + name));
+std::string markdown_fixture(const std::string& name) {
+    return read_file(fixture("markdown/" + name));
 }
 
 struct Rewritten {
@@ -27,22 +24,20 @@ struct Rewritten {
 
 Rewritten rewrite_bytes(const std::string& input, bool keephash = false) {
     TempFolder dir;
-    app::RunSettings settings;
-    app::RunState state;
-    app::set_defaults(settings, state);
-    settings.keephash = keephash;
-    state.work_file = dir / u"voxtrim.txt";
-    write_file(state.work_file, input);
-    write_file(state.work_file + u".tmp", "left by an earlier run");
-    SaidLines said;
-    rewrite::rewrite_markdown(settings, state);
-    return {read_file(state.work_file), said.lines(), state.error, state.triggers_found,
-            std::filesystem::exists(std::filesystem::path(state.work_file + u".tmp"))};
+    rewrite::RewriteOptions options;
+    options.keephash = keephash;
+    const std::u16string work_file = dir / u"voxtrim.txt";
+    write_file(work_file, input);
+    write_file(work_file + u".tmp", "left by an earlier run");
+    LineLog log;
+    const rewrite::RewriteOutcome outcome = rewrite::rewrite_markdown(work_file, options, log);
+    return {read_file(work_file), log.lines, log.failed(), outcome.text_kept,
+            fs::exists(fs::path(work_file + u".tmp"))};
 }
 
 TEST(MarkdownRewrite, WorkedExample) {
-    const Rewritten run = rewrite_bytes(fixture("worked_example.txt"));
-    EXPECT_EQ(run.result, fixture("worked_example.expected"));
+    const Rewritten run = rewrite_bytes(markdown_fixture("worked_example.txt"));
+    EXPECT_EQ(run.result, markdown_fixture("worked_example.expected"));
     EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << immersive >>",
                                                     u"...found << endimmersive >>"}));
     EXPECT_TRUE(run.triggers_found);
@@ -51,8 +46,8 @@ TEST(MarkdownRewrite, WorkedExample) {
 }
 
 TEST(MarkdownRewrite, WorkedExampleKeepingHashes) {
-    const Rewritten run = rewrite_bytes(fixture("worked_example.txt"), true);
-    EXPECT_EQ(run.result, fixture("worked_example_keephash.expected"));
+    const Rewritten run = rewrite_bytes(markdown_fixture("worked_example.txt"), true);
+    EXPECT_EQ(run.result, markdown_fixture("worked_example_keephash.expected"));
 }
 
 TEST(MarkdownRewrite, WithoutAStartMarkerTheFileIsLeftAlone) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "intake/pandoc.h"
-#include "util/arguments.h"
+#include "host/win32_command_line.h"
 #include "util/text.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(PandocArguments, WindowsCommandLine) {
         SCOPED_TRACE(c.what);
         const auto arguments =
             intake::pandoc_arguments(c.work_file, c.document, c.markdown, c.html4, u'\\');
-        EXPECT_EQ(util::to_utf8(util::windows_command_line(c.program, arguments)),
+        EXPECT_EQ(util::to_utf8(host::windows_command_line(c.program, arguments)),
                   util::to_utf8(c.line));
     }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "util/placeholders.h"
+#include "app/placeholders.h"
 #include "util/text.h"
 
 namespace {
@@ -20,8 +20,8 @@ std::vector<std::uint32_t> many_addresses() {
     return list;
 }
 
-util::PlaceholderValues sample() {
-    util::PlaceholderValues v;
+app::PlaceholderValues sample() {
+    app::PlaceholderValues v;
     v.temp_folder = u"C:\\Temp\\";
     v.current_folder = u"D:\\work\\~user~\\";
     v.program_folder = u"C:\\tools\\~tempfolder~";
@@ -37,7 +37,7 @@ util::PlaceholderValues sample() {
 }  // namespace
 
 TEST(ExpandPlaceholders, OrderAndCase) {
-    const util::PlaceholderValues v = sample();
+    const app::PlaceholderValues v = sample();
     struct {
         const char16_t* text;
         const char16_t* expected;
@@ -54,27 +54,27 @@ TEST(ExpandPlaceholders, OrderAndCase) {
     };
     for (const auto& c : cases) {
         std::uint32_t first = 0;
-        EXPECT_EQ(util::expand_with(c.text, false, v, &no_addresses, first), c.expected)
+        EXPECT_EQ(app::expand_with(c.text, false, v, &no_addresses, first), c.expected)
             << util::to_utf8(c.text);
     }
 }
 
 TEST(ExpandPlaceholders, Addresses) {
-    const util::PlaceholderValues v = sample();
+    const app::PlaceholderValues v = sample();
     std::uint32_t first = 0;
     g_lookups = 0;
-    EXPECT_EQ(util::expand_with(u"~ip~", false, v, &three_addresses, first), u"0.0.0.0");
+    EXPECT_EQ(app::expand_with(u"~ip~", false, v, &three_addresses, first), u"0.0.0.0");
     EXPECT_EQ(g_lookups, 0);  // "~ip~" alone looks nothing up
-    EXPECT_EQ(util::expand_with(u"~ipall~ ~ip~", false, v, &three_addresses, first),
+    EXPECT_EQ(app::expand_with(u"~ipall~ ~ip~", false, v, &three_addresses, first),
               u"10.0.0.5 192.168.1.2 172.16.0.1 10.0.0.5");
     // Remembered across calls, and kept when a later lookup finds nothing.
-    EXPECT_EQ(util::expand_with(u"[~ipall~]~ip~", false, v, &no_addresses, first),
+    EXPECT_EQ(app::expand_with(u"[~ipall~]~ip~", false, v, &no_addresses, first),
               u"[]10.0.0.5");
-    EXPECT_EQ(util::expand_with(u"~ipall~ ~ip~", true, v, &three_addresses, first),
+    EXPECT_EQ(app::expand_with(u"~ipall~ ~ip~", true, v, &three_addresses, first),
               u"~ipall~ ~ip~");
 
     std::uint32_t fresh = 0;
-    std::u16string twenty = util::expand_with(u"~ipall~", false, v, &many_addresses, fresh);
+    std::u16string twenty = app::expand_with(u"~ipall~", false, v, &many_addresses, fresh);
     EXPECT_EQ(twenty.substr(0, 18), u"10.0.0.1 10.0.0.2 ");
     EXPECT_EQ(twenty.substr(twenty.size() - 10), u" 10.0.0.20");
     EXPECT_EQ(std::count(twenty.begin(), twenty.end(), u' '), 19);

@@ -13,26 +13,26 @@ const std::string tail = "</body></html>";
 
 TEST(RewriteHtml, WorkedExampleGolden) {
     struct Case {
-        app::RunSettings settings;
+        rewrite::RewriteOptions settings;
         std::string expected_file;
         std::vector<std::u16string> lines;
     };
     const Case cases[] = {
-        {html_settings(true, u"", true),
+        {html_options(true, u"", true),
          "filter_example.markers.expected.html",
          {u"...found << immersive >>", u"...found << endimmersive >>",
           u"...1 instances of '--' replaced With '&mdash'"}},
-        {html_settings(false, u"chapter 1"),
+        {html_options(false, u"chapter 1"),
          "filter_example.trigger.expected.html",
          {u"...found Chapter 1"}},
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        Rewritten r = rewrite_copy(folder, read_bytes(fixture("filter_example.html")), c.settings);
-        EXPECT_EQ(r.bytes, read_bytes(fixture(c.expected_file))) << c.expected_file;
+        Rewritten r = rewrite_copy(folder, read_file(rewrite_fixture("filter_example.html")), c.settings);
+        EXPECT_EQ(r.bytes, read_file(rewrite_fixture(c.expected_file))) << c.expected_file;
         EXPECT_EQ(r.lines, c.lines);
-        EXPECT_TRUE(r.state.triggers_found);
-        EXPECT_FALSE(r.state.error);
+        EXPECT_TRUE(r.outcome.text_kept);
+        EXPECT_FALSE(r.failed);
         EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
     }
 }
@@ -40,7 +40,7 @@ TEST(RewriteHtml, WorkedExampleGolden) {
 TEST(FilterParagraphs, Cases) {
     struct Case {
         std::string name, input;
-        app::RunSettings settings;
+        rewrite::RewriteOptions settings;
         std::string output;
         std::vector<std::u16string> lines;
         std::int64_t dashes;
@@ -49,44 +49,44 @@ TEST(FilterParagraphs, Cases) {
     const Case cases[] = {
         {"upper-case tags are not recognised",
          "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
-         html_settings(),
+         html_options(),
          "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
          {},
          0},
         {"no head tags: the whole file is the head",
          start + "<p>x</p>",
-         html_settings(),
+         html_options(),
          start + "<p>x</p>",
          {},
          0},
         {"heading closed at another level",
          head + start + "<h2>A</h3><p>b</p>" + tail,
-         html_settings(),
+         html_options(),
          head + "<p></p><h2>A</h3><p>b</p>" + tail,
          {u"...found <immersive>"},
          0},
         {"paragraphs inside list items",
          head + "<ul><li><p>x</p></li></ul>" + start + "<ol><li><p>y</p></li></ol>" + tail,
-         html_settings(),
+         html_options(),
          head + "<ul><li></li></ul><p></p><ol><li><p>y</p></li></ol>" + tail,
          {u"...found <immersive>"},
          0},
         {"missing closing tag takes the rest",
          head + start + "<p>rest" + tail,
-         html_settings(),
+         html_options(),
          head + "<p></p><p>rest" + tail + "<>",
          {u"...found <immersive>"},
          0},
         {"file ends after an opening tag",
          head + start + "tail<p class=\"x\">",
-         html_settings(),
+         html_options(),
          head + "<p></p>tail",
          {u"...found <immersive>"},
          0},
         {"dashes replaced only in kept paragraphs",
          "<html><head><style>/* -- */</style></head><body>--<p>a -- b</p>" + start +
              "<p><b title=\"x--y\">x---y</b><!-- c --></p>--" + tail,
-         html_settings(true, u"", true),
+         html_options(true, u"", true),
          "<html><head><style>/* -- */</style></head><body>--<p></p>"
          "<p><b title=\"x&mdash;y\">x&mdash;-y</b><!&mdash; c &mdash;></p>--" +
              tail,
@@ -97,13 +97,13 @@ TEST(FilterParagraphs, Cases) {
              "<p>b</p><p>&lt;&lt;immersive&gt;&gt;</p><p>c</p>"
              "<p>&lt;endimmersive&gt;</p><p>d</p>" +
              tail,
-         html_settings(),
+         html_options(),
          head + "<p></p><p>b</p><p></p><p>c</p>" + tail,
          {u"...found <immersive>", u"...found <<immersive>>", u"...found <endimmersive>"},
          0},
         {"trigger found in several paragraphs",
          head + "<p>intro</p><h1>Act 1</h1><p>x</p><h1>Act 2</h1>" + tail,
-         html_settings(false, u"ACT"),
+         html_options(false, u"ACT"),
          head + "<h1>Act 1</h1><p>x</p><h1>Act 2</h1>" + tail,
          {u"...found Act 1", u"...found Act 2"},
          0},
@@ -115,7 +115,7 @@ TEST(FilterParagraphs, Cases) {
              "e \xF0\x9F\x98\x80 \x80\xFF</p><p>&lt;endimmersive&gt;</p>"
              "<p>drop \xF0\x9F\x98\x80</p>\xF0\x9F\x98\x80" +
              tail,
-         html_settings(),
+         html_options(),
          "<html><head><title>Gr\xC3\xB6\xC3\x9F"
          "e</title></head><body>\xE4\xB8\xAD <p></p>"
          "<p>Gr\xC3\xB6\xC3\x9F"
@@ -125,18 +125,17 @@ TEST(FilterParagraphs, Cases) {
          0},
         {"zero bytes give nothing",
          head + start + std::string("<p>a\0b</p>\0", 11) + tail,
-         html_settings(),
+         html_options(),
          head + "<p></p><p>ab</p>" + tail,
          {u"...found <immersive>"},
          0},
     };
     for (const Case& c : cases) {
-        CapturedLines captured;
-        app::RunState state;
+        LineLog log;
         rewrite::RewriteState rs;
-        EXPECT_EQ(filtered(c.input, c.settings, state, rs), c.output) << c.name;
-        EXPECT_EQ(captured.lines(), c.lines) << c.name;
-        EXPECT_EQ(state.triggers_found, !c.lines.empty()) << c.name;
+        EXPECT_EQ(filtered(c.input, c.settings, rs, log), c.output) << c.name;
+        EXPECT_EQ(log.lines, c.lines) << c.name;
+        EXPECT_EQ(rs.text_kept, !c.lines.empty()) << c.name;
         EXPECT_EQ(rs.dash_count, c.dashes) << c.name;
         EXPECT_TRUE(rs.pending_text.empty()) << c.name;
     }
@@ -145,21 +144,21 @@ TEST(FilterParagraphs, Cases) {
 TEST(RewriteHtml, ClosingReport) {
     struct Case {
         std::string input;
-        app::RunSettings settings;
+        rewrite::RewriteOptions settings;
         std::vector<std::u16string> lines;
         bool error;
     };
     const Case cases[] = {
         {head + "<p>a -- b</p>" + tail,
-         html_settings(true, u"", true),
+         html_options(true, u"", true),
          {u"...no triggers found!"},
          true},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b -- c</p>" + tail,
-         html_settings(true, u"", true),
+         html_options(true, u"", true),
          {u"...found <immersive>", u"...2 instances of '--' replaced With '&mdash'"},
          false},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b</p>" + tail,
-         html_settings(),
+         html_options(),
          {u"...found <immersive>"},
          false},
     };
@@ -167,29 +166,26 @@ TEST(RewriteHtml, ClosingReport) {
         TempFolder folder;
         Rewritten r = rewrite_copy(folder, c.input, c.settings);
         EXPECT_EQ(r.lines, c.lines);
-        EXPECT_EQ(r.state.error, c.error);
-        EXPECT_EQ(r.state.triggers_found, !c.error);
+        EXPECT_EQ(r.failed, c.error);
+        EXPECT_EQ(r.outcome.text_kept, !c.error);
     }
 }
 
 TEST(RewriteHtml, StaleScratchFileIsEmptiedAndDeleted) {
     TempFolder folder;
-    write_bytes(folder / "voxtrim.html.tmp", "<p>&lt;immersive&gt;</p><p>stale</p>");
-    Rewritten r = rewrite_copy(folder, head + "<p>x</p>" + tail, html_settings());
+    write_file(folder / "voxtrim.html.tmp", "<p>&lt;immersive&gt;</p><p>stale</p>");
+    Rewritten r = rewrite_copy(folder, head + "<p>x</p>" + tail, html_options());
     EXPECT_EQ(r.bytes, head + tail);
     EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
 }
 
 TEST(RewriteHtml, MissingWorkingFileIsReported) {
     TempFolder folder;
-    CapturedLines captured;
-    app::RunState state;
-    state.work_file = (folder / "voxtrim.html").u16string();
-    rewrite::rewrite_html(html_settings(), state);
-    EXPECT_EQ(captured.lines(),
-              (std::vector<std::u16string>{u"...cannot read " + state.work_file + u"!",
-                                           u"...no triggers found!"}));
-    EXPECT_TRUE(state.error);
+    LineLog log;
+    const std::u16string work_file = folder / u"voxtrim.html";
+    rewrite::rewrite_html(work_file, html_options(), log);
+    EXPECT_EQ(log.lines, (Lines{u"...cannot read " + work_file + u"!", u"...no triggers found!"}));
+    EXPECT_TRUE(log.failed());
     EXPECT_FALSE(fs::exists(folder / "voxtrim.html.tmp"));
 }
 
@@ -197,12 +193,12 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
     TempFolder folder;
     fs::create_directory(folder / "voxtrim.html.tmp");
     const std::string input = head + "<p>&lt;immersive&gt;</p><p>keep me #1</p>" + tail;
-    Rewritten r = rewrite_copy(folder, input, html_settings());
+    Rewritten r = rewrite_copy(folder, input, html_options());
     EXPECT_EQ(r.bytes, input);
     EXPECT_EQ(r.lines,
-              (std::vector<std::u16string>{u"...cannot create " + r.state.work_file + u".tmp!",
+              (std::vector<std::u16string>{u"...cannot create " + (folder / u"voxtrim.html.tmp") + u"!",
                                            u"...no triggers found!"}));
-    EXPECT_TRUE(r.state.error);
+    EXPECT_TRUE(r.failed);
 }
 
 // Found by fuzzing the rewrite: a marker paragraph whose text holds bytes
@@ -216,12 +212,12 @@ TEST(RewriteHtml, BytesThatAreNotUtf8) {
                               "<p>caf\xE9 \xE0\x9E\x91\x9A &lt;&lt; immersive &gt;&gt;</p>"
                               "<p>x\xFFy \xE2\x80<b>z</b></p>" +
                               tail;
-    Rewritten r = rewrite_copy(folder, input, html_settings());
+    Rewritten r = rewrite_copy(folder, input, html_options());
     EXPECT_EQ(r.bytes, head +
                            "<p>caf\xE9 \xE0\x9E\x91\x9A </p>"
                            "<p>x\xFFy \xE2\x80<b>z</b></p>" +
                            tail);
     EXPECT_EQ(r.lines, (std::vector<std::u16string>{
                            u"...found caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD << immersive >>"}));
-    EXPECT_TRUE(r.state.triggers_found);
+    EXPECT_TRUE(r.outcome.text_kept);
 }

@@ -7,11 +7,11 @@
 using namespace rewrite_test;
 
 TEST(ScanForMarkers, WorkedExampleGolden) {
-    Scan s = scan(read_bytes(fixture("markers_example.html")), true, u"", false);
+    Scan s = scan(read_file(rewrite_fixture("markers_example.html")), true, u"", false);
     std::string got = std::string("result ") + (s.result ? "true" : "false") + "\nin_section " +
                       (s.in_section ? "on" : "off") + "\nfound_text [" + s.found_text +
                       "]\nparagraph_text [" + s.paragraph_text + "]\n";
-    EXPECT_EQ(got, read_bytes(fixture("markers_example.trace")));
+    EXPECT_EQ(got, read_file(rewrite_fixture("markers_example.trace")));
 }
 
 TEST(ScanForMarkers, Cases) {

@@ -11,8 +11,6 @@ using namespace rewrite_test;
 
 namespace {
 
-const fs::path realdocs = fs::path(VOXTRIM_REALDOCS) / "gdocs-html";
-
 struct Element {
     std::size_t begin, end;  // from "<" of the opening tag to after the closing ">"
 };
@@ -111,9 +109,8 @@ std::string erase_elements(const std::string& html, const std::vector<Element>& 
     return out;
 }
 
-std::vector<fs::path> pages() {
+std::vector<fs::path> pages(const fs::path& realdocs) {
     std::vector<fs::path> found;
-    if (!fs::is_directory(realdocs)) return found;
     for (const auto& entry : fs::directory_iterator(realdocs)) {
         if (entry.path().extension() == ".html") found.push_back(entry.path());
     }
@@ -124,31 +121,33 @@ std::vector<fs::path> pages() {
 }  // namespace
 
 TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
-    const auto files = pages();
+    VOXTRIM_REALDOCS_OR_SKIP(realdocs, "gdocs-html");
+    const auto files = pages(realdocs);
     ASSERT_FALSE(files.empty()) << "no pages in " << realdocs;
     for (const fs::path& file : files) {
-        const std::string page = read_bytes(file);
+        const std::string page = read_file(file);
         const std::string normal = normalized(page);
         const auto elements = paragraph_elements(normal);
         auto [index, trigger] = pick_trigger(normal, elements);
         ASSERT_LT(index, elements.size()) << file;
 
         TempFolder folder;
-        Rewritten run = rewrite_copy(folder, page, html_settings(false, util::from_utf8(trigger)));
+        Rewritten run = rewrite_copy(folder, page, html_options(false, util::from_utf8(trigger)));
         EXPECT_EQ(run.bytes, erase_elements(normal, elements, 0, index)) << file;
         ASSERT_FALSE(run.lines.empty()) << file;
         EXPECT_TRUE(run.lines.front().starts_with(u"...found ")) << file;
-        EXPECT_TRUE(run.state.triggers_found && !run.state.error) << file;
+        EXPECT_TRUE(run.outcome.text_kept && !run.failed) << file;
     }
 }
 
 TEST(RealPages, MarkersKeepExactlyTheSection) {
-    const auto files = pages();
+    VOXTRIM_REALDOCS_OR_SKIP(realdocs, "gdocs-html");
+    const auto files = pages(realdocs);
     ASSERT_FALSE(files.empty()) << "no pages in " << realdocs;
     const std::string start_marker = "<p class=\"m\"><span>&lt;&lt; immersive &gt;&gt;</span></p>";
     const std::string end_marker = "<p><span>&lt;&lt; endimmersive &gt;&gt;</span></p>";
     for (const fs::path& file : files) {
-        std::string page = read_bytes(file);
+        std::string page = read_file(file);
         const auto raw_elements = paragraph_elements(page);
         ASSERT_GE(raw_elements.size(), 2u) << file;
         std::size_t first = raw_elements.size() / 3, last = raw_elements.size() * 2 / 3;
@@ -165,7 +164,7 @@ TEST(RealPages, MarkersKeepExactlyTheSection) {
         expected.replace(marker_at, start_marker.size(), "<p class=\"m\"><span></span></p>");
 
         TempFolder folder;
-        Rewritten run = rewrite_copy(folder, page, html_settings());
+        Rewritten run = rewrite_copy(folder, page, html_options());
         EXPECT_EQ(run.bytes, expected) << file;
         EXPECT_EQ(run.lines, (std::vector<std::u16string>{u"...found << immersive >>",
                                                           u"...found << endimmersive >>"}))

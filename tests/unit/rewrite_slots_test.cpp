@@ -52,7 +52,7 @@ TEST(ReaderSlot, LinesEndAtLfCrOrCrLf) {
 TEST(ReaderSlot, CrLfSplitAcrossBlocksIsOneLineEnd) {
     TempFolder folder;
     std::string first(slot_block_size - 1, 'x');
-    write_bytes(folder / "lines.txt", first + "\r\nlast");
+    write_file(folder / "lines.txt", first + "\r\nlast");
     ReaderSlot in;
     ASSERT_TRUE(in.open((folder / "lines.txt").u16string()));
     EXPECT_EQ(all_lines(in), (std::vector<std::string>{first, "last"}));
@@ -78,7 +78,7 @@ TEST(Slots, FileRoundTripKeepsEveryByte) {
         at += step;
     }
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(read_bytes(folder / "data.bin"), bytes);
+    EXPECT_EQ(read_file(folder / "data.bin"), bytes);
 
     ReaderSlot in;
     ASSERT_TRUE(in.open((folder / "data.bin").u16string()));
@@ -89,12 +89,12 @@ TEST(Slots, FileRoundTripKeepsEveryByte) {
 
 TEST(Slots, CreateEmptiesAnExistingFile) {
     TempFolder folder;
-    write_bytes(folder / "old.txt", "left from an earlier run");
+    write_file(folder / "old.txt", "left from an earlier run");
     WriterSlot out;
     ASSERT_TRUE(out.create((folder / "old.txt").u16string()));
     out.write("new");
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(read_bytes(folder / "old.txt"), "new");
+    EXPECT_EQ(read_file(folder / "old.txt"), "new");
 }
 
 TEST(Slots, FailedOpensLeaveTheSlotsEmpty) {
@@ -116,6 +116,6 @@ TEST(Slots, ReopeningASlotClosesItsFileFirst) {
     ASSERT_TRUE(out.create((folder / "b.txt").u16string()));
     out.write("second");
     ASSERT_TRUE(out.close());
-    EXPECT_EQ(read_bytes(folder / "a.txt"), "first");
-    EXPECT_EQ(read_bytes(folder / "b.txt"), "second");
+    EXPECT_EQ(read_file(folder / "a.txt"), "first");
+    EXPECT_EQ(read_file(folder / "b.txt"), "second");
 }

@@ -20,13 +20,13 @@ std::string trace(ReaderSlot& in, RewriteState& rs, std::string_view names) {
 
 TEST(ReadToTag, WorkedExampleGolden) {
     ReaderSlot in;
-    in.open_memory(read_bytes(fixture("tag_reader_example.html")));
+    in.open_memory(read_file(rewrite_fixture("tag_reader_example.html")));
     RewriteState rs;
     std::string got = trace(in, rs, paragraph_names);
     got += trace(in, rs, "/p");
     got += trace(in, rs, paragraph_names);
-    EXPECT_EQ(got, read_bytes(fixture("tag_reader_example.trace")));
-    EXPECT_EQ(rs.pending_text, read_bytes(fixture("tag_reader_example.html")));
+    EXPECT_EQ(got, read_file(rewrite_fixture("tag_reader_example.trace")));
+    EXPECT_EQ(rs.pending_text, read_file(rewrite_fixture("tag_reader_example.html")));
 }
 
 TEST(ReadToTag, OneCallCases) {

@@ -61,13 +61,13 @@ TEST(NormalizeTypography, SequenceSplitByTheReadBlockIsStillMapped) {
     TempFolder folder;
     for (std::size_t before : {rewrite::slot_block_size - 2, rewrite::slot_block_size - 1}) {
         std::string head(before, 'x');
-        write_bytes(folder / "in.html", head + "\xE2\x80\x94" + "\xC3\xA9");
+        write_file(folder / "in.html", head + "\xE2\x80\x94" + "\xC3\xA9");
         rewrite::ReaderSlot in;
         rewrite::WriterSlot out;
         ASSERT_TRUE(in.open((folder / "in.html").u16string()));
         ASSERT_TRUE(out.create((folder / "out.html").u16string()));
         rewrite::normalize_typography(in, out, false);
         ASSERT_TRUE(out.close());
-        EXPECT_EQ(read_bytes(folder / "out.html"), head + "&mdash;e");
+        EXPECT_EQ(read_file(folder / "out.html"), head + "&mdash;e");
     }
 }

@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "intake/scan.h"
-#include "intake_support.h"
+#include "test_support.h"
+#include "util/text.h"
 #include "util/file_pattern.h"
 
 using host::FolderEntry;
 using intake::ScanVerdict;
-using intake_support::TempFolder;
+using test_support::TempFolder;
 
 namespace {
 
@@ -149,7 +150,7 @@ void set_write_time(const std::u16string& name, std::chrono::system_clock::time_
 TEST(FolderListing, MatchesTheExtensionInAnyLetterCase) {
     TempFolder dir;
     for (const char16_t* name : {u"a.zip", u"B.ZIP", u"c.Zip", u"d.zip.part", u"e.docx"}) {
-        intake_support::write_file(dir / name, "x");
+        test_support::write_file(dir / name, "x");
     }
     fs::create_directory(fs::path(dir / u"pages.zip"));
     std::vector<FolderEntry> entries;
@@ -164,9 +165,9 @@ TEST(FolderListing, MatchesTheExtensionInAnyLetterCase) {
 
 TEST(FolderListing, TimesAreLocalSecondsLikeTheClock) {
     TempFolder dir;
-    intake_support::write_file(dir / u"fresh.docx", "x");
-    intake_support::write_file(dir / u"hour.docx", "x");
-    intake_support::write_file(dir / u"future.docx", "x");
+    test_support::write_file(dir / u"fresh.docx", "x");
+    test_support::write_file(dir / u"hour.docx", "x");
+    test_support::write_file(dir / u"future.docx", "x");
     const auto wall = std::chrono::system_clock::now();
     set_write_time(dir / u"hour.docx", wall - std::chrono::hours(1));
     // 2040-01-01: beyond 32-bit seconds.
@@ -198,17 +199,15 @@ TEST(FolderListing, AMissingFolderCannotBeListed) {
 
 TEST(FindNewestFile, ScansTheFolderPartOfTheSourcePath) {
     TempFolder dir;
-    intake_support::write_file(dir / u"report.docx", "x");
-    intake_support::write_file(dir / u"~$report.docx", "x");
-    app::RunSettings settings;
-    app::RunState state;
-    app::set_defaults(settings, state);
+    test_support::write_file(dir / u"report.docx", "x");
+    test_support::write_file(dir / u"~$report.docx", "x");
     // No final separator: the last component is dropped.
-    settings.source_path = dir / u"not-scanned";
-    intake_support::SaidLines said;
-    EXPECT_EQ(intake::find_newest_file(intake::word_scan_rule(), settings, state), u"report.docx");
-    EXPECT_FALSE(state.error);
-    EXPECT_EQ(said.lines(), std::vector<std::u16string>{u"...scanning " + settings.source_path + u"..."});
+    const std::u16string source_path = dir / u"not-scanned";
+    test_support::LineLog log;
+    EXPECT_EQ(intake::find_newest_file(intake::word_scan_rule(), source_path, false, log),
+              u"report.docx");
+    EXPECT_FALSE(log.failed());
+    EXPECT_EQ(log.lines, std::vector<std::u16string>{u"...scanning " + source_path + u"..."});
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "util/window_search.h"
+#include "handoff/window_search.h"
 
 namespace {
 
-using util::WindowVerdict;
+using handoff::WindowVerdict;
 
 // A desktop made up by the test: handle i + 1 is g_windows[i], topmost first.
 struct FakeWindow {
@@ -26,16 +26,16 @@ std::u16string fake_title(host::WindowHandle w, std::size_t) {
     return g_windows[w - 1].title;
 }
 std::uint32_t fake_process(host::WindowHandle w) { return g_windows[w - 1].process; }
-constexpr util::WindowSource kFake{fake_top, fake_next, fake_title, fake_process};
+constexpr handoff::WindowSource kFake{fake_top, fake_next, fake_title, fake_process};
 
 bool search(const std::u16string& pattern, std::int64_t process_id,
-            util::FoundWindow* found = nullptr) {
+            handoff::FoundWindow* found = nullptr) {
     g_title_reads = 0;
-    return util::find_window(pattern, 1, process_id, found, kFake);
+    return handoff::find_window(pattern, 1, process_id, found, kFake);
 }
 
 std::vector<FakeWindow> filler(int count) {
-    return std::vector<FakeWindow>(count, FakeWindow{u"Terminal", 7});
+    return std::vector<FakeWindow>(static_cast<std::size_t>(count), FakeWindow{u"Terminal", 7});
 }
 
 struct VerdictCase {
@@ -66,7 +66,7 @@ TEST(JudgeWindow, ArgumentRules) {
         {u"x", 0xFFFFFFFFu, u"", -1, WindowVerdict::pass_over},
     };
     for (const VerdictCase& c : cases) {
-        EXPECT_EQ(util::judge_window(c.title, c.window_process, c.pattern, 1, c.process_id),
+        EXPECT_EQ(handoff::judge_window(c.title, c.window_process, c.pattern, 1, c.process_id),
                   c.expected)
             << "title '" << std::string(c.title, c.title + std::char_traits<char16_t>::length(c.title))
             << "' process " << c.window_process << " wanted " << c.process_id;
@@ -76,7 +76,7 @@ TEST(JudgeWindow, ArgumentRules) {
 TEST(FindWindow, TopmostMatchWinsAndIsReported) {
     g_windows = {{u"Terminal", 7}, {u"My voxtrim page", 8}, {u"VOXTRIM - Browser", 9},
                  {u"voxtrim.html", 10}};
-    util::FoundWindow found;
+    handoff::FoundWindow found;
     ASSERT_TRUE(search(u"voxtrim*", 0, &found));
     EXPECT_EQ(found.window, 3u);
     EXPECT_EQ(found.process_id, 9u);
@@ -85,7 +85,7 @@ TEST(FindWindow, TopmostMatchWinsAndIsReported) {
 
 TEST(FindWindow, NothingFoundLeavesEmptyResults) {
     g_windows = {{u"Terminal", 7}, {u"", 8}};
-    util::FoundWindow found{42, 42, u"stale"};
+    handoff::FoundWindow found{42, 42, u"stale"};
     EXPECT_FALSE(search(u"voxtrim*", 0, &found));
     EXPECT_EQ(found.window, 0u);
     EXPECT_EQ(found.process_id, 0u);
@@ -114,14 +114,14 @@ TEST(FindWindow, EmptyPatternStopsOrWalksByProcess) {
     EXPECT_EQ(g_title_reads, 1);
     EXPECT_FALSE(search(u"", -1));
     EXPECT_EQ(g_title_reads, 501);
-    util::FoundWindow found;
+    handoff::FoundWindow found;
     EXPECT_TRUE(search(u"", 99, &found));
     EXPECT_EQ(found.window, 4u);
 }
 
 TEST(FindWindow, ProcessAndPatternTogether) {
     g_windows = {{u"voxtrim - other", 3}, {u"Settings", 5}, {u"voxtrim - mine", 5}};
-    util::FoundWindow found;
+    handoff::FoundWindow found;
     ASSERT_TRUE(search(u"voxtrim*", 5, &found));
     EXPECT_EQ(found.title, u"voxtrim - mine");
     EXPECT_FALSE(search(u"voxtrim*", 4));
@@ -130,7 +130,7 @@ TEST(FindWindow, ProcessAndPatternTogether) {
 TEST(FindWindow, OnlyTheFirst511UnitsOfATitleCount) {
     const std::u16string long_title = u"voxtrim" + std::u16string(600, u'x') + u" end";
     g_windows = {{long_title, 1}};
-    util::FoundWindow found;
+    handoff::FoundWindow found;
     ASSERT_TRUE(search(u"voxtrim*", 0, &found));
     EXPECT_EQ(found.title, long_title.substr(0, 511));
     EXPECT_FALSE(search(u"* end", 0));
@@ -142,7 +142,7 @@ TEST(FindWindow, OnlyTheFirst511UnitsOfATitleCount) {
 
 TEST(FindWindow, TitleEndsAtAZeroUnit) {
     g_windows = {{std::u16string(u"voxtrim\0 tail", 13), 1}};
-    util::FoundWindow found;
+    handoff::FoundWindow found;
     ASSERT_TRUE(search(u"voxtrim", 0, &found));
     EXPECT_EQ(found.title, u"voxtrim");
 }

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "intake/zip_entry.h"
-#include "intake_support.h"
+#include "test_support.h"
+#include "util/text.h"
+#include "zip_builder.h"
 
 using intake::FirstZipEntry;
-using intake_support::make_zip;
-using intake_support::read_file;
-using intake_support::TempFolder;
-using intake_support::write_file;
-using intake_support::ZipItem;
+using test_support::make_zip;
+using test_support::read_file;
+using test_support::TempFolder;
+using test_support::write_file;
+using test_support::ZipItem;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "util/window_search.h"
+#include "handoff/window_search.h"
 
-#include "util/wildcard.h"
+#include "handoff/title_pattern.h"
 
-namespace util {
+namespace handoff {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool find_window(const std::u16string& pattern, int case_mode, std::int64_t proc
     return result.window != 0;
 }
 
-}  // namespace util
+}  // namespace handoff

@@ -1,77 +1,11 @@
-// Small helpers for the intake and markdown tests: a fresh folder on disk,
-// whole-file reads and writes, the console lines a step said, and zip
-// archives built byte by byte.
+// Zip archives built byte by byte, for the archive intake tests.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "host/host.h"
-#include "util/text.h"
-
-namespace intake_support {
-
-namespace fs = std::filesystem;
-
-// A folder of its own under the temporary folder, removed afterwards. Its
-// name ends with the platform's separator, like every folder value.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("voxtrim-test-" + std::to_string(stamp) + "-" + std::to_string(++counter));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::u16string folder() const {
-        return path_.u16string() + std::u16string(1, host::separator());
-    }
-    std::u16string operator/(const std::u16string& name) const { return folder() + name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-inline void write_file(const std::u16string& name, const std::string& bytes) {
-    std::ofstream out(fs::path(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string read_file(const std::u16string& name) {
-    std::ifstream in(fs::path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Collects what `say` prints while it lives.
-class SaidLines {
-public:
-    SaidLines() : old_(app::set_line_sink(&SaidLines::take)) { lines().clear(); }
-    ~SaidLines() { app::set_line_sink(old_); }
-    static std::vector<std::u16string>& lines() {
-        static std::vector<std::u16string> said;
-        return said;
-    }
-
-private:
-    static void take(const std::u16string& line) { lines().push_back(line); }
-    app::LineSink old_;
-};
+namespace test_support {
 
 // One entry of a zip archive, stored without compression.
 struct ZipItem {
@@ -84,7 +18,8 @@ struct ZipItem {
 // The CRC-32 that zip archives carry (polynomial 0xEDB88320).
 inline std::uint32_t zip_crc(const std::string& data) {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : data) {
+    for (char c : data) {
+        const auto byte = static_cast<unsigned char>(c);
         crc ^= byte;
         for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
@@ -148,4 +83,4 @@ inline std::string make_zip(const std::vector<ZipItem>& items) {
     return out;
 }
 
-}  // namespace intake_support
+}  // namespace test_support

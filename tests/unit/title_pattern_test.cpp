@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "util/text.h"
-#include "util/wildcard.h"
+#include "handoff/title_pattern.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ const PatternCase kCases[] = {
 
 TEST(MatchPattern, Table) {
     for (const PatternCase& c : kCases) {
-        EXPECT_EQ(util::match_pattern(util::u(c.text), util::u(c.pattern), c.case_mode),
+        EXPECT_EQ(handoff::match_pattern(util::u(c.text), util::u(c.pattern), c.case_mode),
                   c.expected)
             << "text '" << c.text << "' pattern '" << c.pattern << "' case_mode "
             << c.case_mode;
@@ -73,8 +73,8 @@ TEST(MatchPattern, Table) {
 TEST(MatchPattern, CountsUtf16Units) {
     // U+1F600 is two UTF-16 units, so it takes two "?".
     const std::u16string emoji = u"\U0001F600";
-    EXPECT_TRUE(util::match_pattern(u"a" + emoji, u"a??", 0));
-    EXPECT_FALSE(util::match_pattern(u"a" + emoji, u"a?", 0));
+    EXPECT_TRUE(handoff::match_pattern(u"a" + emoji, u"a??", 0));
+    EXPECT_FALSE(handoff::match_pattern(u"a" + emoji, u"a?", 0));
 }
 
 }  // namespace

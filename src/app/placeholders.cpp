@@ -1,9 +1,9 @@
-#include "util/placeholders.h"
+#include "app/placeholders.h"
 
 #include "host/host.h"
 #include "util/text.h"
 
-namespace util {
+namespace app {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::u16string all_addresses(const std::vector<std::uint32_t>& list) {
 }  // namespace
 
 std::u16string dotted_ip(std::uint32_t a) {
-    return u(std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) +
+    return util::u(std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) +
              "." + std::to_string((a >> 8) & 0xFF) + "." +
              std::to_string(a & 0xFF));
 }
@@ -35,24 +35,24 @@ std::u16string expand_with(const std::u16string& text, bool skip_ip,
                            std::vector<std::uint32_t> (*addresses)(),
                            std::uint32_t& first_ip) {
     std::u16string s = text;
-    s = replace_all(s, u"~tempfolder~", v.temp_folder);
-    s = replace_all(s, u"~currentfolder~", v.current_folder);
-    s = replace_all(s, u"~programfolder~", v.program_folder);
-    s = replace_all(s, u"~nearby~", v.program_folder);
-    s = replace_all(s, u"~tempfolder~", v.temp_folder);
-    s = replace_all(s, u"~downloads~", v.downloads_folder);
-    s = replace_all(s, u"~user~", v.user_name);
-    s = replace_all(s, u"~USER~", v.user_name_upper);
-    s = replace_all(s, u"~host~", v.host_name);
-    s = replace_all(s, u"~HOST~", v.host_name_upper);
-    s = replace_all(s, u"~timestamp~", v.timestamp);
+    s = util::replace_all(s, u"~tempfolder~", v.temp_folder);
+    s = util::replace_all(s, u"~currentfolder~", v.current_folder);
+    s = util::replace_all(s, u"~programfolder~", v.program_folder);
+    s = util::replace_all(s, u"~nearby~", v.program_folder);
+    s = util::replace_all(s, u"~tempfolder~", v.temp_folder);
+    s = util::replace_all(s, u"~downloads~", v.downloads_folder);
+    s = util::replace_all(s, u"~user~", v.user_name);
+    s = util::replace_all(s, u"~USER~", v.user_name_upper);
+    s = util::replace_all(s, u"~host~", v.host_name);
+    s = util::replace_all(s, u"~HOST~", v.host_name_upper);
+    s = util::replace_all(s, u"~timestamp~", v.timestamp);
     if (skip_ip) return s;
     if (s.find(u"~ipall~") != std::u16string::npos) {
         std::vector<std::uint32_t> list = addresses();
         if (!list.empty()) first_ip = list.front();
-        s = replace_all(s, u"~ipall~", all_addresses(list));
+        s = util::replace_all(s, u"~ipall~", all_addresses(list));
     }
-    return replace_all(s, u"~ip~", dotted_ip(first_ip));
+    return util::replace_all(s, u"~ip~", dotted_ip(first_ip));
 }
 
 std::u16string expand_placeholders(const std::u16string& text, bool skip_ip) {
@@ -65,8 +65,8 @@ std::u16string expand_placeholders(const std::u16string& text, bool skip_ip) {
     v.user_name_upper = host::to_upper(v.user_name);
     v.host_name = host::host_name();
     v.host_name_upper = host::to_upper(v.host_name);
-    v.timestamp = format_date(u"%dd/%mm/%yy %hh:%ii:%ss", host::clock_seconds());
+    v.timestamp = util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", host::clock_seconds());
     return expand_with(text, skip_ip, v, &host::ipv4_addresses, g_first_ip);
 }
 
-}  // namespace util
+}  // namespace app

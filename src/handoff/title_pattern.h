@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace util {
+namespace handoff {
 
 // True when `text` matches `pattern` as a whole. With `case_mode` 1 both are
 // lower-cased by the platform first; any other value compares exactly.
@@ -13,4 +13,4 @@ namespace util {
 bool match_pattern(const std::u16string& text, const std::u16string& pattern,
                    int case_mode);
 
-}  // namespace util
+}  // namespace handoff

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "host/host.h"
+#include "util/reporter.h"
 
-namespace intake {
+namespace handoff {
 
 // The browser window's title begins with this, in any letter case.
 inline const std::u16string edge_window_pattern = u"voxtrim*";
@@ -29,12 +29,20 @@ struct HandOffServices {
 inline constexpr HandOffServices host_hand_off{host::run_program, host::delay,
                                                edge_window_seen};
 
-// Starts `edge_path` on the working file (its full path, quoted as one
-// argument, started in its folder, not waited for), then polls for the
-// window up to edge_polls times, each after a pause. Found: "...done" and
-// exit code 0. Not found: "...Edge window not found!", exit code 1 and the
-// error flag.
-void hand_off_to_edge(const app::RunSettings& settings, app::RunState& state,
-                      const HandOffServices& services = host_hand_off);
+struct HandOffOptions {
+    std::u16string browser;    // the program to start
+    std::u16string work_file;  // the page it is started on
+};
 
-}  // namespace intake
+struct HandOffOutcome {
+    bool window_found = false;
+};
+
+// Starts the browser on the working file (its full path, quoted as one
+// argument, started in its folder, not waited for), then polls for the
+// window up to edge_polls times, each after a pause. Found: "...done". Not
+// found: "...Edge window not found!", a failure.
+HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
+                                const HandOffServices& services = host_hand_off);
+
+}  // namespace handoff

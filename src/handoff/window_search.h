@@ -7,7 +7,7 @@
 
 #include "host/host.h"
 
-namespace util {
+namespace handoff {
 
 // At most this many title units take part in matching (a 512-unit buffer
 // with its terminating zero).
@@ -50,4 +50,4 @@ bool find_window(const std::u16string& pattern, int case_mode, std::int64_t proc
                  FoundWindow* found = nullptr,
                  const WindowSource& windows = host_windows);
 
-}  // namespace util
+}  // namespace handoff

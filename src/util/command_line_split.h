@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
-
 namespace util {
 
 // Splits a whole command line (program name first) and returns the
@@ -17,11 +15,5 @@ namespace util {
 // which blanks do not separate. Every double quote is removed; backslashes
 // are kept as they stand. `""` gives an empty parameter.
 std::vector<std::u16string> split_command_line(std::u16string_view line);
-
-// The command line that starts `program` with `arguments` on Windows: the
-// program between double quotes (unless it already begins with one), then
-// each argument after one blank, between double quotes when `quoted` is set.
-std::u16string windows_command_line(const std::u16string& program,
-                                    const std::vector<host::ProgramArgument>& arguments);
 
 }  // namespace util

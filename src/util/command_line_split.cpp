@@ -1,4 +1,4 @@
-#include "util/arguments.h"
+#include "util/command_line_split.h"
 
 namespace util {
 
@@ -29,21 +29,6 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
     }
     if (!items.empty()) items.erase(items.begin());
     return items;
-}
-
-std::u16string windows_command_line(const std::u16string& program,
-                                    const std::vector<host::ProgramArgument>& arguments) {
-    std::u16string line;
-    if (!program.empty() && program[0] == u'"') {
-        line = program;
-    } else {
-        line = u"\"" + program + u"\"";
-    }
-    for (const host::ProgramArgument& a : arguments) {
-        line += u' ';
-        line += a.quoted ? u"\"" + a.text + u"\"" : a.text;
-    }
-    return line;
 }
 
 }  // namespace util

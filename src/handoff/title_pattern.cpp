@@ -1,10 +1,10 @@
-#include "util/wildcard.h"
+#include "handoff/title_pattern.h"
 
 #include <string_view>
 
 #include "host/host.h"
 
-namespace util {
+namespace handoff {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool match_pattern(const std::u16string& text, const std::u16string& pattern,
     }
 }
 
-}  // namespace util
+}  // namespace handoff

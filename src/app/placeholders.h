@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace util {
+namespace app {
 
 // The values that the tokens stand for, fetched from the system.
 struct PlaceholderValues {
@@ -34,4 +34,4 @@ std::u16string dotted_ip(std::uint32_t address);
 // Expansion with the values of the running system.
 std::u16string expand_placeholders(const std::u16string& text, bool skip_ip);
 
-}  // namespace util
+}  // namespace app

@@ -1,0 +1,46 @@
+// The html flow: the page is copied to the working file beside it, which is
+// then rewritten.
+#include "host/host.h"
+#include "intake/intake.h"
+#include "rewrite/work_files.h"
+#include "util/text.h"
+
+namespace intake {
+
+IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report) {
+    const std::u16string& page = options.source_path;
+    IntakeOutcome outcome;
+    report.say(u"...processing " + page + u"...");
+    outcome.work_file = rewrite::work_file_in(util::folder_part(page), false);
+    // The rewrite empties and then deletes its scratch file: a page of that
+    // name would be lost.
+    if (host::same_file(page, rewrite::scratch_file_for(outcome.work_file))) {
+        report.fail(u"...cannot process " + page +
+                    u": the rewrite uses that name for its scratch file!");
+        return outcome;
+    }
+    if (!host::same_file(page, outcome.work_file) &&
+        !host::copy_file(page, outcome.work_file)) {
+        report.fail(u"...could not copy " + page + u" to " + outcome.work_file + u"!");
+        return outcome;
+    }
+    outcome.rewrite = rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+    report.say(u"...done");
+    return outcome;
+}
+
+IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Reporter& report) {
+    switch (kind) {
+    case SourceKind::html:
+        return intake_html(options, report);
+    case SourceKind::gdocs:
+        return intake_gdocs(options, report);
+    case SourceKind::word:
+        return intake_word(options, report);
+    case SourceKind::none:
+        break;
+    }
+    return {};
+}
+
+}  // namespace intake

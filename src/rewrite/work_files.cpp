@@ -1,0 +1,59 @@
+#include "rewrite/work_files.h"
+
+#include "host/host.h"
+
+namespace rewrite {
+
+std::u16string work_file_in(const std::u16string& folder, bool markdown) {
+    return folder + std::u16string(markdown ? markdown_work_name : html_work_name);
+}
+
+std::u16string scratch_file_for(const std::u16string& work_file) {
+    return work_file + u".tmp";
+}
+
+namespace {
+
+// `from` on the reader, `to` created on the writer; says which one failed.
+bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
+                 const std::u16string& to, util::Reporter& report) {
+    if (!in.open(from)) {
+        report.fail(u"...cannot read " + from + u"!");
+        return false;
+    }
+    if (!out.create(to)) {
+        report.fail(u"...cannot create " + to + u"!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first,
+                             const Pass& second, util::Reporter& report) {
+    const std::u16string scratch = scratch_file_for(work_file);
+    ReaderSlot in;
+    WriterSlot out;
+    if (!open_pass(in, work_file, out, scratch, report)) return false;
+    const bool go_on = first(in, out);
+    in.close();
+    if (!out.close()) {
+        report.fail(u"...cannot write " + scratch + u"!");
+        host::delete_file(scratch);
+        return false;
+    }
+    if (go_on && open_pass(in, scratch, out, work_file, report)) {
+        second(in, out);
+        in.close();
+        if (!out.close()) {
+            // The working file was emptied: the scratch file is all there is.
+            report.fail(u"...cannot write " + work_file + u"!");
+            return go_on;
+        }
+    }
+    host::delete_file(scratch);
+    return go_on;
+}
+
+}  // namespace rewrite
