@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "host/host.h"
 #include "intake/scan.h"
 #include "pages.h"
 #include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +44,6 @@ std::string shell_word(const fs::path& path) {
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::cerr << "failed: " << command << "\n";
 }
-
-void ignore_line(const std::u16string&) {}
 
 // The median of `runs` timings; `prepare` runs before each, untimed.
 double median_seconds(int runs, const std::function<void()>& prepare,
@@ -162,7 +160,7 @@ void gdocs_flow(const fs::path& voxtrim, const fs::path& data) {
     std::printf("gdocs flow on a 50 MB export (%ju bytes zipped), median of 7\n",
                 static_cast<std::uintmax_t>(fs::file_size(archive)));
     const fs::path work = pages / "voxtrim.html";
-    app::RunSettings settings;
+    const rewrite::RewriteOptions options;
     const auto [ours, alone] = paired_medians(
         7,
         [&] {
@@ -173,9 +171,8 @@ void gdocs_flow(const fs::path& voxtrim, const fs::path& data) {
         },
         [&] { run_voxtrim(flow, data / "gdocs.out"); },
         [&] {
-            app::RunState state;
-            state.work_file = work.u16string();
-            rewrite::rewrite_html(settings, state);
+            util::Silent quiet;
+            rewrite::rewrite_html(work.u16string(), options, quiet);
         });
     print_row("voxtrim -gdocs (scan, unpack, rewrite)", ours, "s");
     print_row("rewrite_html alone on the unpacked page", alone, "s");
@@ -208,11 +205,9 @@ void listing(const fs::path& data) {
 
     // A fresh document among them: found in the first listing, no pause.
     std::ofstream(folder / "fresh.docx") << "x";
-    app::RunSettings settings;
-    app::RunState state;
-    settings.source_path = name;
+    util::Silent quiet;
     const double scan = median_seconds(
-        3, [] {}, [&] { intake::find_newest_file(intake::word_scan_rule(), settings, state); });
+        3, [] {}, [&] { intake::find_newest_file(intake::word_scan_rule(), name, false, quiet); });
     print_row("whole scan, fresh file in the first listing", scan * 1000, "ms");
 }
 
@@ -224,7 +219,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     host::start(0, nullptr);
-    app::set_line_sink(&ignore_line);
     const fs::path voxtrim = fs::absolute(argv[1]), data = fs::absolute(argv[2]);
     fs::create_directories(data);
     listing(data);

@@ -18,10 +18,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
 #include "pages.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -34,8 +34,6 @@ std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-void ignore_line(const std::u16string&) {}
 
 // One contender: an untimed preparation, then the timed step.
 struct Timed {
@@ -66,12 +64,12 @@ Timed rewrite_of(const fs::path& page, bool emdash) {
     const fs::path work = page.parent_path() / ("voxtrim_" + page.stem().string() + ".html");
     return {[=] { fs::copy_file(page, work, fs::copy_options::overwrite_existing); },
             [=] {
-                app::RunSettings settings;
-                settings.emdash = emdash;
-                app::RunState state;
-                state.work_file = work.u16string();
-                rewrite::rewrite_html(settings, state);
-                if (!state.triggers_found) std::cerr << "no section found in " << page << "\n";
+                rewrite::RewriteOptions options;
+                options.emdash = emdash;
+                util::Silent quiet;
+                if (!rewrite::rewrite_html(work.u16string(), options, quiet).text_kept) {
+                    std::cerr << "no section found in " << page << "\n";
+                }
             }};
 }
 
@@ -122,13 +120,12 @@ long peak_rss_of_rewrite(const std::string& self, const fs::path& page) {
 int rss_mode(const fs::path& page) {
     const fs::path work = page.parent_path() / "voxtrim.html";
     fs::copy_file(page, work, fs::copy_options::overwrite_existing);
-    app::RunSettings settings;
-    settings.emdash = true;
-    app::RunState state;
-    state.work_file = work.u16string();
-    rewrite::rewrite_html(settings, state);
+    rewrite::RewriteOptions options;
+    options.emdash = true;
+    util::Silent quiet;
+    const bool kept = rewrite::rewrite_html(work.u16string(), options, quiet).text_kept;
     std::cout << peak_rss_kib() << "\n";
-    return state.triggers_found ? 0 : 1;
+    return kept ? 0 : 1;
 }
 
 void print_row(const std::string& label, double value, const std::string& unit) {
@@ -161,15 +158,14 @@ int run_all(const std::string& self, const fs::path& folder) {
     print_row("inline tags / ordinary (target <= 2)", with_tags / ordinary, "x");
 
     std::printf("peak resident memory of one rewrite (target: flat)\n");
-    print_row("50 MB page", peak_rss_of_rewrite(self, big) / 1024.0, "MiB");
-    print_row("5 MB page", peak_rss_of_rewrite(self, small) / 1024.0, "MiB");
+    print_row("50 MB page", static_cast<double>(peak_rss_of_rewrite(self, big)) / 1024.0, "MiB");
+    print_row("5 MB page", static_cast<double>(peak_rss_of_rewrite(self, small)) / 1024.0, "MiB");
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    app::set_line_sink(&ignore_line);
     if (argc == 3 && std::string(argv[1]) == "rss") return rss_mode(argv[2]);
     if (argc == 2) return run_all(argv[0], argv[1]);
     std::cerr << "usage: voxtrim_bench <data folder> | voxtrim_bench rss <page>\n";

@@ -10,7 +10,8 @@
 #include "app/command_line.h"
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "util/arguments.h"
+#include "host/win32_command_line.h"
+#include "util/command_line_split.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
     // program it starts: the same parameters come back.
     std::vector<host::ProgramArgument> quoted;
     for (const std::u16string& p : params) quoted.push_back({p, true});
-    const std::u16string again = util::windows_command_line(u"voxtrim.exe", quoted);
+    const std::u16string again = host::windows_command_line(u"voxtrim.exe", quoted);
     fuzz::check(util::split_command_line(again) == params,
                 "quoted parameters did not survive a second split", fuzz::printable(line));
 }
@@ -47,9 +48,10 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
 void check_parser(const std::vector<std::u16string>& params) {
     app::RunSettings settings = g_defaults;
     app::RunState state = g_default_state;
-    fuzz::Lines lines;
+    std::vector<std::u16string> said;
+    app::RunReport report(state, &said);
     app::ParameterReader reader(params);
-    app::parse_command_line(reader, settings, state);
+    app::parse_command_line(reader, settings, report);
 
     const std::string shown = params.empty() ? "" : fuzz::printable(params[0]);
     fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
@@ -57,7 +59,6 @@ void check_parser(const std::vector<std::u16string>& params) {
         fuzz::check(settings.show_help, "an empty first parameter must show the help", shown);
     }
     if (state.error) {
-        const auto& said = fuzz::Lines::said();
         fuzz::check(!said.empty() && said.back().starts_with(u"...unknown option ") &&
                         (said.back().ends_with(u"!") ||
                          said.back().ends_with(u"! (option flag enforced, see help)")),
@@ -73,7 +74,6 @@ void check_parser(const std::vector<std::u16string>& params) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
-    fuzz::Lines quiet;
     app::set_defaults(g_defaults, g_default_state);
     return 0;
 }

@@ -46,58 +46,56 @@ std::string normalized(std::string_view page, bool keephash) {
 
 struct Filtered {
     std::string output;
-    std::vector<std::u16string> found;  // the console lines
-    app::RunState state;
-    std::int64_t dash_count = 0;
+    util::LineLog log;  // the console lines
+    rewrite::RewriteState rs;
 };
 
-Filtered filtered(std::string_view scratch, const app::RunSettings& settings) {
-    Filtered f;
+void filter(std::string_view scratch, const rewrite::RewriteOptions& options, Filtered& f) {
     rewrite::ReaderSlot& in = *g_in;
     rewrite::WriterSlot& out = *g_out;
-    rewrite::RewriteState rs;
     in.open_memory(scratch);
     out.create_memory(&f.output);
-    fuzz::Lines lines;
-    rewrite::filter_paragraphs(in, out, settings, f.state, rs);
+    rewrite::filter_paragraphs(in, out, options, f.rs, f.log);
     out.close();
     in.close();
-    f.found = fuzz::Lines::said();
-    f.dash_count = rs.dash_count;
-    return f;
 }
 
-std::string describe(const app::RunSettings& settings, const Filtered& got,
+std::string describe(const rewrite::RewriteOptions& options, const Filtered& got,
                      const reference::Result& expected) {
-    std::string out = "emdash " + std::to_string(settings.emdash) + ", keephash " +
-                      std::to_string(settings.keephash) + ", markers " +
-                      std::to_string(settings.use_markers) + ", trigger [" +
-                      util::to_utf8(settings.trigger) + "]\n";
-    for (const std::u16string& f : got.found) out += "  said:       [" + util::to_utf8(f) + "]\n";
+    std::string out = "emdash " + std::to_string(options.emdash) + ", keephash " +
+                      std::to_string(options.keephash) + ", markers " +
+                      std::to_string(options.use_markers) + ", trigger [" + options.trigger +
+                      "]\n";
+    for (const std::u16string& f : got.log.lines) {
+        out += "  said:       [" + util::to_utf8(f) + "]\n";
+    }
     for (const std::string& f : expected.found) out += "  reference:  [" + f + "]\n";
     out += "output:\n" + got.output + "\nreference output:\n" + expected.output;
     return out;
 }
 
 // rewrite_html over a working file must give what the memory passes gave.
-void check_on_disk(std::string_view page, const app::RunSettings& settings,
+void check_on_disk(std::string_view page, const rewrite::RewriteOptions& options,
                    const Filtered& in_memory) {
     const fs::path work = g_folder / "voxtrim.html";
     {
         std::ofstream out(work, std::ios::binary | std::ios::trunc);
         out.write(page.data(), static_cast<std::streamsize>(page.size()));
     }
-    app::RunState state;
-    state.work_file = work.u16string();
-    {
-        fuzz::Lines quiet;
-        rewrite::rewrite_html(settings, state);
-    }
+    util::Silent quiet;
+    const rewrite::RewriteOutcome outcome = rewrite::rewrite_html(work.u16string(), options, quiet);
     fuzz::check(fuzz::read_file(work) == in_memory.output, "rewrite_html wrote other bytes");
     fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
-    fuzz::check(state.triggers_found == in_memory.state.triggers_found,
-                "rewrite_html kept text differently");
-    fuzz::check(state.error == !state.triggers_found, "error and kept text disagree");
+    fuzz::check(outcome.text_kept == in_memory.rs.text_kept, "rewrite_html kept text differently");
+    fuzz::check(quiet.failed() == !outcome.text_kept, "a failure and kept text disagree");
+    // The memory form of both passes gives the same bytes too.
+    std::string bytes;
+    util::Silent also_quiet;
+    const rewrite::RewriteOutcome memory =
+        rewrite::rewrite_html_bytes(page, bytes, options, also_quiet);
+    fuzz::check(bytes == in_memory.output, "rewrite_html_bytes wrote other bytes");
+    fuzz::check(memory.text_kept == outcome.text_kept && !also_quiet.failed(),
+                "rewrite_html_bytes kept text differently");
 }
 
 }  // namespace
@@ -116,21 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string trigger_bytes(in.take(in.byte()));
     const std::string_view page = in.rest();
 
-    app::RunSettings settings;
-    settings.emdash = flags & 1;
-    settings.keephash = flags & 2;
-    settings.use_markers = flags & 4;
-    // The trigger as the command line leaves it: UTF-16, back to UTF-8 for
-    // the comparison.
-    if (flags & 8) settings.trigger = fuzz::text16(trigger_bytes);
+    rewrite::RewriteOptions options;
+    options.emdash = flags & 1;
+    options.keephash = flags & 2;
+    options.use_markers = flags & 4;
+    // The trigger as the command line leaves it: UTF-16 text, which the
+    // program hands to the rewrite as UTF-8.
+    if (flags & 8) options.trigger = util::to_utf8(fuzz::text16(trigger_bytes));
 
-    const std::string scratch = normalized(page, settings.keephash);
-    fuzz::check(scratch == reference::normalize(page, settings.keephash),
+    const std::string scratch = normalized(page, options.keephash);
+    fuzz::check(scratch == reference::normalize(page, options.keephash),
                 "normalize_typography differs from the byte table");
 
-    const Filtered got = filtered(scratch, settings);
-    const reference::Result expected = reference::filter(
-        scratch, {settings.use_markers, util::to_utf8(settings.trigger), settings.emdash});
+    Filtered got;
+    filter(scratch, options, got);
+    const reference::Result expected =
+        reference::filter(scratch, {options.use_markers, options.trigger, options.emdash});
     // The console shows found_text as UTF-8 text: a byte that is no UTF-8
     // there shows as U+FFFD.
     std::vector<std::u16string> expected_lines;
@@ -138,17 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected_lines.push_back(u"...found " + util::from_utf8(f));
     }
     auto expect = [&](bool holds, const char* what) {
-        if (!holds) fuzz::fail(what, describe(settings, got, expected));
+        if (!holds) fuzz::fail(what, describe(options, got, expected));
     };
     expect(got.output == expected.output, "the filter wrote other bytes");
-    expect(got.found == expected_lines, "the filter found other markers");
-    expect(got.state.in_section == expected.in_section, "the section state differs");
-    expect(got.state.triggers_found == expected.triggers_found, "kept text differs");
-    expect(got.dash_count == expected.dash_count, "the dash count differs");
-    expect(!got.state.error, "the filter itself never sets the error");
+    expect(got.log.lines == expected_lines, "the filter found other markers");
+    expect(got.rs.in_section == expected.in_section, "the section state differs");
+    expect(got.rs.text_kept == expected.triggers_found, "kept text differs");
+    expect(got.rs.dash_count == expected.dash_count, "the dash count differs");
+    expect(!got.log.failed(), "the filter itself never fails");
 
     // Real files cost more than the rest of the run together: one input in
     // sixty-four or so.
-    if ((flags >> 4) == 0 && size % 4 == 0) check_on_disk(page, settings, got);
+    if ((flags >> 4) == 0 && size % 4 == 0) check_on_disk(page, options, got);
     return 0;
 }

@@ -39,11 +39,12 @@ struct Outcome {
 
 // The two passes as rewrite_markdown runs them, in memory.
 Outcome in_memory(std::string_view text, bool keephash) {
-    fuzz::Lines lines;
+    util::LineLog log;
+    std::int64_t markers = 0;
     std::string sections;
     g_in->open_memory(text);
     g_out->create_memory(&sections);
-    const bool found = rewrite::markdown_keep_sections(*g_in, *g_out);
+    const bool found = rewrite::markdown_keep_sections(*g_in, *g_out, log, markers);
     g_out->close();
     std::string result(text);
     if (found) {
@@ -54,7 +55,8 @@ Outcome in_memory(std::string_view text, bool keephash) {
         g_out->close();
     }
     g_in->close();
-    return {result, fuzz::Lines::said(), found};
+    fuzz::check(markers == static_cast<std::int64_t>(log.lines.size()), "markers miscounted");
+    return {result, log.lines, found};
 }
 
 void check_on_disk(std::string_view text, bool keephash, const Outcome& expected) {
@@ -63,20 +65,18 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
         std::ofstream out(work, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    app::RunSettings settings;
-    settings.keephash = keephash;
-    app::RunState state;
-    state.work_file = work.u16string();
-    fuzz::Lines lines;
-    rewrite::rewrite_markdown(settings, state);
+    rewrite::RewriteOptions options;
+    options.keephash = keephash;
+    util::LineLog log;
+    const rewrite::RewriteOutcome outcome = rewrite::rewrite_markdown(work.u16string(), options, log);
     fuzz::check(!fs::exists(g_folder / "voxtrim.txt.tmp"), "the scratch file was left behind");
     fuzz::check(fuzz::read_file(work) == expected.bytes, "rewrite_markdown wrote other bytes");
-    fuzz::check(state.triggers_found == expected.triggers_found,
+    fuzz::check(outcome.text_kept == expected.triggers_found,
                 "rewrite_markdown found other markers");
-    fuzz::check(state.error == !state.triggers_found, "error and found markers disagree");
+    fuzz::check(log.failed() == !outcome.text_kept, "a failure and found markers disagree");
     std::vector<std::u16string> said = expected.said;
     if (!expected.triggers_found) said.push_back(u"...no triggers found! xxxx");
-    fuzz::check(fuzz::Lines::said() == said, "rewrite_markdown said other lines");
+    fuzz::check(log.lines == said, "rewrite_markdown said other lines");
 }
 
 void check_lines(const std::string& bytes) {

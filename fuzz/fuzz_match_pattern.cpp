@@ -12,7 +12,7 @@
 
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "util/wildcard.h"
+#include "handoff/title_pattern.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string text = both.substr(0, split);
     const std::u16string pattern = split < both.size() ? both.substr(split + 1) : u"";
 
-    const bool matched = util::match_pattern(text, pattern, case_mode);
+    const bool matched = handoff::match_pattern(text, pattern, case_mode);
     const std::string shown = fuzz::printable(text) + " | " + fuzz::printable(pattern);
 
     // Compared exactly from here on: with case_mode 1 both sides are
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!t.empty()) {
         bool any = false;
         for (const std::u16string& alt : alternatives(p)) {
-            const bool one = util::match_pattern(t, alt, 0);
+            const bool one = handoff::match_pattern(t, alt, 0);
             any = any || one;
             // The glob costs text times pattern; keep it to moderate sizes.
             if (one && t.size() * alt.size() <= 1 << 20) {
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(matched == any, "the alternatives do not add up to the pattern", shown);
     }
     if (matched && !t.empty()) {
-        fuzz::check(util::match_pattern(t, p + u"*", 0), "a closing '*' lost the match", shown);
-        fuzz::check(util::match_pattern(t, u"*" + p, 0), "an opening '*' lost the match", shown);
+        fuzz::check(handoff::match_pattern(t, p + u"*", 0), "a closing '*' lost the match", shown);
+        fuzz::check(handoff::match_pattern(t, u"*" + p, 0), "an opening '*' lost the match", shown);
     }
     return 0;
 }

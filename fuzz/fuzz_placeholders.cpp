@@ -6,11 +6,11 @@
 // empty values, which join the text around a removed token) and one of
 // three address lists (none, two, more than the twenty that are listed).
 #include "fuzz_support.h"
-#include "util/placeholders.h"
+#include "app/placeholders.h"
 
 namespace {
 
-using util::PlaceholderValues;
+using app::PlaceholderValues;
 
 const PlaceholderValues value_sets[] = {
     {u"C:\\Users\\ann\\AppData\\Local\\Temp\\", u"D:\\novel\\", u"C:\\Tools\\",
@@ -62,13 +62,13 @@ std::u16string expected_expansion(std::u16string s, bool skip_ip, const Placehol
         looked_up = true;
         std::u16string all;
         for (std::size_t i = 0; i < list.size() && i < 20; ++i) {
-            all += util::dotted_ip(list[i]) + u" ";
+            all += app::dotted_ip(list[i]) + u" ";
         }
         if (!all.empty()) all.pop_back();
         if (!list.empty()) first_ip = list.front();
         s = replace_plainly(s, u"~ipall~", all);
     }
-    return replace_plainly(s, u"~ip~", util::dotted_ip(first_ip));
+    return replace_plainly(s, u"~ip~", app::dotted_ip(first_ip));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::uint32_t first_ip = start_ip;
     g_lookups = 0;
-    const std::u16string got = util::expand_with(text, skip_ip, values, &addresses, first_ip);
+    const std::u16string got = app::expand_with(text, skip_ip, values, &addresses, first_ip);
 
     std::uint32_t expected_ip = start_ip;
     bool looked_up = false;

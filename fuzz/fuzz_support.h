@@ -1,5 +1,5 @@
 // What the fuzz targets share: reading parts of the input, turning bytes
-// into UTF-16 text, catching console lines, and failing loudly.
+// into UTF-16 text, files and scratch folders, and failing loudly.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "app/settings.h"
+#include "util/reporter.h"
 #include "util/text.h"
 
 namespace fuzz {
@@ -81,23 +81,6 @@ inline std::u16string text16(std::string_view bytes) {
     if (start < bytes.size()) out += util::from_utf8(bytes.substr(start));
     return out;
 }
-
-// The console lines said while it is alive.
-class Lines {
-public:
-    Lines() : old_(app::set_line_sink(&collect)) { said().clear(); }
-    ~Lines() { app::set_line_sink(old_); }
-    Lines(const Lines&) = delete;
-    Lines& operator=(const Lines&) = delete;
-    static std::vector<std::u16string>& said() {
-        static std::vector<std::u16string> lines;
-        return lines;
-    }
-
-private:
-    static void collect(const std::u16string& line) { said().push_back(line); }
-    app::LineSink old_;
-};
 
 inline std::string printable(std::u16string_view text) { return util::to_utf8(text); }
 

@@ -30,22 +30,21 @@ void write_file(const fs::path& path, std::string_view bytes) {
 void check_intake(std::string_view bytes) {
     const fs::path archive = g_folder / "export.zip";
     write_file(archive, bytes);
-    app::RunSettings settings;
-    settings.source_path = (g_folder / "").u16string();
-    settings.anytime = true;
-    settings.cleanup = true;
-    app::RunState state;
-    fuzz::Lines lines;
-    intake::intake_gdocs(settings, state);
+    intake::IntakeOptions options;
+    options.source_path = (g_folder / "").u16string();
+    options.anytime = true;
+    options.cleanup = true;
+    util::LineLog log;
+    const intake::IntakeOutcome outcome = intake::intake_gdocs(options, log);
 
     const bool deleted = !fs::exists(archive);
-    fuzz::check(deleted == (!state.error && state.triggers_found),
+    fuzz::check(deleted == (!log.failed() && outcome.rewrite.text_kept),
                 "the archive was deleted when it should stay, or stayed");
     if (!deleted) fuzz::check(fuzz::read_file(archive) == bytes, "the archive was changed");
     fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
-    if (state.error) {
+    if (log.failed()) {
         bool told = false;
-        for (const std::u16string& line : fuzz::Lines::said()) {
+        for (const std::u16string& line : log.lines) {
             told = told || (line.starts_with(u"...") && line.ends_with(u"!"));
         }
         fuzz::check(told, "a failed intake without its message");

@@ -15,8 +15,7 @@ SECONDS_EACH=${FUZZ_SECONDS:-60}
 TIMEOUT=${FUZZ_TIMEOUT:-10}   # seconds one input may take
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_command_line fuzz_placeholders fuzz_match_pattern
-                                     fuzz_html_rewrite fuzz_markdown fuzz_zip_intake)
+[ ${#targets[@]} -eq 0 ] && mapfile -t targets <"$HERE/targets.txt"
 
 max_len() {
   case $1 in

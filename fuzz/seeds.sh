@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Gathers the seed corpus of every fuzz target into OUT/<target>/, from the
 # test fixtures, the command lines of the end-to-end cases, the real
-# documents beside the repository (when they are there) and a few small
+# documents (VOXTRIM_REALDOCS, else shared/realdocs beside the repository,
+# when they are there) and a few small
 # archives made by make_zip_seeds.py.
 #
 #   fuzz/seeds.sh OUT
@@ -9,10 +10,10 @@ set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
 FIXTURES=$ROOT/tests/fixtures
-REALDOCS=$(cd "$ROOT/.." && pwd)/shared/realdocs
+REALDOCS=${VOXTRIM_REALDOCS:-$(cd "$ROOT/.." && pwd)/shared/realdocs}
 OUT=$1
 rm -rf "$OUT"
-mkdir -p "$OUT"/{fuzz_command_line,fuzz_placeholders,fuzz_match_pattern,fuzz_html_rewrite,fuzz_markdown,fuzz_zip_intake}
+while read -r target; do mkdir -p "$OUT/$target"; done <"$HERE/targets.txt"
 
 n=0
 seed() {  # seed TARGET BYTES...  (printf formats)

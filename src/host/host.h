@@ -1,7 +1,11 @@
 // The one interface between voxtrim and its platform.
 //
-// Exactly one implementation is compiled per platform: host_posix.cpp or
-// host_win32.cpp. Nothing outside src/host/ includes a platform header.
+// One set of files is compiled per platform: host_posix*.cpp with
+// host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The Windows
+// command-line rule (win32_command_line.h) is a plain function over texts,
+// compiled on both so that it is tested everywhere. The host uses only
+// src/util; nothing outside src/host/ includes a platform header
+// (scripts/check-layers checks both).
 // No function here throws; failures come back as empty text, 0, -1 or false.
 #pragma once
 

@@ -18,7 +18,8 @@ BIN=$(readlink -f "$1")
 shift
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 FIXTURES=$(cd "$HERE/../fixtures" && pwd)
-REALDOCS=$(cd "$HERE/../../.." && pwd)/shared/realdocs
+# Real documents by others, which the repository does not hold.
+REALDOCS=${VOXTRIM_REALDOCS:-$(cd "$HERE/../../.." && pwd)/shared/realdocs}
 CASE_FILES=("$@")
 [ ${#CASE_FILES[@]} -eq 0 ] && CASE_FILES=("$HERE"/cases/*.sh)
 
@@ -29,6 +30,7 @@ trap 'rm -rf "$ROOT"' EXIT
 
 passed=0
 failed=0
+skipped=0
 CASE=""
 CASE_FAILED=0
 CASE_NUMBER=0
@@ -37,7 +39,9 @@ RC=0
 
 finish_case() {
   [ -z "$CASE" ] && return
-  if [ "$CASE_FAILED" -eq 0 ]; then
+  if [ "$CASE_FAILED" -eq 2 ]; then
+    skipped=$((skipped + 1))
+  elif [ "$CASE_FAILED" -eq 0 ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
@@ -74,6 +78,22 @@ vox() {
   RC=$?
 }
 
+# True when the real documents of folder $1 (docx, gdocs-zip...) are there.
+# Otherwise the case is skipped with a message, or fails when
+# VOXTRIM_REQUIRE_REALDOCS=1 says that they must be there.
+have_realdocs() {
+  [ -d "$REALDOCS/$1" ] && return 0
+  if [ "${VOXTRIM_REQUIRE_REALDOCS:-0}" = 1 ]; then
+    fail "the real documents are missing: $REALDOCS/$1 (set VOXTRIM_REALDOCS)"
+  else
+    CASE_FAILED=2
+    echo "SKIPPED: $CASE (no real documents in $REALDOCS/$1: set VOXTRIM_REALDOCS to a" \
+      "folder that holds docx/, gdocs-html/ and gdocs-zip/, or put them in shared/realdocs" \
+      "beside the repository)"
+  fi
+  return 1
+}
+
 expect_rc() {
   [ "$RC" -eq "$1" ] || fail "exit code $RC, expected $1"
 }
@@ -85,7 +105,7 @@ expect_out() {
   sed 's/$/\r/' >"$expected"
   if ! cmp -s "$expected" "$OUT"; then
     fail "console output differs (expected, then actual):"
-    diff <(cat -A "$expected") <(cat -A "$OUT") | sed 's/^/    /' | head -40
+    diff <(cat -A "$expected") <(cat -A "$OUT") | cut -c1-300 | sed 's/^/    /' | head -40
   fi
 }
 
@@ -97,7 +117,7 @@ expect_line() {
 expect_same_file() {
   if ! cmp -s "$1" "$2"; then
     fail "$1 differs from $2"
-    diff <(cat -A "$2") <(cat -A "$1") | sed 's/^/    /' | head -20
+    diff <(cat -A "$2") <(cat -A "$1") | cut -c1-300 | sed 's/^/    /' | head -20
   fi
 }
 
@@ -122,5 +142,5 @@ for file in "${CASE_FILES[@]}"; do
 done
 finish_case
 
-echo "e2e ($( [ "$WINE" -eq 1 ] && echo windows || echo linux )): $passed passed, $failed failed"
+echo "e2e ($( [ "$WINE" -eq 1 ] && echo windows || echo linux )): $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

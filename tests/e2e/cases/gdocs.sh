@@ -39,19 +39,21 @@ reference_html() {
 GDOCS_FOLDER_LINE() { echo "...scanning $(native_path "")..."; }
 
 case_begin "gdocs: a real Google Docs download, found, unpacked and rewritten"
-mkdir -p src
-unzip -p "$GDOCS_ZIPS/Energy.zip" >src/Energy.html
-reference_html src/Energy.html -noimmersive -trigger "Principles"
-cp "$GDOCS_ZIPS/Energy.zip" . && chmod u+w Energy.zip
-vox -gdocs "$(native_path "")" -noimmersive -trigger "Principles" -nowait
-expect_rc 1
-expect_line "$(GDOCS_FOLDER_LINE)"
-expect_line "...found Energy.zip"
-expect_line "...unpack Energy.html to $(native_path voxtrim.html)"
-expect_line "...processing..."
-expect_line "...done"
-expect_same_file voxtrim.html ref/voxtrim.html
-expect_exists Energy.zip
+if have_realdocs gdocs-zip; then
+  mkdir -p src
+  unzip -p "$GDOCS_ZIPS/Energy.zip" >src/Energy.html
+  reference_html src/Energy.html -noimmersive -trigger "Principles"
+  cp "$GDOCS_ZIPS/Energy.zip" . && chmod u+w Energy.zip
+  vox -gdocs "$(native_path "")" -noimmersive -trigger "Principles" -nowait
+  expect_rc 1
+  expect_line "$(GDOCS_FOLDER_LINE)"
+  expect_line "...found Energy.zip"
+  expect_line "...unpack Energy.html to $(native_path voxtrim.html)"
+  expect_line "...processing..."
+  expect_line "...done"
+  expect_same_file voxtrim.html ref/voxtrim.html
+  expect_exists Energy.zip
+fi
 
 case_begin "gdocs: the page inside a folder of the archive, images after it"
 mkdir -p src

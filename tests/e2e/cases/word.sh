@@ -227,13 +227,15 @@ ARGS
 fi
 
 case_begin "word: a real document, with a trigger"
-cp "$WORD_DOCS/bigfile-01.docx" .src.docx && chmod u+w .src.docx
-reference_word .src.docx -- -noimmersive -trigger "License and Credits"
-mv .src.docx manual.docx && touch manual.docx
-vox_word -noimmersive -trigger "License and Credits"
-expect_line "...converting manual.docx to voxtrim.html using pandoc.exe..."
-expect_line "...done"
-expect_same_file voxtrim.html ref/voxtrim.html
+if have_realdocs docx; then
+  cp "$WORD_DOCS/bigfile-01.docx" .src.docx && chmod u+w .src.docx
+  reference_word .src.docx -- -noimmersive -trigger "License and Credits"
+  mv .src.docx manual.docx && touch manual.docx
+  vox_word -noimmersive -trigger "License and Credits"
+  expect_line "...converting manual.docx to voxtrim.html using pandoc.exe..."
+  expect_line "...done"
+  expect_same_file voxtrim.html ref/voxtrim.html
+fi
 
 case_begin "word: a document saved long ago is too old, and taken with anytime"
 word_doc old.docx
