@@ -14,7 +14,7 @@ constexpr std::int64_t build_time = 1794787416;
 
 // Lines of the help screen; help_text() joins them with CR LF.
 const char* const help_lines[] = {
-    "Voxtrim v1.09",
+    "Voxtrim v" VOXTRIM_VERSION,
     "  process files to simplify the use of immersive reader in Edge for TTS purposes",
     "",
     "Latest update:",

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The Windows package as a user gets it: scripts/make-dist packs the build,
-# the archive is unpacked into a fresh folder that holds pandoc.exe, and the
-# voxtrim.exe inside it converts a Word document under Wine with its default
-# pandoc, the one beside it.
+# The Windows package as a user gets it: scripts/make-dist packs the build
+# with its checksum; the archive holds the exe, the readable texts (CR LF) and
+# the batch files; Windows finds the exe's version and manifest; the notices
+# check refuses to pass when a notice is missing; and unpacked into a fresh
+# folder that holds pandoc.exe, the voxtrim.exe inside converts a Word
+# document under Wine with its default pandoc, the one beside it.
 #
-#   zip_test.sh BUILD-FOLDER PANDOC-EXE
+#   zip_test.sh BUILD-FOLDER PANDOC-EXE RESOURCE-READER-EXE
 set -u
 BUILD=$(cd "$1" && pwd)
 PANDOC_EXE=$2
+RESOURCE_READER=$3
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -20,32 +23,140 @@ fail() {
   echo "FAILED: $*"
   failed=1
 }
+windows_path() {
+  printf 'Z:%s' "$1" | tr / '\\'
+}
 
 # The name carries the version of the project line in CMakeLists.txt.
 version=$(sed -n 's/^project(voxtrim VERSION \([0-9.]*\).*/\1/p' "$REPO/CMakeLists.txt")
+name="voxtrim-$version-win64.zip"
 archive=$("$REPO/scripts/make-dist" "$BUILD" "$WORK/dist") || fail "make-dist failed"
-[ "$archive" = "$WORK/dist/voxtrim-$version-win64.zip" ] ||
-  fail "the archive is $archive, expected voxtrim-$version-win64.zip"
+[ "$archive" = "$WORK/dist/$name" ] || fail "the archive is $archive, expected $name"
 
-# Exactly the exe, the README and the batch files, unchanged.
-expected=$(printf '%s\n' README.md examples/gdocs.bat examples/word.bat voxtrim.exe)
+# The checksum file names the archive beside it and matches it.
+if [ -f "$archive.sha256" ]; then
+  grep -qx "[0-9a-f]\{64\}  $name" "$archive.sha256" ||
+    fail "the checksum file is not in sha256sum's format:"$'\n'"$(cat "$archive.sha256")"
+  (cd "$WORK/dist" && sha256sum --quiet -c "$name.sha256") || fail "the checksum does not match"
+else
+  fail "no $name.sha256 beside the archive"
+fi
+
+# Exactly these files; the texts are the repository's and the build's, with
+# CR LF line ends.
+expected=$(printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt \
+  examples/gdocs.bat examples/word.bat voxtrim.exe)
 listed=$(unzip -Z1 "$archive" | grep -v '/$' | sort)
 [ "$listed" = "$expected" ] || fail "the archive holds:"$'\n'"$listed"
 mkdir "$WORK/app"
 unzip -q "$archive" -d "$WORK/app" || fail "the archive does not unpack"
 cmp -s "$WORK/app/voxtrim.exe" "$BUILD/voxtrim.exe" || fail "voxtrim.exe differs from the build"
-cmp -s "$WORK/app/README.md" "$REPO/README.md" || fail "README.md differs"
-for bat in gdocs.bat word.bat; do
-  cmp -s "$WORK/app/examples/$bat" "$REPO/examples/$bat" || fail "examples/$bat differs"
-done
-"$REPO/scripts/check-exe" "$WORK/app/voxtrim.exe" >/dev/null || fail "voxtrim.exe needs DLLs"
+same_text_crlf() {  # PACKED ORIGINAL
+  local packed=$WORK/app/$1 lines crlf
+  [ -f "$packed" ] || return 0
+  lines=$(tr -cd '\n' <"$packed" | wc -c)
+  crlf=$(grep -c $'\r$' "$packed")
+  if [ "$lines" -eq 0 ] || [ "$crlf" -ne "$lines" ] ||
+     [ "$(tail -c 2 "$packed" | od -An -tx1 | tr -d ' \n')" != 0d0a ]; then
+    fail "$1: $crlf of $lines lines end in CR LF"
+  fi
+  cmp -s <(tr -d '\r' <"$packed") <(tr -d '\r' <"$2") || fail "$1 differs from $2"
+}
+same_text_crlf README.txt "$REPO/README.md"
+same_text_crlf LICENSE.txt "$REPO/LICENSE"
+same_text_crlf THIRD-PARTY-NOTICES.txt "$BUILD/THIRD-PARTY-NOTICES.txt"
+same_text_crlf examples/gdocs.bat "$REPO/examples/gdocs.bat"
+same_text_crlf examples/word.bat "$REPO/examples/word.bat"
+"$REPO/scripts/check-exe" "$WORK/app/voxtrim.exe" >/dev/null ||
+  fail "voxtrim.exe needs DLLs, or is not hardened or stripped"
 
-# Unpacked next to pandoc: the default pandoc path finds it.
+# The notices hold the licence of each library the exe links, each taken
+# from where the library came from.
+notices=$WORK/app/THIRD-PARTY-NOTICES.txt
+for text in \
+  '. libarchive ' 'Redistribution and use in source and binary forms' \
+  '. zlib' 'Permission is granted to anyone to use this software' \
+  '. mingw-w64 runtime' 'Files: mingw-w64-libraries/winpthreads/*' 'License: ZPL-2.1' \
+  '. GCC runtime libraries' 'GCC RUNTIME LIBRARY EXCEPTION' 'libstdc++-v3'; do
+  grep -qF -- "$text" "$notices" || fail "THIRD-PARTY-NOTICES.txt lacks: $text"
+done
+libarchive=$(grep -m1 -o '^/[^(]*/libarchive_static\.a' "$BUILD/voxtrim.map")
+python3 - "$notices" "$(dirname "$(dirname "$libarchive")")/COPYING" <<'EOF' ||
+import sys
+notices, copying = (open(path, encoding="utf-8").read().replace("\r", "") for path in sys.argv[1:])
+sys.exit(0 if copying.strip() in notices else 1)
+EOF
+  fail "THIRD-PARTY-NOTICES.txt lacks the COPYING of the libarchive it links ($libarchive)"
+
+# The notices check fails, and leaves no file, when a notice source is
+# missing, when a source lacks the notice, or when something linked has none.
+notices_fail() {  # WHAT EXPECTED-MESSAGE [VARIABLE=VALUE] [MAP]
+  local what=$1 message=$2 setting=${3:-} map=${4:-$BUILD/voxtrim.map} out=$WORK/notices.txt
+  rm -f "$out"
+  if env $setting "$REPO/scripts/third-party-notices" "$map" "$out" 2>"$WORK/notices.err"; then
+    fail "the notices check passes $what"
+  elif ! grep -qF -- "$message" "$WORK/notices.err"; then
+    fail "the notices check $what says:"$'\n'"$(cat "$WORK/notices.err")"
+  fi
+  [ -e "$out" ] && fail "the notices check $what leaves a file"
+}
+for source in LIBARCHIVE ZLIB MINGW_W64 GCC; do
+  notices_fail "without the $source source" "$WORK/gone/copyright" \
+    "VOXTRIM_NOTICE_$source=$WORK/gone/copyright"
+done
+notices_fail "with zlib's notice as GCC's" "/usr/share/doc/libz-mingw-w64-dev/copyright: " \
+  "VOXTRIM_NOTICE_GCC=/usr/share/doc/libz-mingw-w64-dev/copyright"
+cp "$BUILD/voxtrim.map" "$WORK/extra.map"
+echo '/usr/lib/x86_64-linux-gnu/libX11.a(OpenDis.o)' >>"$WORK/extra.map"
+notices_fail "with a library it does not know" "libX11.a (package libx11-dev)" "" "$WORK/extra.map"
+
+# Windows reads the project's version, the product's names and the manifest.
+numbers=$(IFS=. read -r major minor patch tweak <<<"$version"
+  printf '%d.%d.%d.%d' "$((10#$major))" "$((10#${minor:-0}))" "$((10#${patch:-0}))" "$((10#${tweak:-0}))")
+copyright=$(grep -m1 '^Copyright ' "$REPO/LICENSE")
+wine "$RESOURCE_READER" "$(windows_path "$WORK/app/voxtrim.exe")" >"$WORK/resources" 2>"$WORK/err"
+rc=$?
+[ "$rc" -eq 0 ] || fail "reading the resources: exit code $rc (2: no version, 3: no manifest)"
+for line in "FileVersion=$version" "ProductVersion=$version" \
+  "FileVersionNumbers=$numbers" "ProductVersionNumbers=$numbers" \
+  "ProductName=Voxtrim" "OriginalFilename=voxtrim.exe" "LegalCopyright=$copyright, MIT License"; do
+  grep -qxF "$line" "$WORK/resources" || fail "the version resource lacks $line"
+done
+grep -q '^FileDescription=Voxtrim .' "$WORK/resources" || fail "the version resource lacks a FileDescription"
+sed '1,/^Manifest:$/d' "$WORK/resources" >"$WORK/manifest.xml"
+python3 - "$WORK/manifest.xml" <<'EOF' || fail "the manifest is wrong"
+import sys
+import xml.etree.ElementTree as ET
+v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+compat = "{urn:schemas-microsoft-com:compatibility.v1}"
+settings = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+root = ET.parse(sys.argv[1]).getroot()
+problems = []
+if root.tag != v1 + "assembly" or root.get("manifestVersion") != "1.0":
+    problems.append(f"the root is {root.tag}")
+levels = [e.get("level") for e in root.iter(v3 + "requestedExecutionLevel")]
+if levels != ["asInvoker"]:
+    problems.append(f"execution levels {levels}")
+oses = [e.get("Id") for e in root.iter(compat + "supportedOS")]
+if "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" not in oses:
+    problems.append(f"supported systems {oses}")
+long_paths = [(e.text or "").strip() for e in root.iter(settings + "longPathAware")]
+if long_paths != ["true"]:
+    problems.append(f"longPathAware {long_paths}")
+for problem in problems:
+    print("manifest:", problem)
+sys.exit(1 if problems else 0)
+EOF
+
+# Unpacked next to pandoc: the default pandoc path finds it. The help title
+# carries the project version too.
+help_title=$(cd "$WORK" && wine "$WORK/app/voxtrim.exe" -help | tr -d '\r' | grep -m1 '^Voxtrim v')
+[ "$help_title" = "Voxtrim v$version" ] || fail "the help title is: $help_title"
 cp "$PANDOC_EXE" "$WORK/app/pandoc.exe"
 mkdir "$WORK/novel"
 printf '%s\n\n' 'Before' '<< immersive >>' 'Read -- this.' '<< endimmersive >>' >"$WORK/novel.md"
 pandoc -f markdown-smart -o "$WORK/novel/novel.docx" "$WORK/novel.md"
-folder="Z:$(printf '%s' "$WORK/novel/" | tr / '\\')"
+folder=$(windows_path "$WORK/novel/")
 (cd "$WORK/novel" && wine "$WORK/app/voxtrim.exe" -word "$folder" -mdash -nowait) \
   >"$WORK/out" 2>"$WORK/err"
 rc=$?
@@ -60,5 +171,5 @@ fi
 [ "$rc" -eq 1 ] || fail "exit code $rc, expected 1"
 grep -q 'Read &mdash; this.' "$WORK/novel/voxtrim.html" || fail "voxtrim.html lacks the kept text"
 
-[ "$failed" -eq 0 ] && echo "the Windows package unpacks and runs"
+[ "$failed" -eq 0 ] && echo "the Windows package is complete, and unpacks and runs"
 exit "$failed"
