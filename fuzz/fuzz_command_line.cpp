@@ -64,9 +64,8 @@ void check_parser(const std::vector<std::u16string>& params) {
                          said.back().ends_with(u"! (option flag enforced, see help)")),
                     "an error without its unknown-option message", shown);
     }
-    fuzz::check(settings.dash_required ==
-                    (!params.empty() && !params[0].empty() &&
-                     (params[0][0] == u'-' || params[0][0] == u'/')),
+    fuzz::check(settings.dash_required == (!params.empty() && !params[0].empty() &&
+                                           (params[0][0] == u'-' || params[0][0] == u'/')),
                 "the dash rule is decided by the first parameter alone", shown);
 }
 

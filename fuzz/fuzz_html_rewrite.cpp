@@ -10,10 +10,10 @@
 // the trigger's length, the trigger
 // (UTF-8), the page. Every combination of the four settings is one flags
 // value away, so the fuzzer reaches each of them.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "host/host.h"
@@ -64,8 +64,7 @@ std::string describe(const rewrite::RewriteOptions& options, const Filtered& got
                      const reference::Result& expected) {
     std::string out = "emdash " + std::to_string(options.emdash) + ", keephash " +
                       std::to_string(options.keephash) + ", markers " +
-                      std::to_string(options.use_markers) + ", trigger [" + options.trigger +
-                      "]\n";
+                      std::to_string(options.use_markers) + ", trigger [" + options.trigger + "]\n";
     for (const std::u16string& f : got.log.lines) {
         out += "  said:       [" + util::to_utf8(f) + "]\n";
     }

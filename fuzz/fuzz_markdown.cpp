@@ -11,10 +11,10 @@
 // the error is on; the scratch file never stays; and the kind of line end
 // does not matter: the same text with LF, CR or CR LF line ends gives the
 // same result and the same console lines.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "host/host.h"
@@ -68,7 +68,8 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
     rewrite::RewriteOptions options;
     options.keephash = keephash;
     util::LineLog log;
-    const rewrite::RewriteOutcome outcome = rewrite::rewrite_markdown(work.u16string(), options, log);
+    const rewrite::RewriteOutcome outcome =
+        rewrite::rewrite_markdown(work.u16string(), options, log);
     fuzz::check(!fs::exists(g_folder / "voxtrim.txt.tmp"), "the scratch file was left behind");
     fuzz::check(fuzz::read_file(work) == expected.bytes, "rewrite_markdown wrote other bytes");
     fuzz::check(outcome.text_kept == expected.triggers_found,
@@ -94,8 +95,10 @@ void check_lines(const std::string& bytes) {
 std::string with_line_ends(std::string_view text, std::string_view end) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += end;
-        else out += c;
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
     }
     return out;
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "host/host.h"
 #include "handoff/title_pattern.h"
+#include "host/host.h"
 
 namespace {
 

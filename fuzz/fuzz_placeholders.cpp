@@ -5,8 +5,8 @@
 // folders; values that hold tokens themselves, so later steps expand them;
 // empty values, which join the text around a removed token) and one of
 // three address lists (none, two, more than the twenty that are listed).
-#include "fuzz_support.h"
 #include "app/placeholders.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -48,11 +48,16 @@ std::u16string expected_expansion(std::u16string s, bool skip_ip, const Placehol
                                   const std::vector<std::uint32_t>& list, std::uint32_t& first_ip,
                                   bool& looked_up) {
     const std::pair<std::u16string_view, const std::u16string*> steps[] = {
-        {u"~tempfolder~", &v.temp_folder},   {u"~currentfolder~", &v.current_folder},
-        {u"~programfolder~", &v.program_folder}, {u"~nearby~", &v.program_folder},
-        {u"~tempfolder~", &v.temp_folder},   {u"~downloads~", &v.downloads_folder},
-        {u"~user~", &v.user_name},           {u"~USER~", &v.user_name_upper},
-        {u"~host~", &v.host_name},           {u"~HOST~", &v.host_name_upper},
+        {u"~tempfolder~", &v.temp_folder},
+        {u"~currentfolder~", &v.current_folder},
+        {u"~programfolder~", &v.program_folder},
+        {u"~nearby~", &v.program_folder},
+        {u"~tempfolder~", &v.temp_folder},
+        {u"~downloads~", &v.downloads_folder},
+        {u"~user~", &v.user_name},
+        {u"~USER~", &v.user_name_upper},
+        {u"~host~", &v.host_name},
+        {u"~HOST~", &v.host_name_upper},
         {u"~timestamp~", &v.timestamp},
     };
     for (const auto& [token, value] : steps) s = replace_plainly(s, token, *value);
@@ -79,11 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool skip_ip = choice & 1;
     const PlaceholderValues& values = value_sets[(choice >> 1) % 3];
     switch ((choice >> 3) % 3) {
-        case 0: g_list = {}; break;
-        case 1: g_list = {0x0A000001u, 0xC0A80114u}; break;
-        default:
-            g_list.clear();
-            for (std::uint32_t i = 1; i <= 25; ++i) g_list.push_back(0xAC100000u + i);
+    case 0:
+        g_list = {};
+        break;
+    case 1:
+        g_list = {0x0A000001u, 0xC0A80114u};
+        break;
+    default:
+        g_list.clear();
+        for (std::uint32_t i = 1; i <= 25; ++i) g_list.push_back(0xAC100000u + i);
     }
     // "~ip~" remembers the first address across calls: start from a known one.
     const std::uint32_t start_ip = (choice & 0x80) ? 0x7F000002u : 0;
@@ -99,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected_expansion(text, skip_ip, values, g_list, expected_ip, looked_up);
 
     const std::string shown = fuzz::printable(text);
-    fuzz::check(got == expected, "the expansion differs from the thirteen steps",
-                shown + "\n got: " + fuzz::printable(got) + "\n expected: " +
-                    fuzz::printable(expected));
+    fuzz::check(
+        got == expected, "the expansion differs from the thirteen steps",
+        shown + "\n got: " + fuzz::printable(got) + "\n expected: " + fuzz::printable(expected));
     fuzz::check(first_ip == expected_ip, "the remembered first address differs", shown);
     fuzz::check(g_lookups == (looked_up ? 1 : 0), "addresses looked up when not needed, or twice",
                 shown);

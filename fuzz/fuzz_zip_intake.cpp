@@ -6,10 +6,10 @@
 // without an error, and otherwise keeps its bytes; the scratch file never
 // stays; a failed run says why in an error line; an extraction that fails
 // leaves no half-written file, one that works leaves the entry's bytes.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "fuzz_support.h"
 #include "host/host.h"

@@ -33,12 +33,18 @@ std::string normalize(std::string_view in, bool keephash) {
             } else {
                 unsigned char third = at(i + 1);
                 i += 2;
-                if (third >= 0x90 && third <= 0x93) out += '-';
-                else if (third == 0x94) out += "&mdash;";
-                else if (third == 0x98 || third == 0x99) out += '\'';
-                else if (third == 0x9C || third == 0x9D) out += '"';
-                else if (third == 0xA6) out += "...";
-                else out += "\xE2\x80", out += static_cast<char>(third);
+                if (third >= 0x90 && third <= 0x93)
+                    out += '-';
+                else if (third == 0x94)
+                    out += "&mdash;";
+                else if (third == 0x98 || third == 0x99)
+                    out += '\'';
+                else if (third == 0x9C || third == 0x9D)
+                    out += '"';
+                else if (third == 0xA6)
+                    out += "...";
+                else
+                    out += "\xE2\x80", out += static_cast<char>(third);
             }
         } else {
             out += static_cast<char>(b);
@@ -157,7 +163,7 @@ private:
 
     bool scan() {
         static const std::pair<std::string_view, std::string_view> entities[] = {
-            {"&nbsp;", " "},  {"&lt;", "<"},    {"&gt;", ">"},     {"&amp;", "&"},
+            {"&nbsp;", " "},  {"&lt;", "<"},   {"&gt;", ">"},    {"&amp;", "&"},
             {"&quot;", "\""}, {"&apos;", "'"}, {"&rsquo;", "'"}, {"&#39;", "'"}};
         static const std::string starts[] = {"< immersive >", "<< immersive >>", "<immersive>",
                                              "<<immersive>>"};
@@ -182,12 +188,16 @@ private:
         for (std::size_t i = 0; i < text.size() && !found; ++i) {
             char c = text[i];
             if (in_tag) {
-                if (c == '"') in_quote = !in_quote;
-                else if (c == '>' && !in_quote) in_tag = false;
+                if (c == '"')
+                    in_quote = !in_quote;
+                else if (c == '>' && !in_quote)
+                    in_tag = false;
                 continue;
             }
-            if (c == '<') in_tag = true;
-            else plain += c;
+            if (c == '<')
+                in_tag = true;
+            else
+                plain += c;
             if (c != '<' && i + 1 != text.size()) continue;
             for (const auto& [entity, character] : entities) {
                 plain = replace_every(plain, entity, character);
@@ -196,7 +206,8 @@ private:
             if (settings_.use_markers && any(folded, starts)) {
                 result_.in_section = true;
                 found_text_ = plain;
-                for (auto m : escaped_starts) paragraph_text_ = replace_every(paragraph_text_, m, "");
+                for (auto m : escaped_starts)
+                    paragraph_text_ = replace_every(paragraph_text_, m, "");
                 found = true;
             }
             if (settings_.use_markers && any(folded, ends)) {

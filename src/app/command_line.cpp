@@ -16,9 +16,7 @@ namespace {
 
 const std::u16string default_word = u"~default~";
 
-std::u16string expand(const std::u16string& value) {
-    return expand_placeholders(value, false);
-}
+std::u16string expand(const std::u16string& value) { return expand_placeholders(value, false); }
 
 // Strips the option prefix that dash mode requires. Returns false (after the
 // enforcement message) when the word has none.

@@ -21,7 +21,8 @@ const char* const help_lines[] = {
     "  v1.09 - added the -markdown option (docx converted through markdown text)",
     "",
     "Processing .html files:",
-    "  voxtrim -html <file> [-noimmersive] [-mdash] [-cleanup] [-edge <path>] [-trigger \"<text>\"]",
+    "  voxtrim -html <file> [-noimmersive] [-mdash] [-cleanup] [-edge <path>] [-trigger "
+    "\"<text>\"]",
     "",
     "  1. copy the source .html file to voxtrim.html",
     "  2. process voxtrim.html",
@@ -29,7 +30,8 @@ const char* const help_lines[] = {
     "  note: -html takes a file, not a folder like -gdocs and -word do",
     "",
     "Processing Google Docs .zip files:",
-    "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-edge <path>] [-trigger \"<text>\"]",
+    "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-edge "
+    "<path>] [-trigger \"<text>\"]",
     "",
     "  1. look for the latest .zip file in the folder",
     "  2. unpack the first .html file of the archive to voxtrim.html",
@@ -38,7 +40,8 @@ const char* const help_lines[] = {
     "  5. launch Edge (optional)",
     "",
     "Processing Word .docx files:",
-    "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-edge <path>] [-trigger \"<text>\"] [-markdown]",
+    "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-edge "
+    "<path>] [-trigger \"<text>\"] [-markdown]",
     "",
     "  1. pandoc.exe must exist and be found, otherwise the run fails",
     "  2. look for the newest .docx file in the folder (see -anytime)",
@@ -50,28 +53,37 @@ const char* const help_lines[] = {
     "  -help             - shows this text, aborts any other command line processing",
     "  -version          - shows more detailed version information",
     "  -html <file>      - html source, process specified html file",
-    "  -word <path>      - word source, process newest .docx file in specific path, requires pandoc.exe",
+    "  -word <path>      - word source, process newest .docx file in specific path, requires "
+    "pandoc.exe",
     "  -gdocs <path>     - gdocs source, process first .html in newest .zip file in specific path",
     "  -noimmersive      - don't look for <immersive> markers (see below)",
     "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
-    "  -pandoc <path>    - specify path to pandoc.exe, default is in the same folder as voxtrim.exe",
+    "  -pandoc <path>    - specify path to pandoc.exe, default is in the same folder as "
+    "voxtrim.exe",
     "  -pandoc ~default~ - assume pandoc.exe in in the same folder as voxtrim.exe",
     "  -edge <path+file> - triggers the use of edge and specifies path to edge",
-    "  -edge ~default~   - default is \"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\"",
-    "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be younger than 20 seconds)",
+    "  -edge ~default~   - default is \"C:\\Program Files "
+    "(x86)\\Microsoft\\Edge\\Application\\msedge.exe\"",
+    "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
+    "younger than 20 seconds)",
     "  -cleanup          - remove old .zip file and other remains",
-    "  -unread           - will allow cleanup even if nothing was sent to edge (careful when combining with anytime!)",
-    "  -mode <n>         - defines how the source file is processed and result is created (not yet implemented)",
-    "  -trigger \"<text>\" - voxtrim will strip everyting up to the specified text, then start reading at that point",
+    "  -unread           - will allow cleanup even if nothing was sent to edge (careful when "
+    "combining with anytime!)",
+    "  -mode <n>         - defines how the source file is processed and result is created (not yet "
+    "implemented)",
+    "  -trigger \"<text>\" - voxtrim will strip everyting up to the specified text, then start "
+    "reading at that point",
     "  -nowait           - ignore errors, just exit",
     "  -wait             - always wait before exiting (wait > nowait)",
     "  -html4            - tells pandoc to generate html4 instead of default html5",
-    "  -keephash         - will leave a hash in the text, instead of replacing it with ... break ... (not with markdown)",
+    "  -keephash         - will leave a hash in the text, instead of replacing it with ... break "
+    "... (not with markdown)",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
     "",
     "Note on -markdown:",
     "  - creates a .txt file in markdown format first, then adapts it for a better result in Edge",
-    "  - the result on screen in Edge looks better without it, but it may work better when Microsoft's servers misbehave",
+    "  - the result on screen in Edge looks better without it, but it may work better when "
+    "Microsoft's servers misbehave",
     "  - it does not support -trigger: use the markers << immersive >> and << endimmersive >>",
     "  - it works for Word sources only, that is only -word together with -markdown",
     "  - example: voxtrim -word d:\\documents\\novel\\ -markdown",
@@ -89,11 +101,13 @@ const char* const help_lines[] = {
     "  ~nearby~        - replaced with folder containing voxtrim.exe",
     "  ~programfolder~ - same as ~nearby~",
     "  ~tempfolder~    - replaced with temp folder",
-    "  ~default~       - default paths hardcoded in voxtrim, may differ from yours, handle with care",
+    "  ~default~       - default paths hardcoded in voxtrim, may differ from yours, handle with "
+    "care",
     "",
     "Immersive:",
     "  - when processing a file voxtrim looks for the specific trigger or the following keywords:",
-    "  - <immersive> <<immersive>> < immersive > << immersive >> mark the start of a section to be read",
+    "  - <immersive> <<immersive>> < immersive > << immersive >> mark the start of a section to be "
+    "read",
     "  - <endimmersive> and its variants mark the end of a section to be read.",
     "  - you can use multiple <immersive> and <endimmersive> tags",
     "  - detection of these tags suppressed by specifying the noimmersive parameter",
@@ -107,10 +121,12 @@ const char* const help_lines[] = {
     "  1 - Edge was not opened",
     "",
     "Call made to pandoc.exe using docx to html (default):",
-    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.html\" -f docx \"<path><newest>.docx\"",
+    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.html\" -f docx "
+    "\"<path><newest>.docx\"",
     "",
     "Call made to pandoc.exe using docx to html (generates markdown):",
-    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.txt\" -f docx \"<path><newest>.docx\"",
+    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.txt\" -f docx "
+    "\"<path><newest>.docx\"",
     "",
     "Errors:",
     "  pandoc fails or voxtrim halts with a Word source:",
@@ -133,7 +149,8 @@ const char* const help_lines[] = {
     "  voxtrim html test.html noimmersive mdash",
     "  voxtrim html \"test.html\" trigger \"chapter 1 - \"",
     "  voxtrim gdocs ~downloads~ cleanup mdash edge ~default~",
-    "  voxtrim word d:\\documents\\novel\\ anytime edge \"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe\" ",
+    "  voxtrim word d:\\documents\\novel\\ anytime edge \"C:\\Program Files "
+    "(x86)\\Microsoft\\Edge\\Application\\msedge.exe\" ",
     "",
     "Usage - batch file for Google Docs (gdocs.bat), started from a macro keypad:",
     "  @echo off",
@@ -181,8 +198,11 @@ const char* const help_lines[] = {
     "  automate proofreading with voxtrim, a macro keypad and a key-sending tool",
     "",
     "Summary:",
-    "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-trigger \"<text>\"] [-wait|-nowait] [-markdown]",
-    "  with <path> = c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
+    "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
+    "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-trigger "
+    "\"<text>\"] [-wait|-nowait] [-markdown]",
+    "  with <path> = "
+    "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
 };
 
 }  // namespace
@@ -197,8 +217,8 @@ std::u16string help_text() {
 }
 
 std::u16string version_line() {
-    return u"Voxtrim v1.08x - save 987 build 94 " +
-           util::format_date(u"%DD/%MM/%YY", build_time) + u" - tessel 09043x";
+    return u"Voxtrim v1.08x - save 987 build 94 " + util::format_date(u"%DD/%MM/%YY", build_time) +
+           u" - tessel 09043x";
 }
 
 void print_help(util::Reporter& report) {

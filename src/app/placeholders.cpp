@@ -25,15 +25,12 @@ std::u16string all_addresses(const std::vector<std::uint32_t>& list) {
 }  // namespace
 
 std::u16string dotted_ip(std::uint32_t a) {
-    return util::u(std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) +
-             "." + std::to_string((a >> 8) & 0xFF) + "." +
-             std::to_string(a & 0xFF));
+    return util::u(std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+                   std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF));
 }
 
-std::u16string expand_with(const std::u16string& text, bool skip_ip,
-                           const PlaceholderValues& v,
-                           std::vector<std::uint32_t> (*addresses)(),
-                           std::uint32_t& first_ip) {
+std::u16string expand_with(const std::u16string& text, bool skip_ip, const PlaceholderValues& v,
+                           std::vector<std::uint32_t> (*addresses)(), std::uint32_t& first_ip) {
     std::u16string s = text;
     s = util::replace_all(s, u"~tempfolder~", v.temp_folder);
     s = util::replace_all(s, u"~currentfolder~", v.current_folder);

@@ -26,8 +26,7 @@ struct PlaceholderValues {
 // calls and gives "~ip~" (0.0.0.0 while it is 0).
 std::u16string expand_with(const std::u16string& text, bool skip_ip,
                            const PlaceholderValues& values,
-                           std::vector<std::uint32_t> (*addresses)(),
-                           std::uint32_t& first_ip);
+                           std::vector<std::uint32_t> (*addresses)(), std::uint32_t& first_ip);
 
 std::u16string dotted_ip(std::uint32_t address);
 

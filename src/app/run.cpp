@@ -10,9 +10,7 @@ namespace app {
 
 namespace {
 
-bool is_folder(const std::u16string& name) {
-    return host::file_size(name) == -2;
-}
+bool is_folder(const std::u16string& name) { return host::file_size(name) == -2; }
 
 void hand_off(const RunSettings& s, RunState& state, util::Reporter& report) {
     const handoff::HandOffOutcome outcome =

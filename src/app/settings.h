@@ -14,29 +14,29 @@ using intake::SourceKind;
 
 struct RunSettings {
     SourceKind source_kind = SourceKind::none;
-    std::u16string source_path;   // file (html) or folder, expanded
+    std::u16string source_path;  // file (html) or folder, expanded
     std::u16string pandoc_path;
     std::u16string edge_path;
     bool use_edge = false;
     bool use_markers = true;
     bool emdash = false;
     bool keephash = false;
-    std::u16string trigger;       // as typed, never expanded
+    std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
     bool cleanup = false;
     bool html4 = false;
     bool markdown = false;
     bool wait = false;
     bool nowait = false;
-    std::int64_t mode = 0;        // accepted, without effect
-    bool unread = false;          // accepted, without effect
+    std::int64_t mode = 0;  // accepted, without effect
+    bool unread = false;    // accepted, without effect
     bool show_help = false;
     bool dash_required = false;
 };
 
 struct RunState {
-    bool error = false;           // only ever goes from off to on
-    int exit_code = 1;            // 0 only once the browser window was seen
+    bool error = false;  // only ever goes from off to on
+    int exit_code = 1;   // 0 only once the browser window was seen
     bool triggers_found = false;
     bool window_found = false;
     std::u16string work_file;

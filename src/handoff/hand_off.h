@@ -26,8 +26,7 @@ struct HandOffServices {
     void (*delay)(int milliseconds);
     bool (*window_seen)();
 };
-inline constexpr HandOffServices host_hand_off{host::run_program, host::delay,
-                                               edge_window_seen};
+inline constexpr HandOffServices host_hand_off{host::run_program, host::delay, edge_window_seen};
 
 struct HandOffOptions {
     std::u16string browser;    // the program to start

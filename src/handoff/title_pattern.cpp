@@ -16,9 +16,7 @@ struct WildcardRun {
     std::size_t units = 0;
     bool open_ended = false;
 
-    bool allows(std::size_t gap) const {
-        return open_ended ? gap >= units : gap == units;
-    }
+    bool allows(std::size_t gap) const { return open_ended ? gap >= units : gap == units; }
 };
 
 // Reads the wildcard run that starts at `pos` and moves `pos` behind it.
@@ -64,8 +62,7 @@ bool matches_empty_text(std::u16string_view pattern) {
 
 }  // namespace
 
-bool match_pattern(const std::u16string& text, const std::u16string& pattern,
-                   int case_mode) {
+bool match_pattern(const std::u16string& text, const std::u16string& pattern, int case_mode) {
     if (case_mode == 1) {
         return match_pattern(host::to_lower(text), host::to_lower(pattern), 0);
     }

@@ -10,7 +10,6 @@ namespace handoff {
 // lower-cased by the platform first; any other value compares exactly.
 // Each literal run is placed at its first occurrence after the previous one,
 // without backtracking, so "abcabc" does not match "a*c".
-bool match_pattern(const std::u16string& text, const std::u16string& pattern,
-                   int case_mode);
+bool match_pattern(const std::u16string& text, const std::u16string& pattern, int case_mode);
 
 }  // namespace handoff

@@ -19,8 +19,7 @@ std::u16string read_title(const WindowSource& windows, host::WindowHandle window
 }  // namespace
 
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
-                           const std::u16string& pattern, int case_mode,
-                           std::int64_t process_id) {
+                           const std::u16string& pattern, int case_mode, std::int64_t process_id) {
     if (process_id == 0 && pattern.empty()) return WindowVerdict::stop;
     bool found = false;
     if (process_id > 0) {
@@ -37,13 +36,11 @@ bool find_window(const std::u16string& pattern, int case_mode, std::int64_t proc
                  FoundWindow* found, const WindowSource& windows) {
     FoundWindow result;
     int count = 0;
-    for (host::WindowHandle window = windows.top(); window != 0;
-         window = windows.next(window)) {
+    for (host::WindowHandle window = windows.top(); window != 0; window = windows.next(window)) {
         std::u16string title = read_title(windows, window);
         const std::uint32_t process = windows.process(window);
         if (++count > window_search_cap) break;
-        const WindowVerdict verdict =
-            judge_window(title, process, pattern, case_mode, process_id);
+        const WindowVerdict verdict = judge_window(title, process, pattern, case_mode, process_id);
         if (verdict == WindowVerdict::stop) break;
         if (verdict == WindowVerdict::found) {
             result = FoundWindow{window, process, std::move(title)};

@@ -23,8 +23,8 @@ struct WindowSource {
     std::u16string (*title)(host::WindowHandle window, std::size_t max_units);
     std::uint32_t (*process)(host::WindowHandle window);
 };
-inline constexpr WindowSource host_windows{host::top_window, host::next_window,
-                                           host::window_title, host::window_process};
+inline constexpr WindowSource host_windows{host::top_window, host::next_window, host::window_title,
+                                           host::window_process};
 
 // What one window means to the walk.
 enum class WindowVerdict { pass_over, found, stop };
@@ -33,8 +33,7 @@ enum class WindowVerdict { pass_over, found, stop };
 // 0 or below for any. With `process_id` 0 and no pattern the walk stops at
 // once; with a negative one and no pattern nothing is ever found.
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
-                           const std::u16string& pattern, int case_mode,
-                           std::int64_t process_id);
+                           const std::u16string& pattern, int case_mode, std::int64_t process_id);
 
 // The window a search found; all empty when it found none.
 struct FoundWindow {
@@ -47,7 +46,6 @@ struct FoundWindow {
 // `judge_window` accepts, looking at no more than `window_search_cap` of them.
 // True when a window was found; `found` (when given) describes it.
 bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
-                 FoundWindow* found = nullptr,
-                 const WindowSource& windows = host_windows);
+                 FoundWindow* found = nullptr, const WindowSource& windows = host_windows);
 
 }  // namespace handoff

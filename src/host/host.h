@@ -121,8 +121,7 @@ struct ProgramArgument {
 // zombie. `working_folder` empty: the current folder. False when it could
 // not be started.
 // The Windows command line is built by windows_command_line (win32_command_line.h).
-bool run_program(const std::u16string& program,
-                 const std::vector<ProgramArgument>& arguments,
+bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                  const std::u16string& working_folder, bool wait);
 
 // ---- Top-level windows ---------------------------------------------------

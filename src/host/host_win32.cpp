@@ -1,8 +1,10 @@
 // The host services on Windows: start-up, console, parameters, clock,
 // folders, names and case mapping. Files are in host_win32_files.cpp.
+// Windows Sockets before windows.h, which would bring in the old sockets.
 #include <winsock2.h>
-#include <windows.h>
+
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cwchar>
 
@@ -157,14 +159,14 @@ bool is_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 std::u16string temp_folder() {
     std::wstring reported = grown_text([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); });
     if (reported.empty()) return {};
-    std::wstring full = grown_text(
-        [&](wchar_t* b, DWORD n) { return GetLongPathNameW(reported.c_str(), b, n); });
+    std::wstring full =
+        grown_text([&](wchar_t* b, DWORD n) { return GetLongPathNameW(reported.c_str(), b, n); });
     return with_backslash(units(full));
 }
 
 std::u16string current_folder() {
-    return with_backslash(units(
-        grown_text([](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); })));
+    return with_backslash(
+        units(grown_text([](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); })));
 }
 
 std::u16string program_folder() {
@@ -180,8 +182,8 @@ std::u16string downloads_folder() {
 }
 
 std::u16string user_name() {
-    return units(grown_text(
-        [](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"USERNAME", b, n); }));
+    return units(
+        grown_text([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"USERNAME", b, n); }));
 }
 
 std::u16string host_name() {

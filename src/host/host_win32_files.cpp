@@ -78,8 +78,7 @@ std::int64_t file_size(const std::u16string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(file_path(path).c_str(), GetFileExInfoStandard, &data)) return -1;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -2;
-    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) |
-                                     data.nFileSizeLow);
+    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
 }
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {
@@ -110,8 +109,8 @@ FileHandle open_for_reading(const std::u16string& name) {
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
     std::wstring path = file_path(name);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     // CREATE_ALWAYS is refused for a hidden or system file, and for a file
     // we may write but not read; truncating it in place still works.
     if (h == INVALID_HANDLE_VALUE) {

@@ -16,9 +16,7 @@ inline std::u16string units(const wchar_t* text, std::size_t length) {
     return std::u16string(text, text + length);
 }
 
-inline std::u16string units(const std::wstring& text) {
-    return units(text.data(), text.size());
-}
+inline std::u16string units(const std::wstring& text) { return units(text.data(), text.size()); }
 
 // Calls `fill(buffer, capacity)` for the many Win32 calls that return the
 // length they wrote, or the capacity they need (terminator included) when

@@ -14,8 +14,8 @@ std::int64_t local_seconds(const FILETIME& time) {
     SYSTEMTIME utc, local;
     if (!FileTimeToSystemTime(&time, &utc)) return 0;
     if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return 0;
-    return util::join_seconds({local.wYear, local.wMonth, local.wDay, local.wHour,
-                               local.wMinute, local.wSecond});
+    return util::join_seconds(
+        {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond});
 }
 
 FolderEntry entry_for(const WIN32_FIND_DATAW& data) {
@@ -35,9 +35,8 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     const std::wstring search = win32::file_path(folder + pattern);
     WIN32_FIND_DATAW data;
     // The directory search itself matches the pattern, letter case ignored.
-    HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
-                                   FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         // A folder without a match is listed fine, just empty.
         return GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -22,8 +22,8 @@ WindowHandle next_window(WindowHandle window) {
 std::u16string window_title(WindowHandle window, std::size_t max_units) {
     // Room for the title and its terminating zero; the rest stays blank.
     std::wstring buffer(max_units + 2, L' ');
-    const int length = GetWindowTextW(to_window(window), buffer.data(),
-                                      static_cast<int>(max_units + 1));
+    const int length =
+        GetWindowTextW(to_window(window), buffer.data(), static_cast<int>(max_units + 1));
     if (length <= 0) return {};
     const std::size_t end = buffer.find(L'\0');
     return win32::units(buffer.data(), end == std::wstring::npos ? 0 : end);

@@ -43,8 +43,8 @@ std::vector<unsigned long> long_property(Display* d, Window w, const char* name,
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> items;
-    if (XGetWindowProperty(d, w, atom(d, name), 0, 1L << 20, False, type, &actual_type,
-                           &format, &count, &left, &data) == Success &&
+    if (XGetWindowProperty(d, w, atom(d, name), 0, 1L << 20, False, type, &actual_type, &format,
+                           &count, &left, &data) == Success &&
         actual_type == type && format == 32 && data) {
         // Xlib hands 32-bit items over as longs.
         const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
@@ -104,8 +104,8 @@ std::u16string utf8_title(Display* d, Window w, bool& present) {
     unsigned char* data = nullptr;
     std::u16string title;
     present = XGetWindowProperty(d, w, atom(d, "_NET_WM_NAME"), 0, 1L << 16, False,
-                                 atom(d, "UTF8_STRING"), &actual_type, &format, &count,
-                                 &left, &data) == Success &&
+                                 atom(d, "UTF8_STRING"), &actual_type, &format, &count, &left,
+                                 &data) == Success &&
               actual_type != None && format == 8 && data;
     if (present) title = util::from_utf8(std::string(reinterpret_cast<char*>(data), count));
     if (data) XFree(data);

@@ -19,8 +19,7 @@ IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report) 
                     u": the rewrite uses that name for its scratch file!");
         return outcome;
     }
-    if (!host::same_file(page, outcome.work_file) &&
-        !host::copy_file(page, outcome.work_file)) {
+    if (!host::same_file(page, outcome.work_file) && !host::copy_file(page, outcome.work_file)) {
         report.fail(u"...could not copy " + page + u" to " + outcome.work_file + u"!");
         return outcome;
     }

@@ -12,9 +12,8 @@ std::u16string not_an_option(const std::u16string& path, char16_t separator) {
 }  // namespace
 
 std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_file,
-                                                    const std::u16string& document,
-                                                    bool markdown, bool html4,
-                                                    char16_t separator) {
+                                                    const std::u16string& document, bool markdown,
+                                                    bool html4, char16_t separator) {
     std::vector<host::ProgramArgument> arguments;
     auto plain = [&](const char16_t* text) { arguments.push_back({text, false}); };
     if (html4 && !markdown) {

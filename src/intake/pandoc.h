@@ -16,8 +16,7 @@ namespace intake {
 // platform's: a path that would begin with "-" gets "." and it in front,
 // so pandoc cannot read it as an option.
 std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_file,
-                                                    const std::u16string& document,
-                                                    bool markdown, bool html4,
-                                                    char16_t separator);
+                                                    const std::u16string& document, bool markdown,
+                                                    bool html4, char16_t separator);
 
 }  // namespace intake

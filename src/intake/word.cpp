@@ -27,8 +27,8 @@ IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) 
         return outcome;
     }
     host::run_program(options.pandoc_path,
-                      pandoc_arguments(outcome.work_file, document, options.markdown,
-                                       options.html4, host::separator()),
+                      pandoc_arguments(outcome.work_file, document, options.markdown, options.html4,
+                                       host::separator()),
                       u"", true);
 
     if (!host::file_exists(outcome.work_file)) {

@@ -23,8 +23,7 @@ int open_by_name(::archive* reader, const std::u16string& path) {
         const std::wstring wide(path.begin(), path.end());
         return archive_read_open_filename_w(reader, wide.c_str(), open_block_size);
     } else {
-        return archive_read_open_filename(reader, util::to_utf8(path).c_str(),
-                                          open_block_size);
+        return archive_read_open_filename(reader, util::to_utf8(path).c_str(), open_block_size);
     }
 }
 

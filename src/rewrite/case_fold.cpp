@@ -34,9 +34,7 @@ constexpr std::array<FoldRange, 31> fold_ranges{{
     {0x1F18, 0x1F1D, Step::offset, -8},
 }};
 
-bool is_continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Folds the two- or three-byte sequence at `p` into `out` (same length).
 void fold_sequence(const unsigned char* p, std::size_t length, std::string& out) {

@@ -9,9 +9,7 @@ namespace rewrite {
 
 ReaderSlot::ReaderSlot() : block_(slot_block_size) {}
 
-ReaderSlot::~ReaderSlot() {
-    close();
-}
+ReaderSlot::~ReaderSlot() { close(); }
 
 bool ReaderSlot::open(const std::u16string& name) {
     close();
@@ -49,7 +47,8 @@ bool ReaderSlot::refill() {
 }
 
 void ReaderSlot::find_zero() {
-    const void* zero = pos_ == end_ ? nullptr : std::memchr(pos_, '\0', static_cast<std::size_t>(end_ - pos_));
+    const void* zero =
+        pos_ == end_ ? nullptr : std::memchr(pos_, '\0', static_cast<std::size_t>(end_ - pos_));
     zero_ = zero ? static_cast<const char*>(zero) : end_;
     zero_known_ = true;
 }
@@ -82,9 +81,7 @@ WriterSlot::WriterSlot() : block_(slot_block_size) {
     block_end_ = pos_ + block_.size();
 }
 
-WriterSlot::~WriterSlot() {
-    close();
-}
+WriterSlot::~WriterSlot() { close(); }
 
 bool WriterSlot::create(const std::u16string& name) {
     close();

@@ -16,8 +16,8 @@ constexpr std::string_view crlf = "\r\n";
 // pandoc escapes "<" and ">" in the text; each two-bracket form holds the
 // one-bracket form of the same spacing, so the order matters.
 constexpr std::string_view escaped_markers[][2] = {
-    {"\\<\\< immersive \\>\\>", start_marker}, {"\\< immersive \\>", start_marker},
-    {"\\<\\<immersive\\>\\>", start_marker},   {"\\<immersive\\>", start_marker},
+    {"\\<\\< immersive \\>\\>", start_marker},  {"\\< immersive \\>", start_marker},
+    {"\\<\\<immersive\\>\\>", start_marker},    {"\\<immersive\\>", start_marker},
     {"\\<\\< endimmersive \\>\\>", end_marker}, {"\\< endimmersive \\>", end_marker},
     {"\\<\\<endimmersive\\>\\>", end_marker},   {"\\<endimmersive\\>", end_marker},
 };

@@ -103,8 +103,8 @@ MarkerSearch marker_search(const RewriteOptions& options) {
 
 bool scan_for_markers(const MarkerSearch& search, RewriteState& rs) {
     if (rs.paragraph_text.empty()) return false;
-    PlainText plain(rs.plain_text, std::max(search.folded_trigger.size(),
-                                            search.markers ? longest_marker() : 0));
+    PlainText plain(rs.plain_text,
+                    std::max(search.folded_trigger.size(), search.markers ? longest_marker() : 0));
     // A test that finds something changes paragraph_text, and the walk ends
     // right there, so the positions below always refer to the unchanged text.
     const std::string& text = rs.paragraph_text;

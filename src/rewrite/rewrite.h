@@ -22,9 +22,9 @@ struct RewriteOptions {
 };
 
 struct RewriteOutcome {
-    bool text_kept = false;           // some paragraph or line was written
+    bool text_kept = false;  // some paragraph or line was written
     std::int64_t dashes_replaced = 0;
-    std::int64_t markers_found = 0;   // paragraphs (or lines) reported as found
+    std::int64_t markers_found = 0;  // paragraphs (or lines) reported as found
 };
 
 // Rewrites the HTML working file in place: typography into the scratch

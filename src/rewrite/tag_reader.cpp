@@ -69,7 +69,8 @@ private:
 // Index of the first "<" in `run` from `from`, or run.size().
 std::size_t find_text_stop(std::string_view run, std::size_t from) {
     const void* open = std::memchr(run.data() + from, '<', run.size() - from);
-    return open ? static_cast<std::size_t>(static_cast<const char*>(open) - run.data()) : run.size();
+    return open ? static_cast<std::size_t>(static_cast<const char*>(open) - run.data())
+                : run.size();
 }
 
 // The tag being read is gathered straight into paragraph_text, from its "<"

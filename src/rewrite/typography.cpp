@@ -43,28 +43,28 @@ void write_bytes(WriterSlot& out, std::initializer_list<unsigned char> bytes) {
 // E2 80 xx: the punctuation block. `third` is the byte after E2 80.
 void map_punctuation(unsigned char third, WriterSlot& out) {
     switch (third) {
-        case 0x90:
-        case 0x91:
-        case 0x92:
-        case 0x93:
-            out.write_byte('-');
-            break;
-        case 0x94:
-            out.write("&mdash;");
-            break;
-        case 0x98:
-        case 0x99:
-            out.write_byte('\'');
-            break;
-        case 0x9C:
-        case 0x9D:
-            out.write_byte('"');
-            break;
-        case 0xA6:
-            out.write("...");
-            break;
-        default:
-            write_bytes(out, {0xE2, 0x80, third});
+    case 0x90:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+        out.write_byte('-');
+        break;
+    case 0x94:
+        out.write("&mdash;");
+        break;
+    case 0x98:
+    case 0x99:
+        out.write_byte('\'');
+        break;
+    case 0x9C:
+    case 0x9D:
+        out.write_byte('"');
+        break;
+    case 0xA6:
+        out.write("...");
+        break;
+    default:
+        write_bytes(out, {0xE2, 0x80, third});
     }
 }
 

@@ -8,15 +8,13 @@ std::u16string work_file_in(const std::u16string& folder, bool markdown) {
     return folder + std::u16string(markdown ? markdown_work_name : html_work_name);
 }
 
-std::u16string scratch_file_for(const std::u16string& work_file) {
-    return work_file + u".tmp";
-}
+std::u16string scratch_file_for(const std::u16string& work_file) { return work_file + u".tmp"; }
 
 namespace {
 
 // `from` on the reader, `to` created on the writer; says which one failed.
 bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
-                 const std::u16string& to, util::Reporter& report) {
+               const std::u16string& to, util::Reporter& report) {
     if (!in.open(from)) {
         report.fail(u"...cannot read " + from + u"!");
         return false;
@@ -30,8 +28,8 @@ bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
 
 }  // namespace
 
-bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first,
-                             const Pass& second, util::Reporter& report) {
+bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first, const Pass& second,
+                             util::Reporter& report) {
     const std::u16string scratch = scratch_file_for(work_file);
     ReaderSlot in;
     WriterSlot out;

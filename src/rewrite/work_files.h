@@ -32,7 +32,7 @@ using Pass = std::function<bool(ReaderSlot& in, WriterSlot& out)>;
 // be written in full. Every failure is said ("...cannot read <file>!",
 // "...cannot create <file>!", "...cannot write <file>!"). Returns what
 // `first` returned, or false when the first pass did not go through.
-bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first,
-                             const Pass& second, util::Reporter& report);
+bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first, const Pass& second,
+                             util::Reporter& report);
 
 }  // namespace rewrite

@@ -9,8 +9,8 @@ std::string to_utf8(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
-            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -92,9 +92,7 @@ std::u16string from_utf8(std::string_view bytes) {
     return out;
 }
 
-std::u16string u(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
+std::u16string u(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 namespace {
 
@@ -122,8 +120,7 @@ std::u16string replace_all(std::u16string_view text, std::u16string_view from,
     return replace_all_impl<std::u16string>(text, from, to);
 }
 
-std::string replace_all_bytes(std::string_view text, std::string_view from,
-                              std::string_view to) {
+std::string replace_all_bytes(std::string_view text, std::string_view from, std::string_view to) {
     return replace_all_impl<std::string>(text, from, to);
 }
 
@@ -166,9 +163,7 @@ std::int64_t text_to_integer(std::u16string_view text) {
     return static_cast<std::int64_t>(negative ? 0 - value : value);
 }
 
-std::u16string decimal(std::int64_t value) {
-    return u(std::to_string(value));
-}
+std::u16string decimal(std::int64_t value) { return u(std::to_string(value)); }
 
 namespace {
 
@@ -214,8 +209,8 @@ DateTime split_seconds(std::int64_t seconds) {
 }
 
 std::int64_t join_seconds(const DateTime& t) {
-    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 +
-           t.minute * 60 + t.second;
+    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
+           t.second;
 }
 
 namespace {
@@ -253,7 +248,7 @@ std::u16string format_date(std::u16string_view pattern, std::int64_t seconds) {
             struct Field {
                 const char* token;
                 std::int64_t value;
-            } fields[] = {{"yy", year_mod}, {"mm", t.month}, {"dd", t.day},
+            } fields[] = {{"yy", year_mod}, {"mm", t.month},  {"dd", t.day},
                           {"hh", t.hour},   {"ii", t.minute}, {"ss", t.second}};
             bool done = false;
             for (const Field& f : fields) {

@@ -19,8 +19,7 @@ std::u16string u(std::string_view ascii);
 // overlaps; the inserted text is not searched again.
 std::u16string replace_all(std::u16string_view text, std::u16string_view from,
                            std::u16string_view to);
-std::string replace_all_bytes(std::string_view text, std::string_view from,
-                              std::string_view to);
+std::string replace_all_bytes(std::string_view text, std::string_view from, std::string_view to);
 
 // Everything up to and including the last "\" or "/"; empty when none.
 std::u16string folder_part(std::u16string_view path);

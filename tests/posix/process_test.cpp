@@ -56,10 +56,11 @@ TEST_F(RunProgram, ArgumentsArriveOneEachAsTheyAre) {
 }
 
 TEST_F(RunProgram, ADetachedChildOutlivesTheCallAndLeavesNoZombie) {
-    ASSERT_TRUE(shell("sleep 0.3; output=$(readlink /proc/$$/fd/1); "
-                      "parent=$(ps -o ppid= -p $$); echo $output $parent > out.tmp; "
-                      "mv out.tmp out.txt",
-                      false, folder_));
+    ASSERT_TRUE(
+        shell("sleep 0.3; output=$(readlink /proc/$$/fd/1); "
+              "parent=$(ps -o ppid= -p $$); echo $output $parent > out.tmp; "
+              "mv out.tmp out.txt",
+              false, folder_));
     // Nothing of ours is left to reap: the middle process is gone already.
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -85,8 +86,8 @@ TEST_F(RunProgram, ProgramsThatCannotStart) {
     };
     for (const auto& c : cases) {
         for (bool wait : {true, false}) {
-            EXPECT_FALSE(host::run_program(c.program, {{u"-c"}, {u"true"}},
-                                           util::from_utf8(c.folder), wait))
+            EXPECT_FALSE(
+                host::run_program(c.program, {{u"-c"}, {u"true"}}, util::from_utf8(c.folder), wait))
                 << util::to_utf8(c.program) << " in '" << c.folder << "' wait " << wait;
         }
     }

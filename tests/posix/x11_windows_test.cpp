@@ -3,14 +3,15 @@
 // stacking list, so they run alone.
 // GoogleTest first: Xlib's macros (None, Bool) would break its templates.
 #include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "host/host.h"
 #include "handoff/window_search.h"
+#include "host/host.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ protected:
     Window make(const char* utf8_title, const char* latin1_title, long pid) {
         Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 50, 50, 0, 0, 0);
         if (utf8_title) {
-            XChangeProperty(d_, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(utf8_title),
+            XChangeProperty(d_, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(utf8_title),
                             static_cast<int>(std::char_traits<char>::length(utf8_title)));
         }
         if (latin1_title) XStoreName(d_, w, latin1_title);
@@ -50,8 +51,7 @@ protected:
     // The walk as find_window makes it: top first, one step at a time.
     static std::vector<host::WindowHandle> walk() {
         std::vector<host::WindowHandle> order;
-        for (auto w = host::top_window(); w != 0 && order.size() < 1000;
-             w = host::next_window(w)) {
+        for (auto w = host::top_window(); w != 0 && order.size() < 1000; w = host::next_window(w)) {
             order.push_back(w);
         }
         return order;
@@ -91,8 +91,8 @@ TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
     make("voxtrim unmanaged", nullptr, 3);
     // As a window manager keeps it: bottom to top, its clients only.
     const unsigned long stacking[] = {bottom, top};
-    XChangeProperty(d_, DefaultRootWindow(d_), atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(stacking), 2);
+    XChangeProperty(d_, DefaultRootWindow(d_), atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(stacking), 2);
     XSync(d_, False);
 
     EXPECT_EQ(walk(), (std::vector<host::WindowHandle>{top, bottom}));

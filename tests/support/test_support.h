@@ -67,9 +67,7 @@ inline std::string read_file(const fs::path& path) {
 }
 
 // tests/fixtures/<name>.
-inline fs::path fixture(std::string_view name) {
-    return fs::path(VOXTRIM_FIXTURES) / name;
-}
+inline fs::path fixture(std::string_view name) { return fs::path(VOXTRIM_FIXTURES) / name; }
 
 // Real documents by others, which the repository does not hold: the folder
 // VOXTRIM_REALDOCS names, else shared/realdocs beside the repository. Empty
@@ -100,14 +98,14 @@ inline std::string realdocs_missing_message() {
 // Declares `var`, the real-document folder `sub` (e.g. "gdocs-html"); when
 // the documents are not there the test is skipped, or fails when they are
 // required.
-#define VOXTRIM_REALDOCS_OR_SKIP(var, sub)                                       \
-    const std::filesystem::path var = [] {                                       \
-        const std::filesystem::path root = test_support::realdocs_folder();      \
-        return root.empty() ? root : root / (sub);                               \
-    }();                                                                         \
-    if (var.empty() || !std::filesystem::is_directory(var)) {                    \
-        if (test_support::realdocs_required()) {                                 \
-            FAIL() << test_support::realdocs_missing_message();                  \
-        }                                                                        \
-        GTEST_SKIP() << test_support::realdocs_missing_message();                \
+#define VOXTRIM_REALDOCS_OR_SKIP(var, sub)                                  \
+    const std::filesystem::path var = [] {                                  \
+        const std::filesystem::path root = test_support::realdocs_folder(); \
+        return root.empty() ? root : root / (sub);                          \
+    }();                                                                    \
+    if (var.empty() || !std::filesystem::is_directory(var)) {               \
+        if (test_support::realdocs_required()) {                            \
+            FAIL() << test_support::realdocs_missing_message();             \
+        }                                                                   \
+        GTEST_SKIP() << test_support::realdocs_missing_message();           \
     }

@@ -10,11 +10,12 @@
 // UTF-8, lines ending in LF. Exit code 2 when the exe has no version
 // information, 3 when it has no manifest.
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,19 +56,21 @@ bool print_version(const wchar_t* exe) {
     wsprintfW(block, L"\\StringFileInfo\\%04x%04x\\", translation->language,
               translation->code_page);
 
-    for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion",
-                                L"OriginalFilename", L"LegalCopyright", L"CompanyName",
-                                L"InternalName"}) {
+    for (const wchar_t* name :
+         {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion",
+          L"OriginalFilename", L"LegalCopyright", L"CompanyName", L"InternalName"}) {
         wchar_t* value = nullptr;
         if (VerQueryValueW(info.data(), (std::wstring(block) + name).c_str(),
-                           reinterpret_cast<void**>(&value), &length) && value)
+                           reinterpret_cast<void**>(&value), &length) &&
+            value)
             print(std::wstring(name) + L"=" + value + L"\n");
     }
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed &&
         fixed->dwSignature == VS_FFI_SIGNATURE) {
-        print(L"FileVersionNumbers=" + numbers(fixed->dwFileVersionMS, fixed->dwFileVersionLS) + L"\n");
+        print(L"FileVersionNumbers=" + numbers(fixed->dwFileVersionMS, fixed->dwFileVersionLS) +
+              L"\n");
         print(L"ProductVersionNumbers=" +
               numbers(fixed->dwProductVersionMS, fixed->dwProductVersionLS) + L"\n");
     }
@@ -75,8 +78,8 @@ bool print_version(const wchar_t* exe) {
 }
 
 bool print_manifest(const wchar_t* exe) {
-    HMODULE module = LoadLibraryExW(exe, nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExW(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) return false;
     // RT_MANIFEST, in its wide form.
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
@@ -98,8 +101,10 @@ int main() {
     if (!args || count != 2) return 1;
     _setmode(_fileno(stdout), _O_BINARY);
     int rc = 0;
-    if (!print_version(args[1])) rc = 2;
-    else if (!print_manifest(args[1])) rc = 3;
+    if (!print_version(args[1]))
+        rc = 2;
+    else if (!print_manifest(args[1]))
+        rc = 3;
     std::fflush(stdout);
     LocalFree(args);
     return rc;

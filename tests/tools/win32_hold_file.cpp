@@ -7,6 +7,7 @@
 // exists (at most a minute, so that a failed case never hangs). Exits with
 // 2 when FILE cannot be opened; READY is then not created.
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 
 int main() {

@@ -62,8 +62,7 @@ int read_exit_code(const std::wstring& file) {
 int main() {
     const std::wstring done = done_file();
     DeleteFileW(done.c_str());
-    std::wstring command =
-        L"\"" + script() + L"\" --shim-done \"" + done + L"\"" + parameters();
+    std::wstring command = L"\"" + script() + L"\" --shim-done \"" + done + L"\"" + parameters();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -74,7 +73,8 @@ int main() {
     if (process.hThread) CloseHandle(process.hThread);
     if (process.hProcess) CloseHandle(process.hProcess);
     // Ten minutes at most: a test must not hang for ever.
-    for (int waited = 0; GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 20) {
+    for (int waited = 0; GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES;
+         waited += 20) {
         if (waited > 600000) return 124;
         Sleep(20);
     }

@@ -15,8 +15,8 @@ void set_title_and_pid(Display* d, Window w, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(title.data()),
                     static_cast<int>(title.size()));
     const long pid = static_cast<long>(getpid());
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 std::string current_folder() {

@@ -57,37 +57,101 @@ TEST(ParseCommandLine, Table) {
     const ParseCase cases[] = {
         {{}, u"", u"", true, false, false, false, {}},
         {{u"-HTML", u"page.html"}, u"html", u"page.html", false, false, true, false, {}},
-        {{u"-html", u"page.html", u"-EDGE", u"~default~"}, u"html", u"page.html",
-         false, true, true, false, {u"...unknown option EDGE!"}},
-        {{u"html", u"page.html", u"-mdash"}, u"html", u"page.html", false, true,
-         false, false, {u"...unknown option -mdash!"}},
-        {{u"-html", u"page.html", u"mdash"}, u"html", u"page.html", false, true,
-         true, false, {u"...unknown option mdash! (option flag enforced, see help)"}},
-        {{u"-html", u"page.html", u"help", u"-mdash"}, u"html", u"page.html", true,
-         false, true, false, {}},
-        {{u"-html", u"page.html", u"?"}, u"html", u"page.html", false, true, true,
-         false, {u"...unknown option ?! (option flag enforced, see help)"}},
-        {{u"/html", u"page.html", u"/mdash"}, u"html", u"page.html", false, false,
-         true, true, {}},
-        {{u"--html", u"page.html", u"--mdash"}, u"html", u"page.html", false, false,
-         true, true, {}},
-        {{u"---html", u"page.html"}, u"", u"", false, true, true, false,
+        {{u"-html", u"page.html", u"-EDGE", u"~default~"},
+         u"html",
+         u"page.html",
+         false,
+         true,
+         true,
+         false,
+         {u"...unknown option EDGE!"}},
+        {{u"html", u"page.html", u"-mdash"},
+         u"html",
+         u"page.html",
+         false,
+         true,
+         false,
+         false,
+         {u"...unknown option -mdash!"}},
+        {{u"-html", u"page.html", u"mdash"},
+         u"html",
+         u"page.html",
+         false,
+         true,
+         true,
+         false,
+         {u"...unknown option mdash! (option flag enforced, see help)"}},
+        {{u"-html", u"page.html", u"help", u"-mdash"},
+         u"html",
+         u"page.html",
+         true,
+         false,
+         true,
+         false,
+         {}},
+        {{u"-html", u"page.html", u"?"},
+         u"html",
+         u"page.html",
+         false,
+         true,
+         true,
+         false,
+         {u"...unknown option ?! (option flag enforced, see help)"}},
+        {{u"/html", u"page.html", u"/mdash"}, u"html", u"page.html", false, false, true, true, {}},
+        {{u"--html", u"page.html", u"--mdash"},
+         u"html",
+         u"page.html",
+         false,
+         false,
+         true,
+         true,
+         {}},
+        {{u"---html", u"page.html"},
+         u"",
+         u"",
+         false,
+         true,
+         true,
+         false,
          {u"...unknown option -html!"}},
         {{u"-help", u"-version"}, u"", u"", true, false, true, false, {}},
         {{u"-version", u"-help"}, u"", u"", true, false, true, false, {version}},
-        {{u"version", u"version"}, u"", u"", false, false, false, false,
-         {version, version}},
-        {{u"-html", u"page.html", u"", u"-mdash"}, u"html", u"page.html", false,
-         false, true, false, {}},
+        {{u"version", u"version"}, u"", u"", false, false, false, false, {version, version}},
+        {{u"-html", u"page.html", u"", u"-mdash"},
+         u"html",
+         u"page.html",
+         false,
+         false,
+         true,
+         false,
+         {}},
         {{u"-html"}, u"html", u"", false, false, true, false, {}},
         // A value is taken whatever it looks like, and is not lower-cased.
-        {{u"-html", u"-Page.HTML", u"-mdash"}, u"html", u"-Page.HTML", false, false,
-         true, true, {}},
-        {{u"-html", u"a.html", u"-gdocs", u"folder/"}, u"gdocs", u"folder/", false,
-         false, true, false, {}},
+        {{u"-html", u"-Page.HTML", u"-mdash"},
+         u"html",
+         u"-Page.HTML",
+         false,
+         false,
+         true,
+         true,
+         {}},
+        {{u"-html", u"a.html", u"-gdocs", u"folder/"},
+         u"gdocs",
+         u"folder/",
+         false,
+         false,
+         true,
+         false,
+         {}},
         {{u"-", u"/", u"--", u"-mdash"}, u"", u"", false, false, true, true, {}},
-        {{u"html", u"x", u"bogus", u"mdash"}, u"html", u"x", false, true, false,
-         false, {u"...unknown option bogus!"}},
+        {{u"html", u"x", u"bogus", u"mdash"},
+         u"html",
+         u"x",
+         false,
+         true,
+         false,
+         false,
+         {u"...unknown option bogus!"}},
     };
     for (const ParseCase& c : cases) {
         std::string label = util::to_utf8(c.params.empty() ? u"(none)" : c.params[0]);
@@ -108,10 +172,9 @@ TEST(ParseCommandLine, Table) {
 
 TEST(ParseCommandLine, Values) {
     Parsed defaults = parse({u"-wait"});
-    Parsed p = parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge",
-                      u"~default~", u"-pandoc", u"~default~", u"-noimmersive",
-                      u"-keephash", u"-cleanup", u"-anytime", u"-unread", u"-html4",
-                      u"-markdown", u"-nowait", u"-wait"});
+    Parsed p = parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~",
+                      u"-pandoc", u"~default~", u"-noimmersive", u"-keephash", u"-cleanup",
+                      u"-anytime", u"-unread", u"-html4", u"-markdown", u"-nowait", u"-wait"});
     EXPECT_FALSE(p.state.error);
     EXPECT_EQ(p.settings.mode, 0);
     EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
@@ -120,11 +183,11 @@ TEST(ParseCommandLine, Values) {
     EXPECT_EQ(p.settings.pandoc_path, defaults.settings.pandoc_path);
     EXPECT_FALSE(p.settings.use_markers);
     EXPECT_TRUE(p.settings.keephash && p.settings.cleanup && p.settings.anytime &&
-                p.settings.unread && p.settings.html4 && p.settings.markdown &&
-                p.settings.nowait && p.settings.wait);
+                p.settings.unread && p.settings.html4 && p.settings.markdown && p.settings.nowait &&
+                p.settings.wait);
 
-    Parsed q = parse({u"-mode", u"-42x", u"-edge", u"/opt/browser", u"-pandoc",
-                      u"/opt/pandoc", u"-trigger", u"~user~"});
+    Parsed q = parse({u"-mode", u"-42x", u"-edge", u"/opt/browser", u"-pandoc", u"/opt/pandoc",
+                      u"-trigger", u"~user~"});
     EXPECT_EQ(q.settings.mode, -42);
     EXPECT_EQ(q.settings.edge_path, u"/opt/browser");
     EXPECT_EQ(q.settings.pandoc_path, u"/opt/pandoc");
@@ -139,9 +202,8 @@ TEST(TextToInteger, Forms) {
     struct {
         const char16_t* text;
         std::int64_t value;
-    } cases[] = {{u"42", 42},  {u"  -7", -7}, {u"+3x", 3},  {u"abc", 0},
-                 {u"", 0},     {u"$ff", 255}, {u"%101", 5}, {u"-$10", -16},
-                 {u"12 34", 12}};
+    } cases[] = {{u"42", 42},   {u"  -7", -7}, {u"+3x", 3},    {u"abc", 0},   {u"", 0},
+                 {u"$ff", 255}, {u"%101", 5},  {u"-$10", -16}, {u"12 34", 12}};
     for (const auto& c : cases) {
         EXPECT_EQ(util::text_to_integer(c.text), c.value) << util::to_utf8(c.text);
     }

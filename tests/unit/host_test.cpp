@@ -15,11 +15,11 @@
 #include "util/text.h"
 
 namespace fs = std::filesystem;
+using host::FileHandle;
+using host::no_file;
 using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
-using host::FileHandle;
-using host::no_file;
 
 namespace {
 
@@ -61,8 +61,8 @@ class HostFiles : public testing::Test {
 protected:
     void TearDown() override {
         std::error_code ignored;
-        fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_all,
-                        fs::perm_options::add, ignored);
+        fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_all, fs::perm_options::add,
+                        ignored);
     }
     TempFolder folder;
     std::u16string dir = folder.folder();
@@ -295,9 +295,9 @@ TEST(HostNames, HostNameAndAddresses) {
 TEST(HostClock, LocalCalendarReadAsUtc) {
     std::time_t now = std::time(nullptr);
     std::tm local = *std::localtime(&now);
-    std::int64_t expected = util::join_seconds({local.tm_year + 1900, local.tm_mon + 1,
-                                                local.tm_mday, local.tm_hour, local.tm_min,
-                                                local.tm_sec});
+    std::int64_t expected =
+        util::join_seconds({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                            local.tm_min, local.tm_sec});
     std::int64_t got = host::clock_seconds();
     EXPECT_GE(got, expected);
     EXPECT_LE(got, expected + 2);

@@ -39,7 +39,7 @@ TEST(MarkdownRewrite, WorkedExample) {
     const Rewritten run = rewrite_bytes(markdown_fixture("worked_example.txt"));
     EXPECT_EQ(run.result, markdown_fixture("worked_example.expected"));
     EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << immersive >>",
-                                                    u"...found << endimmersive >>"}));
+                                                     u"...found << endimmersive >>"}));
     EXPECT_TRUE(run.triggers_found);
     EXPECT_FALSE(run.error);
     EXPECT_FALSE(run.scratch_left);
@@ -55,7 +55,7 @@ TEST(MarkdownRewrite, WithoutAStartMarkerTheFileIsLeftAlone) {
     const Rewritten run = rewrite_bytes(input);
     EXPECT_EQ(run.result, input);
     EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << endimmersive >>",
-                                                    u"...no triggers found! xxxx"}));
+                                                     u"...no triggers found! xxxx"}));
     EXPECT_TRUE(run.error);
     EXPECT_FALSE(run.triggers_found);
     EXPECT_FALSE(run.scratch_left);
@@ -75,10 +75,11 @@ TEST(MarkdownRewrite, SectionsAndLineEnds) {
          "\\< immersive \\>\na\n\\<\\<immersive\\>\\>\nb\n", "\r\na\r\n\r\nb\r\n"},
         {"a level-one heading holding the marker starts a section",
          "# \\<\\< immersive \\>\\>\nkept\n", "\r\nkept\r\n"},
-        {"CR, CR LF and a last line without an end",
-         "<< immersive >>\ra\r\nb\rc", "\r\na\r\nb\r\nc\r\n"},
+        {"CR, CR LF and a last line without an end", "<< immersive >>\ra\r\nb\rc",
+         "\r\na\r\nb\r\nc\r\n"},
         {"a final line end gives no extra empty line", "<< immersive >>\n\n", "\r\n\r\n"},
-        {"UTF-8 text passes unchanged", "<< immersive >>\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\n",
+        {"UTF-8 text passes unchanged",
+         "<< immersive >>\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\n",
          "\r\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\r\n"},
         {"bytes that are not UTF-8 pass unchanged", "<< immersive >>\n\xFF\xC3(\x80 -- *\xE2\x80\n",
          "\r\n\xFF\xC3(\x80 ... \xE2\x80\r\n"},

@@ -2,8 +2,8 @@
 // and the argument vector that POSIX hands over untouched.
 #include <gtest/gtest.h>
 
-#include "intake/pandoc.h"
 #include "host/win32_command_line.h"
+#include "intake/pandoc.h"
 #include "util/text.h"
 
 namespace {
@@ -57,9 +57,9 @@ TEST(PandocArguments, PosixVectorKeepsEachNameWhole) {
         intake::pandoc_arguments(u"/home/ann/voxtrim.txt", document, true, false, u'/');
     std::vector<std::u16string> texts;
     for (const host::ProgramArgument& a : arguments) texts.push_back(a.text);
-    EXPECT_EQ(texts, (std::vector<std::u16string>{u"-s", u"--metadata", u"title=voxtrim", u"-o",
-                                                  u"/home/ann/voxtrim.txt", u"-f", u"docx",
-                                                  document}));
+    EXPECT_EQ(texts,
+              (std::vector<std::u16string>{u"-s", u"--metadata", u"title=voxtrim", u"-o",
+                                           u"/home/ann/voxtrim.txt", u"-f", u"docx", document}));
 }
 
 TEST(PandocArguments, PathsThatLookLikeOptions) {

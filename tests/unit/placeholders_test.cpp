@@ -68,10 +68,8 @@ TEST(ExpandPlaceholders, Addresses) {
     EXPECT_EQ(app::expand_with(u"~ipall~ ~ip~", false, v, &three_addresses, first),
               u"10.0.0.5 192.168.1.2 172.16.0.1 10.0.0.5");
     // Remembered across calls, and kept when a later lookup finds nothing.
-    EXPECT_EQ(app::expand_with(u"[~ipall~]~ip~", false, v, &no_addresses, first),
-              u"[]10.0.0.5");
-    EXPECT_EQ(app::expand_with(u"~ipall~ ~ip~", true, v, &three_addresses, first),
-              u"~ipall~ ~ip~");
+    EXPECT_EQ(app::expand_with(u"[~ipall~]~ip~", false, v, &no_addresses, first), u"[]10.0.0.5");
+    EXPECT_EQ(app::expand_with(u"~ipall~ ~ip~", true, v, &three_addresses, first), u"~ipall~ ~ip~");
 
     std::uint32_t fresh = 0;
     std::u16string twenty = app::expand_with(u"~ipall~", false, v, &many_addresses, fresh);

@@ -28,7 +28,8 @@ TEST(RewriteHtml, WorkedExampleGolden) {
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        Rewritten r = rewrite_copy(folder, read_file(rewrite_fixture("filter_example.html")), c.settings);
+        Rewritten r =
+            rewrite_copy(folder, read_file(rewrite_fixture("filter_example.html")), c.settings);
         EXPECT_EQ(r.bytes, read_file(rewrite_fixture(c.expected_file))) << c.expected_file;
         EXPECT_EQ(r.lines, c.lines);
         EXPECT_TRUE(r.outcome.text_kept);
@@ -195,9 +196,9 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
     const std::string input = head + "<p>&lt;immersive&gt;</p><p>keep me #1</p>" + tail;
     Rewritten r = rewrite_copy(folder, input, html_options());
     EXPECT_EQ(r.bytes, input);
-    EXPECT_EQ(r.lines,
-              (std::vector<std::u16string>{u"...cannot create " + (folder / u"voxtrim.html.tmp") + u"!",
-                                           u"...no triggers found!"}));
+    EXPECT_EQ(r.lines, (std::vector<std::u16string>{
+                           u"...cannot create " + (folder / u"voxtrim.html.tmp") + u"!",
+                           u"...no triggers found!"}));
     EXPECT_TRUE(r.failed);
 }
 

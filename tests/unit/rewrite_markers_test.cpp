@@ -24,7 +24,9 @@ TEST(ScanForMarkers, Cases) {
     };
     const std::string start = "&lt;&lt; immersive &gt;&gt;";
     const std::string end = "&lt;&lt; endimmersive &gt;&gt;";
-    const std::string grosse = "Gr\xC3\x96\xC3\x9F" "e";            // GrÖße
+    const std::string grosse =
+        "Gr\xC3\x96\xC3\x9F"
+        "e";                                                                        // GrÖße
     const std::string privet = "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2";  // ПРИВЕТ
     const std::string emoji = "\xF0\x9F\x98\x80";
     // clang-format off
@@ -88,8 +90,8 @@ TEST(ScanForMarkers, EveryMarkerSpelling) {
         for (bool start : {true, false}) {
             std::string marker = spelling;
             marker.replace(marker.find("{}"), 2, start ? "immersive" : "endimmersive");
-            std::string found = util::replace_all_bytes(
-                util::replace_all_bytes(marker, "&lt;", "<"), "&gt;", ">");
+            std::string found =
+                util::replace_all_bytes(util::replace_all_bytes(marker, "&lt;", "<"), "&gt;", ">");
             EXPECT_EQ(scan("<span>" + marker + "</span>", true, u"", !start),
                       (Scan{true, start, found, "<span></span>"}))
                 << marker;

@@ -15,9 +15,7 @@ namespace rewrite_test {
 
 using namespace test_support;
 
-inline fs::path rewrite_fixture(const std::string& name) {
-    return fixture("rewrite/" + name);
-}
+inline fs::path rewrite_fixture(const std::string& name) { return fixture("rewrite/" + name); }
 
 // The typography pass over bytes in memory.
 inline std::string normalized(std::string_view bytes, bool keephash = false) {

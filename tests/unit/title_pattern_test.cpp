@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "util/text.h"
 #include "handoff/title_pattern.h"
+#include "util/text.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ TEST(MatchPattern, Table) {
     for (const PatternCase& c : kCases) {
         EXPECT_EQ(handoff::match_pattern(util::u(c.text), util::u(c.pattern), c.case_mode),
                   c.expected)
-            << "text '" << c.text << "' pattern '" << c.pattern << "' case_mode "
-            << c.case_mode;
+            << "text '" << c.text << "' pattern '" << c.pattern << "' case_mode " << c.case_mode;
     }
 }
 

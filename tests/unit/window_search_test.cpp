@@ -17,9 +17,7 @@ std::vector<FakeWindow> g_windows;
 int g_title_reads = 0;
 
 host::WindowHandle fake_top() { return g_windows.empty() ? 0 : 1; }
-host::WindowHandle fake_next(host::WindowHandle w) {
-    return w < g_windows.size() ? w + 1 : 0;
-}
+host::WindowHandle fake_next(host::WindowHandle w) { return w < g_windows.size() ? w + 1 : 0; }
 // Like the X11 side, hands back the whole title; the search must cut it.
 std::u16string fake_title(host::WindowHandle w, std::size_t) {
     ++g_title_reads;
@@ -68,13 +66,16 @@ TEST(JudgeWindow, ArgumentRules) {
     for (const VerdictCase& c : cases) {
         EXPECT_EQ(handoff::judge_window(c.title, c.window_process, c.pattern, 1, c.process_id),
                   c.expected)
-            << "title '" << std::string(c.title, c.title + std::char_traits<char16_t>::length(c.title))
+            << "title '"
+            << std::string(c.title, c.title + std::char_traits<char16_t>::length(c.title))
             << "' process " << c.window_process << " wanted " << c.process_id;
     }
 }
 
 TEST(FindWindow, TopmostMatchWinsAndIsReported) {
-    g_windows = {{u"Terminal", 7}, {u"My voxtrim page", 8}, {u"VOXTRIM - Browser", 9},
+    g_windows = {{u"Terminal", 7},
+                 {u"My voxtrim page", 8},
+                 {u"VOXTRIM - Browser", 9},
                  {u"voxtrim.html", 10}};
     handoff::FoundWindow found;
     ASSERT_TRUE(search(u"voxtrim*", 0, &found));
