@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,56 @@ TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
     ASSERT_EQ(chdir(ours), 0);
     EXPECT_TRUE(started);
     EXPECT_EQ(read("sub/ran.txt"), folder_ + "sub\n");
+}
+
+// pandoc gets a time limit: a program that ends in time is simply waited
+// for; one that does not is ended together with everything it started.
+TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {
+    host::TimeLimit in_time{5};
+    ASSERT_TRUE(host::run_program(u"/bin/sh", {{u"-c"}, {u"sleep 0.2; echo done > out.txt"}},
+                                  util::from_utf8(folder_), in_time));
+    EXPECT_FALSE(in_time.expired);
+    EXPECT_EQ(read("out.txt"), "done\n");
+
+    host::TimeLimit limit{1};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host::run_program(u"/bin/sh",
+                                  {{u"-c"}, {u"sleep 30 & echo $! > helper.txt; sleep 30"}},
+                                  util::from_utf8(folder_), limit));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(limit.expired);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    const pid_t helper = std::atoi(read("helper.txt").c_str());
+    ASSERT_GT(helper, 0);
+    // The helper was a grandchild: gone, or at most a zombie for init.
+    std::ifstream state("/proc/" + std::to_string(helper) + "/stat");
+    std::string pid, name, status;
+    state >> pid >> name >> status;
+    EXPECT_TRUE(!state || status == "Z") << "the helper still runs: " << status;
+}
+
+// A Ctrl+C while voxtrim waits for pandoc reaches only voxtrim's own
+// process group: voxtrim ends the program's group before it goes itself.
+TEST_F(RunProgram, AnInterruptWhileWaitingEndsTheProgramToo) {
+    const pid_t us = fork();
+    ASSERT_GE(us, 0);
+    if (us == 0) {
+        host::TimeLimit limit{60};
+        host::run_program(u"/bin/sh", {{u"-c"}, {u"echo $$ > child.txt; sleep 30"}},
+                          util::from_utf8(folder_), limit);
+        _exit(0);
+    }
+    ASSERT_TRUE(appears("child.txt"));
+    const pid_t child = std::atoi(read("child.txt").c_str());
+    ASSERT_GT(child, 0);
+    kill(us, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(us, &status, 0), us);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    std::ifstream state("/proc/" + std::to_string(child) + "/stat");
+    std::string pid, name, run_state;
+    state >> pid >> name >> run_state;
+    EXPECT_TRUE(!state || run_state == "Z") << "the program still runs: " << run_state;
 }
 
 }  // namespace
