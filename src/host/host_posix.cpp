@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -63,6 +64,9 @@ void write_line(const std::u16string& text) {
 }
 
 bool read_line() {
+    // Keys typed into a terminal before the question was asked must not
+    // answer it.
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
     // Byte by byte past stdio, which would buffer up (and so take away from
     // the next reader of a pipe) much more than the one line.
     bool got_any = false;

@@ -160,7 +160,11 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
 bool delete_file(const std::u16string& name) {
     if (name.empty()) return false;
     const std::wstring path = file_path(name);
-    return patiently(path, [&] { return DeleteFileW(path.c_str()) != 0; });
+    if (!patiently(path, [&] { return DeleteFileW(path.c_str()) != 0; })) return false;
+    // The name is gone, or its delete is pending until the last holder
+    // closes it, which denies even its attributes. Wine reports success
+    // for a file that its host system would not unlink, and leaves it.
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 void make_plain_file(const std::u16string& name) {

@@ -12,6 +12,7 @@ namespace {
 
 // Waits for the process, for no longer than `limit` allows; a process that
 // outlives it is ended, and is gone (its files closed) when this returns.
+// Only the process itself: pandoc.exe starts no others.
 void wait_for(HANDLE process, TimeLimit* limit) {
     if (!limit || limit->seconds <= 0) {
         WaitForSingleObject(process, INFINITE);
@@ -23,7 +24,9 @@ void wait_for(HANDLE process, TimeLimit* limit) {
         static_cast<DWORD>(limit->seconds) < longest ? static_cast<DWORD>(limit->seconds) : longest;
     if (WaitForSingleObject(process, seconds * 1000u) != WAIT_TIMEOUT) return;
     TerminateProcess(process, 1);
-    WaitForSingleObject(process, INFINITE);
+    // Ending takes a moment; a process that cannot be ended must not
+    // hang us after all.
+    WaitForSingleObject(process, 10000);
     limit->expired = true;
 }
 

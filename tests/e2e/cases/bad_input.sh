@@ -405,7 +405,7 @@ page.html|no|-html page.html|...processing page.html...;...could not copy page.h
 voxtrim.html|read|-html page.html -cleanup|...could not delete voxtrim.html!;...processing page.html...;...could not copy page.html to voxtrim.html!
 voxtrim.html.tmp|no|-html page.html|...processing page.html...;...cannot create voxtrim.html.tmp!;...no triggers found!;...done
 export.zip|no|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...could not open archive @export.zip: Failed to open '@export.zip'!
-export.zip|read|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...processing...;...found << immersive >>;...found << endimmersive >>;...done;...clean up - delete @export.zip
+export.zip|read|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...processing...;...found << immersive >>;...found << endimmersive >>;...done;...could not delete @export.zip!
 TABLE
 
   case_begin "held by another program: the markdown scratch file"
