@@ -125,7 +125,7 @@ bool WriterSlot::close() {
         return !failed_;
     }
     flush();
-    if (file_ != host::no_file) host::close_file(file_);
+    if (file_ != host::no_file && !host::close_written(file_)) failed_ = true;
     file_ = host::no_file;
     target_ = nullptr;
     return !failed_;
