@@ -329,13 +329,13 @@ expect_browser_line "held: none" .earlier.log
 # page ($2), the browser the stand-in; its options stay. Any other command
 # in them fails the case: they need no other tool.
 example_batch() {
-  local line word
+  local line word text=""
   while IFS= read -r line; do
     case $line in
       voxtrim\ *)
         local out=("\"$(program_path "$BIN")\"") skip=0
         for word in ${line%$'\r'}; do
-          if [ "$skip" -eq 1 ]; then skip=0; continue; fi
+          if [ "$skip" -eq 1 ]; then skip=0 && continue; fi
           case $word in
             voxtrim) ;;
             -gdocs | -word) out+=(-html "$2") && skip=1 ;;
@@ -343,12 +343,13 @@ example_batch() {
             *) out+=("$word") ;;
           esac
         done
-        printf '%s\r\n' "${out[*]}"
+        text+="${out[*]}"$'\r\n'
         ;;
-      @echo\ off* | rem\ * | '' | $'\r') printf '%s\n' "$line" ;;
+      @echo\ off* | rem\ * | '' | $'\r') text+="$line"$'\n' ;;
       *) fail "$1 runs something besides voxtrim: $line" ;;
     esac
-  done <"$HERE/../../examples/$1" >"$3"
+  done <"$HERE/../../examples/$1"
+  printf '%s' "$text" >"$3"
 }
 
 if [ "$WINE" -eq 1 ]; then
