@@ -139,6 +139,7 @@ int show(const test_window::Settings& s) {
         test_window::log_line(s, "no window");
         return 1;
     }
+    // Topmost: ahead of this window and of every window opened later.
     const std::vector<HWND> hidden = open_hidden(s.hidden);
     test_window::log_line(s, "shown");
     test_window::log_time(s, "shown");

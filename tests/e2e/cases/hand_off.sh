@@ -80,7 +80,7 @@ open_earlier_window() {
   local tries=0
   until grep -qx shown "$WORK/.earlier.log" 2>/dev/null; do
     tries=$((tries + 1))
-    [ "$tries" -gt 200 ] && { fail "the earlier window did not open"; return; }
+    [ "$tries" -gt 600 ] && { fail "the earlier window did not open"; return; }
     sleep 0.05
   done
 }
@@ -289,10 +289,18 @@ stop_stand_ins
 
 case_begin "hidden windows ahead of the browser's do not use up the window cap"
 marked_page story.html
-(export VOXTRIM_TEST_HIDDEN=600 && browse "voxtrim.html - Browser" 0 -html story.html \
-  -edge "$EDGE" -nowait && exit "$RC")
-RC=$?
-OUT="$WORK/.stdout"
+# 600 hidden windows above the browser's: under Windows topmost ones, which
+# a program of the desktop has opened before (they take Wine a few seconds);
+# under X11 the browser's own, made after its window and so above it.
+if [ "$WINE" -eq 1 ]; then
+  open_earlier_window "Desktop" VOXTRIM_TEST_HIDDEN=600
+  browse "voxtrim.html - Browser" 0 -html story.html -edge "$EDGE" -nowait
+else
+  (export VOXTRIM_TEST_HIDDEN=600 && browse "voxtrim.html - Browser" 0 -html story.html \
+    -edge "$EDGE" -nowait && exit "$RC")
+  RC=$?
+  OUT="$WORK/.stdout"
+fi
 expect_rc 0
 expect_hand_off story.html "...done"
 stop_stand_ins
