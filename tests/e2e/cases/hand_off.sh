@@ -332,6 +332,42 @@ stop_stand_ins
 expect_browser_line "held: none"
 expect_browser_line "held: none" .earlier.log
 
+# With a window manager the window is activated through it (_NET_ACTIVE_WINDOW).
+# Openbox gives the focus to each new window, here the browser's, which
+# shows nothing of the page: the key must still land in the earlier window,
+# which the browser retitles.
+if [ "$WINE" -eq 0 ] && command -v openbox >/dev/null && command -v Xvfb >/dev/null; then
+  case_begin "-readaloud with a window manager: activated through it, the key lands there"
+  marked_page story.html
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>.display >/dev/null 2>&1 &
+  xvfb_pid=$!
+  tries=0
+  until [ -s .display ] || [ "$tries" -gt 100 ]; do sleep 0.05 && tries=$((tries + 1)); done
+  (
+    export DISPLAY=:$(cat .display)
+    openbox >/dev/null 2>&1 &
+    echo $! >.openbox.pid
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+      [ "$tries" -gt 100 ]; do sleep 0.05 && tries=$((tries + 1)); done
+    open_earlier_window "voxtrim.html - Browser" \
+      "VOXTRIM_TEST_RETITLE=500:voxtrim.html and 1 more page - Browser" \
+      "VOXTRIM_TEST_RETITLE_AFTER=$(native_path .browser.log)"
+    browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -readaloud -nowait
+    stop_stand_ins
+    exit "$RC"
+  )
+  RC=$?
+  OUT="$WORK/.stdout"
+  expect_rc 0
+  expect_hand_off story.html "...read-aloud key sent" "...done"
+  [ "$(log_count "key u control shift$" .earlier.log)" = 1 ] ||
+    fail "Ctrl+Shift+U did not arrive once in the retitled window"
+  [ "$(log_count "key ")" = 0 ] || fail "the window in focus before got keys"
+  kill "$(cat .openbox.pid)" "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
+
 # The batch files of examples/ under Wine's cmd, as they stand but for their
 # voxtrim line: the program is the one under test, the source this case's
 # page ($2), the browser the stand-in; its options stay. Any other command
