@@ -27,8 +27,12 @@ constexpr PollTiming read_aloud_polls{50, 100};
 // Edge's read-aloud key is Control+Shift+this.
 constexpr char read_aloud_letter = 'u';
 
-// The windows that match edge_window_pattern now, top first.
+// The platform's side of the hand-off: the windows that match
+// edge_window_pattern now (top first), a window's title as the search reads
+// it, and Control+Shift+read_aloud_letter pressed into the window in front.
 WindowSightings edge_windows();
+std::u16string current_title(host::WindowHandle window);
+bool press_read_aloud_key();
 
 // What the hand-off needs from the platform; tests put their own in.
 struct HandOffServices {
@@ -41,8 +45,6 @@ struct HandOffServices {
     bool (*bring_to_front)(host::WindowHandle window);
     bool (*press_read_aloud_key)();
 };
-std::u16string current_title(host::WindowHandle window);
-bool press_read_aloud_key();
 inline constexpr HandOffServices host_hand_off{host::run_program,    host::delay,
                                                edge_windows,         current_title,
                                                host::bring_to_front, press_read_aloud_key};
