@@ -94,8 +94,7 @@ const char* const help_lines[] = {
     "  - voxtrim waits for a new Edge window, or for an open one whose title changes, up to 5 "
     "seconds",
     "  - an Edge window left from an earlier run counts only at the end of the wait, when its "
-    "title "
-    "never changes",
+    "title never changes",
     "  - it brings that window to the front and presses Ctrl+Shift+U, Edge's read-aloud key",
     "  - keys still held down (by the keypad app) are released first, so that only Ctrl+Shift+U "
     "arrives",
@@ -209,8 +208,7 @@ const char* const help_lines[] = {
     "Summary:",
     "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
-    "[-trigger "
-    "\"<text>\"] [-wait|-nowait] [-markdown]",
+    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown]",
     "  with <path> = "
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
 };
