@@ -18,6 +18,7 @@ struct RunSettings {
     std::u16string pandoc_path;
     std::u16string edge_path;
     bool use_edge = false;
+    bool read_aloud = false;  // press Edge's read-aloud key once its window is up
     bool use_markers = true;
     bool emdash = false;
     bool keephash = false;

@@ -125,13 +125,17 @@ struct ProgramArgument {
     std::u16string text;
     bool quoted = false;
 };
+// What became of a start: `started`, or the platform's reason why not.
+struct ProgramRun {
+    bool started = false;
+    std::u16string failure;  // "Permission denied", ...; empty once started
+};
 // Starts a program with no console of its own. With `wait`, returns when it
 // has ended; without, the child runs on after voxtrim exits and leaves no
-// zombie. `working_folder` empty: the current folder. False when it could
-// not be started.
+// zombie. `working_folder` empty: the current folder.
 // The Windows command line is built by windows_command_line (win32_command_line.h).
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, bool wait);
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait);
 
 // ---- Top-level windows ---------------------------------------------------
 // Windows in Z order, topmost first; 0 means none. The walk asks for the top
@@ -143,6 +147,18 @@ WindowHandle next_window(WindowHandle window);
 std::u16string window_title(WindowHandle window, std::size_t max_units);
 // The id of the process that created the window; 0 when unknown.
 std::uint32_t window_process(WindowHandle window);
+// False for a window the user cannot see: hidden (Windows) or not viewable
+// (X11: unmapped, or inside an unmapped parent).
+bool window_visible(WindowHandle window);
+
+// ---- Keyboard ------------------------------------------------------------
+// Makes the window the one in front with the keyboard focus, and waits a
+// moment for that to take effect. True only when it is in front afterwards.
+bool bring_to_front(WindowHandle window);
+// Presses Ctrl+Shift+`letter` (a to z) into the window in front. Modifier
+// keys that are down (a keypad app may still hold one) are let go first, and
+// none is left down afterwards. False when the platform refused the input.
+bool press_control_shift(char letter);
 
 // ---- Case mapping --------------------------------------------------------
 // The platform's own mapping, one UTF-16 unit at a time.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ std::string absolute_program(const std::u16string& program) {
     setsid();
     pid_t pid = fork();
     if (pid == 0) exec_child(launch);
+    if (pid < 0) {
+        int error = errno;
+        (void)!write(launch.report, &error, sizeof error);
+    }
     _exit(pid < 0 ? 127 : 0);
 }
 
@@ -73,21 +78,24 @@ void reap(pid_t pid) {
     }
 }
 
-// True when the child reached exec: the pipe closes on exec without a word.
-bool exec_succeeded(int read_end) {
+// 0 when the child reached exec: the pipe closes on exec without a word.
+// Otherwise the errno of its chdir or exec.
+int exec_error(int read_end) {
     int error = 0;
     ssize_t got;
     do {
         got = read(read_end, &error, sizeof error);
     } while (got < 0 && errno == EINTR);
     close(read_end);
-    return got == 0;
+    return got == 0 ? 0 : error;
 }
+
+ProgramRun failed(int error) { return {false, util::from_utf8(std::strerror(error))}; }
 
 }  // namespace
 
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, bool wait) {
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait) {
     Launch launch;
     launch.program = absolute_program(program);
     launch.arguments.push_back(launch.program);
@@ -100,7 +108,7 @@ bool run_program(const std::u16string& program, const std::vector<ProgramArgumen
     launch.detach = !wait;
 
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    if (pipe2(report, O_CLOEXEC) != 0) return failed(errno);
     launch.report = report[1];
     const pid_t pid = fork();
     if (pid == 0) {
@@ -110,13 +118,14 @@ bool run_program(const std::u16string& program, const std::vector<ProgramArgumen
     }
     close(report[1]);
     if (pid < 0) {
+        const int error = errno;
         close(report[0]);
-        return false;
+        return failed(error);
     }
     if (!wait) reap(pid);
-    const bool started = exec_succeeded(report[0]);
+    const int error = exec_error(report[0]);
     if (wait) reap(pid);
-    return started;
+    return error ? failed(error) : ProgramRun{true, {}};
 }
 
 }  // namespace host
