@@ -10,3 +10,13 @@ build/bench/bench/voxtrim_bench build/bench/data
 # The folder sources: needs the program itself, pandoc and python3.
 cmake --build --preset bench --target voxtrim voxtrim_intake_bench
 build/bench/bench/voxtrim_intake_bench build/bench/voxtrim build/bench/data/intake
+
+# The hand-off with -readaloud: needs an X display, Xvfb's when there is none.
+cmake --build --preset bench --target voxtrim voxtrim_hand_off_bench bench_test_window
+hand_off=(build/bench/bench/voxtrim_hand_off_bench build/bench/voxtrim
+  build/bench/bench/bench_test_window build/bench/data)
+if [ -n "${DISPLAY:-}" ]; then
+  "${hand_off[@]}"
+else
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${hand_off[@]}"
+fi

@@ -1,8 +1,4 @@
 @echo off
 rem Started from a macro keypad right after the keypad script has asked Google Docs
 rem for a "Web page (.html, zipped)" download.
-voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~
-if errorlevel 1 goto end
-rem The Edge window is up: start reading aloud (Ctrl+Shift+U).
-sendkeys 500 "^+u"
-:end
+voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud

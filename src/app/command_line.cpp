@@ -51,6 +51,8 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.use_edge = true;
         std::u16string value = reader.next_argument();
         if (value != default_word) s.edge_path = expand(value);
+    } else if (word == u"readaloud") {
+        s.read_aloud = true;
     } else if (word == u"pandoc") {
         std::u16string value = reader.next_argument();
         if (value != default_word) s.pandoc_path = expand(value);

@@ -64,6 +64,8 @@ const char* const help_lines[] = {
     "@pandoc ~default~",
     "  -edge <path+file> - triggers the use of edge and specifies path to edge",
     "@edge ~default~",
+    "  -readaloud        - with -edge: once the Edge window is up, press Ctrl+Shift+U (read aloud) "
+    "in it",
     "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
     "younger than 20 seconds)",
     "  -cleanup          - remove old .zip file and other remains",
@@ -87,6 +89,18 @@ const char* const help_lines[] = {
     "  - it does not support -trigger: use the markers << immersive >> and << endimmersive >>",
     "  - it works for Word sources only, that is only -word together with -markdown",
     "  - example: voxtrim -word d:\\documents\\novel\\ -markdown",
+    "",
+    "Note on -readaloud:",
+    "  - voxtrim waits for a new Edge window, or for an open one whose title changes, up to 5 "
+    "seconds",
+    "  - an Edge window left from an earlier run counts only at the end of the wait, when its "
+    "title never changes",
+    "  - it brings that window to the front and presses Ctrl+Shift+U, Edge's read-aloud key",
+    "  - keys still held down (by the keypad app) are released first, so that only Ctrl+Shift+U "
+    "arrives",
+    "  - return value 1 when the window does not come to the front: the batch file can then press "
+    "the key its own way",
+    "  - example: voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud",
     "",
     "Note on options ('option flag enforced' error message):",
     "  - if any option is preceeded by a dash, then ALL options need to be preceeded by a dash!",
@@ -117,7 +131,7 @@ const char* const help_lines[] = {
     "  x - not yet implemented",
     "",
     "Return values:",
-    "  0 - Edge was opened",
+    "  0 - Edge was opened (with -readaloud: and the read-aloud key was sent)",
     "  1 - Edge was not opened",
     "",
     "Call made to pandoc.exe using docx to html (default):",
@@ -154,10 +168,7 @@ const char* const help_lines[] = {
     "",
     "Usage - batch file for Google Docs (gdocs.bat), started from a macro keypad:",
     "  @echo off",
-    "  voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~",
-    "  if errorlevel 1 goto end",
-    "  sendkeys 500 \"^+u\"",
-    "  :end",
+    "  voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud",
     "",
     "Usage - macro keypad script for Google Docs (document has the focus):",
     "  press Alt+Shift+F, wait 500 ms, press Alt+Shift+D, wait 500 ms, press Alt+Shift+H,",
@@ -165,10 +176,7 @@ const char* const help_lines[] = {
     "",
     "Usage - batch file for Word (word.bat), started from a macro keypad:",
     "  @echo off",
-    "  voxtrim -word d:\\documents\\novel\\ -mdash -edge ~default~ -anytime",
-    "  if errorlevel 1 goto end",
-    "  sendkeys 500 \"^+u\"",
-    "  :end",
+    "  voxtrim -word d:\\documents\\novel\\ -mdash -edge ~default~ -anytime -readaloud",
     "",
     "Usage - macro keypad script for Word (document has the focus):",
     "  press Alt+F, wait 500 ms, press S, wait 500 ms, start word.bat",
@@ -185,7 +193,7 @@ const char* const help_lines[] = {
     "",
     "Suggested tools:",
     "  Microsoft Edge    - required, it does the speaking",
-    "  a key-sending tool - sends Ctrl+Shift+U to Edge to start reading aloud",
+    "  a key-sending tool - sends Ctrl+Shift+U to a browser, where -readaloud does not serve",
     "  pandoc            - required for Word sources",
     "  a macro keypad app - turns an old phone or tablet into a keypad",
     "  tar               - the unpacker built into Windows",
@@ -195,12 +203,12 @@ const char* const help_lines[] = {
     "",
     "See also:",
     "  the section \"Proofreading with a macro keypad\" in README.md, which shows how to",
-    "  automate proofreading with voxtrim, a macro keypad and a key-sending tool",
+    "  automate proofreading with voxtrim and a macro keypad",
     "",
     "Summary:",
     "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
-    "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-trigger "
-    "\"<text>\"] [-wait|-nowait] [-markdown]",
+    "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
+    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown]",
     "  with <path> = "
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
 };

@@ -14,9 +14,9 @@ bool is_folder(const std::u16string& name) { return host::file_size(name) == -2;
 
 void hand_off(const RunSettings& s, RunState& state, util::Reporter& report) {
     const handoff::HandOffOutcome outcome =
-        handoff::hand_off_to_edge({s.edge_path, state.work_file}, report);
+        handoff::hand_off_to_edge({s.edge_path, state.work_file, s.read_aloud}, report);
     state.window_found = outcome.window_found;
-    state.exit_code = outcome.window_found ? 0 : 1;
+    state.exit_code = outcome.succeeded ? 0 : 1;
 }
 
 }  // namespace
@@ -44,6 +44,7 @@ void validate(RunSettings& s, util::Reporter& report) {
     if (s.use_edge && !host::file_exists(s.edge_path)) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
+    if (s.read_aloud && !s.use_edge) report.fail(u"...-readaloud needs -edge!");
 }
 
 void clean_up_before(const RunSettings& s, RunState& state, util::Reporter& report) {

@@ -7,7 +7,7 @@
 
 namespace app {
 
-// The five validation checks, all of them, in order. Completes the pandoc
+// The validation checks, all of them, in order. Completes the pandoc
 // path of a word source that names a folder.
 void validate(RunSettings& settings, util::Reporter& report);
 

@@ -20,6 +20,7 @@ struct RunSettings {
     int pandoc_seconds = intake::default_pandoc_seconds;  // VOXTRIM_PANDOC_SECONDS
     std::u16string edge_path;
     bool use_edge = false;
+    bool read_aloud = false;  // press Edge's read-aloud key once its window is up
     bool use_markers = true;
     bool emdash = false;
     bool keephash = false;

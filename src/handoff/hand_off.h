@@ -1,10 +1,12 @@
-// The last step of a run: open the working file in the browser and wait for
-// its window, so that a calling batch file can tell from the exit code.
+// The last step of a run: open the working file in the browser, wait for a
+// window that shows it, and on request press the read-aloud key in it, so
+// that a calling batch file can tell from the exit code.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "handoff/fresh_window.h"
 #include "host/host.h"
 #include "util/reporter.h"
 
@@ -12,35 +14,59 @@ namespace handoff {
 
 // The browser window's title begins with this, in any letter case.
 inline const std::u16string edge_window_pattern = u"voxtrim*";
-constexpr int edge_polls = 5;
-constexpr int edge_poll_pause_ms = 1000;
 
-// True when a top-level window of any process matches edge_window_pattern.
-bool edge_window_seen();
+// How often the window is looked for, each look after a pause. Pressing the
+// key is worth the quicker looks, within the same five seconds.
+struct PollTiming {
+    int polls;
+    int pause_ms;
+};
+constexpr PollTiming edge_polls{5, 1000};
+constexpr PollTiming read_aloud_polls{50, 100};
+
+// Edge's read-aloud key is Control+Shift+this.
+constexpr char read_aloud_letter = 'u';
+
+// The platform's side of the hand-off: the windows that match
+// edge_window_pattern now (top first), a window's title as the search reads
+// it, and Control+Shift+read_aloud_letter pressed into the window in front.
+WindowSightings edge_windows();
+std::u16string current_title(host::WindowHandle window);
+bool press_read_aloud_key();
 
 // What the hand-off needs from the platform; tests put their own in.
 struct HandOffServices {
-    bool (*run_program)(const std::u16string& program,
-                        const std::vector<host::ProgramArgument>& arguments,
-                        const std::u16string& working_folder, bool wait);
+    host::ProgramRun (*run_program)(const std::u16string& program,
+                                    const std::vector<host::ProgramArgument>& arguments,
+                                    const std::u16string& working_folder, bool wait);
     void (*delay)(int milliseconds);
-    bool (*window_seen)();
+    WindowSightings (*windows)();
+    std::u16string (*title)(host::WindowHandle window);
+    bool (*bring_to_front)(host::WindowHandle window);
+    bool (*press_read_aloud_key)();
 };
-inline constexpr HandOffServices host_hand_off{host::run_program, host::delay, edge_window_seen};
+inline constexpr HandOffServices host_hand_off{host::run_program,    host::delay,
+                                               edge_windows,         current_title,
+                                               host::bring_to_front, press_read_aloud_key};
 
 struct HandOffOptions {
     std::u16string browser;    // the program to start
     std::u16string work_file;  // the page it is started on
+    bool read_aloud = false;   // press the read-aloud key in its window
 };
 
 struct HandOffOutcome {
     bool window_found = false;
+    bool succeeded = false;  // "...done": the exit code may be 0
 };
 
-// Starts the browser on the working file (its full path, quoted as one
-// argument, started in its folder, not waited for), then polls for the
-// window up to edge_polls times, each after a pause. Found: "...done". Not
-// found: "...Edge window not found!", a failure.
+// Notes the windows that match already, starts the browser on the working
+// file (its full path, quoted as one argument, started in its folder, not
+// waited for), then polls for a window that is new or retitled (see
+// pick_window). With `read_aloud`, waits for its title to settle, brings it
+// to the front and presses the read-aloud key in it. Every failure is
+// reported as one: a start that the platform refused, no window, a window
+// that would not come to the front, a key that could not be sent.
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
                                 const HandOffServices& services = host_hand_off);
 

@@ -4,16 +4,37 @@
 
 namespace handoff {
 
-namespace {
-
-// The title as a fixed buffer would hold it: cut to its limit and ending at
-// the first zero unit.
-std::u16string read_title(const WindowSource& windows, host::WindowHandle window) {
+std::u16string read_title(host::WindowHandle window, const WindowSource& windows) {
+    // Cut as a fixed buffer would hold it: to its limit, and at the first
+    // zero unit.
     std::u16string title = windows.title(window, window_title_units);
     if (title.size() > window_title_units) title.resize(window_title_units);
     const std::size_t zero = title.find(u'\0');
     if (zero != std::u16string::npos) title.resize(zero);
     return title;
+}
+
+namespace {
+
+// Walks from the topmost window down, handing each one that `judge_window`
+// accepts to `take`, which says whether to go on.
+template <typename Take>
+void walk(const std::u16string& pattern, int case_mode, std::int64_t process_id,
+          const WindowSource& windows, Take take) {
+    int visible = 0;
+    int walked = 0;
+    for (host::WindowHandle window = windows.top(); window != 0 && ++walked <= window_walk_limit;
+         window = windows.next(window)) {
+        std::u16string title = read_title(window, windows);
+        const std::uint32_t process = windows.process(window);
+        if (windows.visible(window) && ++visible > window_search_cap) break;
+        const WindowVerdict verdict = judge_window(title, process, pattern, case_mode, process_id);
+        if (verdict == WindowVerdict::stop) break;
+        if (verdict == WindowVerdict::found &&
+            !take(FoundWindow{window, process, std::move(title)})) {
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -35,20 +56,22 @@ WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_pro
 bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
                  FoundWindow* found, const WindowSource& windows) {
     FoundWindow result;
-    int count = 0;
-    for (host::WindowHandle window = windows.top(); window != 0; window = windows.next(window)) {
-        std::u16string title = read_title(windows, window);
-        const std::uint32_t process = windows.process(window);
-        if (++count > window_search_cap) break;
-        const WindowVerdict verdict = judge_window(title, process, pattern, case_mode, process_id);
-        if (verdict == WindowVerdict::stop) break;
-        if (verdict == WindowVerdict::found) {
-            result = FoundWindow{window, process, std::move(title)};
-            break;
-        }
-    }
+    walk(pattern, case_mode, process_id, windows, [&result](FoundWindow window) {
+        result = std::move(window);
+        return false;
+    });
     if (found) *found = result;
     return result.window != 0;
+}
+
+std::vector<FoundWindow> find_windows(const std::u16string& pattern, int case_mode,
+                                      std::int64_t process_id, const WindowSource& windows) {
+    std::vector<FoundWindow> all;
+    walk(pattern, case_mode, process_id, windows, [&all](FoundWindow window) {
+        all.push_back(std::move(window));
+        return true;
+    });
+    return all;
 }
 
 }  // namespace handoff

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -12,8 +13,13 @@ namespace handoff {
 // At most this many title units take part in matching (a 512-unit buffer
 // with its terminating zero).
 constexpr std::size_t window_title_units = 511;
-// One search looks at no more windows than this.
+// One search looks at no more visible windows than this. Hidden ones do not
+// count: a desktop holds hundreds of them (tooltips, input methods, tray
+// icons), many ahead of the browser's window.
 constexpr int window_search_cap = 500;
+// No desktop holds more windows than this (Windows' handle table has room
+// for 65,536); a walk that gets this far is going round in circles.
+constexpr int window_walk_limit = 65536;
 
 // Where the walk gets its windows from: the host's desktop, or a list that a
 // test makes up.
@@ -22,9 +28,10 @@ struct WindowSource {
     host::WindowHandle (*next)(host::WindowHandle window);
     std::u16string (*title)(host::WindowHandle window, std::size_t max_units);
     std::uint32_t (*process)(host::WindowHandle window);
+    bool (*visible)(host::WindowHandle window);
 };
 inline constexpr WindowSource host_windows{host::top_window, host::next_window, host::window_title,
-                                           host::window_process};
+                                           host::window_process, host::window_visible};
 
 // What one window means to the walk.
 enum class WindowVerdict { pass_over, found, stop };
@@ -43,9 +50,18 @@ struct FoundWindow {
 };
 
 // Walks the windows from the topmost down and stops at the first one that
-// `judge_window` accepts, looking at no more than `window_search_cap` of them.
-// True when a window was found; `found` (when given) describes it.
+// `judge_window` accepts, looking at no more than `window_search_cap`
+// visible ones. True when a window was found; `found` (when given)
+// describes it.
 bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
                  FoundWindow* found = nullptr, const WindowSource& windows = host_windows);
+
+// The same walk, to its end or its cap: every window it accepts, top first.
+std::vector<FoundWindow> find_windows(const std::u16string& pattern, int case_mode,
+                                      std::int64_t process_id,
+                                      const WindowSource& windows = host_windows);
+
+// The title of one window as the walk reads it.
+std::u16string read_title(host::WindowHandle window, const WindowSource& windows = host_windows);
 
 }  // namespace handoff

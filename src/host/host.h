@@ -81,14 +81,23 @@ bool same_file(const std::u16string& a, const std::u16string& b);
 using FileHandle = std::intptr_t;
 constexpr FileHandle no_file = -1;
 FileHandle open_for_reading(const std::u16string& name);
-// Creates or empties the file for writing. When that fails, a second try
-// opens an existing file for writing only and truncates it.
+// Opens the file for writing (and reading), creating it when it is missing;
+// when that fails, a second try opens an existing file for writing only.
+// Writing starts at its beginning; what the file held before is cut off by
+// close_written, so that the file then holds exactly the bytes written. The
+// old bytes are overwritten in place rather than dropped first: emptying a
+// large file and filling it again costs the system far more, and nobody
+// can see the file in between, since it is held without sharing.
 FileHandle create_for_writing(const std::u16string& name);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
 // True when every byte was written.
 bool write_bytes(FileHandle file, const void* data, std::size_t size);
+// Closes a file from open_for_reading.
 void close_file(FileHandle file);
+// Ends a file from create_for_writing after the bytes written and closes
+// it. False when the file could not be ended or closed.
+bool close_written(FileHandle file);
 
 // ---- Time ----------------------------------------------------------------
 // Local date and time as whole seconds since 1970-01-01 00:00:00, reading the
@@ -146,6 +155,11 @@ struct ProgramArgument {
     std::u16string text;
     bool quoted = false;
 };
+// What became of a start: `started`, or the platform's reason why not.
+struct ProgramRun {
+    bool started = false;
+    std::u16string failure;  // "Permission denied", ...; empty once started
+};
 // How long run_program waits for a program; 0 seconds: no limit. When the
 // time is up the program is ended (on POSIX with everything it started: it
 // runs in a process group of its own) and `expired` is set.
@@ -155,15 +169,15 @@ struct TimeLimit {
 };
 // Starts a program with no console of its own. With `wait`, returns when it
 // has ended; without, the child runs on after voxtrim exits and leaves no
-// zombie. `working_folder` empty: the current folder. False when it could
-// not be started. On Windows, a program waited for by a voxtrim that has
-// no console window gets none either (no window pops up).
+// zombie. `working_folder` empty: the current folder. On Windows, a program
+// waited for by a voxtrim that has no console window gets none either (no
+// window pops up).
 // The Windows command line is built by windows_command_line (win32_command_line.h).
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, bool wait);
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait);
 // The same with `wait`, but for no longer than `limit` allows.
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, TimeLimit& limit);
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, TimeLimit& limit);
 
 // ---- Top-level windows ---------------------------------------------------
 // Windows in Z order, topmost first; 0 means none. The walk asks for the top
@@ -175,6 +189,18 @@ WindowHandle next_window(WindowHandle window);
 std::u16string window_title(WindowHandle window, std::size_t max_units);
 // The id of the process that created the window; 0 when unknown.
 std::uint32_t window_process(WindowHandle window);
+// False for a window the user cannot see: hidden (Windows) or not viewable
+// (X11: unmapped, or inside an unmapped parent).
+bool window_visible(WindowHandle window);
+
+// ---- Keyboard ------------------------------------------------------------
+// Makes the window the one in front with the keyboard focus, and waits a
+// moment for that to take effect. True only when it is in front afterwards.
+bool bring_to_front(WindowHandle window);
+// Presses Ctrl+Shift+`letter` (a to z) into the window in front. Modifier
+// keys that are down (a keypad app may still hold one) are let go first, and
+// none is left down afterwards. False when the platform refused the input.
+bool press_control_shift(char letter);
 
 // ---- Case mapping --------------------------------------------------------
 // The platform's own mapping, one UTF-16 unit at a time.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ std::string absolute_program(const std::u16string& program) {
     setsid();
     pid_t pid = fork();
     if (pid == 0) exec_child(launch);
+    if (pid < 0) {
+        int error = errno;
+        (void)!write(launch.report, &error, sizeof error);
+    }
     _exit(pid < 0 ? 127 : 0);
 }
 
@@ -79,16 +84,19 @@ void reap(pid_t pid) {
     }
 }
 
-// True when the child reached exec: the pipe closes on exec without a word.
-bool exec_succeeded(int read_end) {
+// 0 when the child reached exec: the pipe closes on exec without a word.
+// Otherwise the errno of its chdir or exec.
+int exec_error(int read_end) {
     int error = 0;
     ssize_t got;
     do {
         got = read(read_end, &error, sizeof error);
     } while (got < 0 && errno == EINTR);
     close(read_end);
-    return got == 0;
+    return got == 0 ? 0 : error;
 }
+
+ProgramRun failed(int error) { return {false, util::from_utf8(std::strerror(error))}; }
 
 // The signals that end us when the user gives up (Ctrl+C, a closed
 // terminal, kill), and the one that tells of the child's end.
@@ -142,9 +150,9 @@ void wait_limited(pid_t pid, TimeLimit& limit) {
     }
 }
 
-bool start(Launch& launch, bool wait, TimeLimit* limit) {
+ProgramRun start(Launch& launch, bool wait, TimeLimit* limit) {
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    if (pipe2(report, O_CLOEXEC) != 0) return failed(errno);
     launch.report = report[1];
     const pid_t pid = fork();
     if (pid == 0) {
@@ -154,23 +162,24 @@ bool start(Launch& launch, bool wait, TimeLimit* limit) {
     }
     close(report[1]);
     if (pid < 0) {
+        const int error = errno;
         close(report[0]);
-        return false;
+        return failed(error);
     }
     // Set here too, so that the group exists before we might end it.
     if (launch.own_group) setpgid(pid, pid);
     if (!wait) reap(pid);
-    const bool started = exec_succeeded(report[0]);
-    if (wait && limit && started) {
+    const int error = exec_error(report[0]);
+    if (wait && limit && !error) {
         wait_limited(pid, *limit);
     } else if (wait) {
         reap(pid);
     }
-    return started;
+    return error ? failed(error) : ProgramRun{true, {}};
 }
 
-bool run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-         const std::u16string& working_folder, bool wait, TimeLimit* limit) {
+ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+               const std::u16string& working_folder, bool wait, TimeLimit* limit) {
     Launch launch;
     launch.program = absolute_program(program);
     launch.arguments.push_back(launch.program);
@@ -190,20 +199,20 @@ bool run(const std::u16string& program, const std::vector<ProgramArgument>& argu
     // Ctrl+C can slip by unseen; the child gets our own mask back.
     const sigset_t watched = watched_signals();
     sigprocmask(SIG_BLOCK, &watched, &launch.mask);
-    const bool started = start(launch, wait, limit);
+    const ProgramRun started = start(launch, wait, limit);
     sigprocmask(SIG_SETMASK, &launch.mask, nullptr);
     return started;
 }
 
 }  // namespace
 
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, bool wait) {
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait) {
     return run(program, arguments, working_folder, wait, nullptr);
 }
 
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, TimeLimit& limit) {
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, TimeLimit& limit) {
     return run(program, arguments, working_folder, true, &limit);
 }
 

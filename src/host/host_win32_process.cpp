@@ -5,10 +5,29 @@
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/win32_command_line.h"
+#include "util/text.h"
 
 namespace host {
 
 namespace {
+
+// The system's own words for a failed start, as one line without its full
+// stop; "%1" in them stands for the program.
+ProgramRun failed(DWORD error, const std::u16string& program) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string reason = length ? win32::units(text, length) : std::u16string();
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' ||
+                               reason.back() == u' ' || reason.back() == u'.')) {
+        reason.pop_back();
+    }
+    reason = util::replace_all(reason, u"%1", program);
+    if (reason.empty()) reason = u"error " + util::decimal(error);
+    return {false, reason};
+}
 
 // Waits for the process, for no longer than `limit` allows; a process that
 // outlives it is ended, and is gone (its files closed) when this returns.
@@ -30,8 +49,8 @@ void wait_for(HANDLE process, TimeLimit* limit) {
     limit->expired = true;
 }
 
-bool launch(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-            const std::u16string& working_folder, bool wait, TimeLimit* limit) {
+ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                  const std::u16string& working_folder, bool wait, TimeLimit* limit) {
     // CreateProcessW may write into the command line, so it gets a copy.
     std::wstring line = win32::wide(windows_command_line(program, arguments));
     const std::wstring folder = win32::wide(working_folder);
@@ -54,23 +73,23 @@ bool launch(const std::u16string& program, const std::vector<ProgramArgument>& a
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, flags, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        return false;
+        return failed(GetLastError(), program);
     }
     if (wait) wait_for(process.hProcess, limit);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return {true, {}};
 }
 
 }  // namespace
 
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, bool wait) {
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait) {
     return launch(program, arguments, working_folder, wait, nullptr);
 }
 
-bool run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                 const std::u16string& working_folder, TimeLimit& limit) {
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, TimeLimit& limit) {
     return launch(program, arguments, working_folder, true, &limit);
 }
 

@@ -35,4 +35,6 @@ std::uint32_t window_process(WindowHandle window) {
     return process;
 }
 
+bool window_visible(WindowHandle window) { return IsWindowVisible(to_window(window)) != FALSE; }
+
 }  // namespace host

@@ -14,16 +14,20 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/host_x11_internal.h"
 #include "util/text.h"
 
 namespace host {
+
+namespace x11 {
 
 namespace {
 
 // A window may vanish between two calls; its errors are no reason to end.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-// Opened on first use and kept for the run.
+}  // namespace
+
 Display* display() {
     static Display* open = nullptr;
     if (!open) {
@@ -35,8 +39,6 @@ Display* display() {
 
 Atom atom(Display* d, const char* name) { return XInternAtom(d, name, False); }
 
-// A property of 32-bit items (windows, cardinals) as a list, empty when the
-// window has no such property of that type.
 std::vector<unsigned long> long_property(Display* d, Window w, const char* name, Atom type) {
     Atom actual_type = None;
     int format = 0;
@@ -53,6 +55,14 @@ std::vector<unsigned long> long_property(Display* d, Window w, const char* name,
     if (data) XFree(data);
     return items;
 }
+
+}  // namespace x11
+
+namespace {
+
+using x11::atom;
+using x11::display;
+using x11::long_property;
 
 // Top first.
 std::vector<unsigned long> windows_in_order(Display* d) {
@@ -145,6 +155,13 @@ std::uint32_t window_process(WindowHandle window) {
     if (!d || window == 0) return 0;
     const std::vector<unsigned long> pid = long_property(d, window, "_NET_WM_PID", XA_CARDINAL);
     return pid.empty() ? 0 : static_cast<std::uint32_t>(pid[0]);
+}
+
+bool window_visible(WindowHandle window) {
+    Display* d = display();
+    XWindowAttributes attributes{};
+    return d && window != 0 && XGetWindowAttributes(d, window, &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 }  // namespace host

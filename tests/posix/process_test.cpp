@@ -29,7 +29,7 @@ protected:
                std::vector<host::ProgramArgument> extra = {}) {
         std::vector<host::ProgramArgument> arguments = {{u"-c"}, {util::from_utf8(script)}};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return host::run_program(u"/bin/sh", arguments, util::from_utf8(folder), wait);
+        return host::run_program(u"/bin/sh", arguments, util::from_utf8(folder), wait).started;
     }
 
     std::string read(const std::string& name) { return test_support::read_file(folder_ + name); }
@@ -77,21 +77,29 @@ TEST_F(RunProgram, ADetachedChildOutlivesTheCallAndLeavesNoZombie) {
 TEST_F(RunProgram, ProgramsThatCannotStart) {
     const std::string text_file = folder_ + "not-a-program";
     std::ofstream(text_file) << "text\n";
+    const std::string script = folder_ + "no-interpreter.sh";
+    std::ofstream(script) << "just text\n";
+    chmod(script.c_str(), 0755);
     const struct {
         std::u16string program;
         std::string folder;
+        std::u16string reason;
     } cases[] = {
-        {u"/no/such/program", ""},
-        {util::from_utf8(text_file), ""},
-        {u"/bin/sh", folder_ + "missing/"},
+        {u"/no/such/program", "", u"No such file or directory"},
+        {util::from_utf8(text_file), "", u"Permission denied"},
+        {util::from_utf8(script), "", u"Exec format error"},
+        {u"/bin/sh", folder_ + "missing/", u"No such file or directory"},
     };
     for (const auto& c : cases) {
         for (bool wait : {true, false}) {
-            EXPECT_FALSE(
-                host::run_program(c.program, {{u"-c"}, {u"true"}}, util::from_utf8(c.folder), wait))
+            const host::ProgramRun run =
+                host::run_program(c.program, {{u"-c"}, {u"true"}}, util::from_utf8(c.folder), wait);
+            EXPECT_FALSE(run.started)
                 << util::to_utf8(c.program) << " in '" << c.folder << "' wait " << wait;
+            EXPECT_EQ(run.failure, c.reason) << util::to_utf8(c.program) << " wait " << wait;
         }
     }
+    EXPECT_EQ(host::run_program(u"/bin/sh", {{u"-c"}, {u"true"}}, u"", false).failure, u"");
 }
 
 TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
@@ -101,7 +109,7 @@ TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
     char ours[4096];
     ASSERT_NE(getcwd(ours, sizeof ours), nullptr);
     ASSERT_EQ(chdir(folder_.c_str()), 0);
-    const bool started = host::run_program(u"tool.sh", {}, u"sub/", true);
+    const bool started = host::run_program(u"tool.sh", {}, u"sub/", true).started;
     ASSERT_EQ(chdir(ours), 0);
     EXPECT_TRUE(started);
     EXPECT_EQ(read("sub/ran.txt"), folder_ + "sub\n");
@@ -112,7 +120,8 @@ TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
 TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {
     host::TimeLimit in_time{5};
     ASSERT_TRUE(host::run_program(u"/bin/sh", {{u"-c"}, {u"sleep 0.2; echo done > out.txt"}},
-                                  util::from_utf8(folder_), in_time));
+                                  util::from_utf8(folder_), in_time)
+                    .started);
     EXPECT_FALSE(in_time.expired);
     EXPECT_EQ(read("out.txt"), "done\n");
 
@@ -120,7 +129,8 @@ TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(host::run_program(u"/bin/sh",
                                   {{u"-c"}, {u"sleep 30 & echo $! > helper.txt; sleep 30"}},
-                                  util::from_utf8(folder_), limit));
+                                  util::from_utf8(folder_), limit)
+                    .started);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(limit.expired);
     EXPECT_LT(took, std::chrono::seconds(20));

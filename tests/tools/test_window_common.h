@@ -9,9 +9,26 @@
 //   VOXTRIM_TEST_DELAY  milliseconds before the window opens (default 0)
 //   VOXTRIM_TEST_STAY   milliseconds the window stays open (default 20000)
 //   VOXTRIM_TEST_LOG    a file that gets one line per event: "argument: X"
-//                       for each argument, "folder: X", "shown", "closed",
-//                       and "ended" as the program ends, however it ends
+//                       for each argument, "folder: X", "shown",
+//                       "retitled", "key K [control] [shift] [alt]" for each
+//                       key pressed in the window (K: the letter, or the
+//                       platform's name of the key), "closed", "held: ..."
+//                       with the modifier keys still down as it closes
+//                       ("held: none"), and "ended" as the program ends,
+//                       however it ends
 //   VOXTRIM_TEST_STOP   a file whose appearance closes the window at once
+//   VOXTRIM_TEST_RETITLE  "MS:TITLE": MS milliseconds after it opened, the
+//                       window takes the title TITLE
+//   VOXTRIM_TEST_RETITLE_AFTER  a file: the MS count from its appearance
+//                       instead (the log of a browser stand-in that voxtrim
+//                       starts, as Edge retitles its window for a new tab)
+//   VOXTRIM_TEST_HIDDEN a number of hidden top-level windows to open ahead of
+//                       the window, as a real desktop has them
+//   VOXTRIM_TEST_HOLD   "shift", "control" or "alt": that key is pressed (and
+//                       left down) once the window is up, as a keypad app
+//                       that has not let go of its own chord yet
+//   VOXTRIM_TEST_TIMES  a file that gets "shown US", "retitled US" and
+//                       "key US" lines, US being microseconds since 1970
 #pragma once
 
 #include <chrono>
@@ -29,6 +46,12 @@ struct Settings {
     int stay_ms = 20000;
     std::string log_path;
     std::string stop_path;
+    int retitle_ms = -1;  // -1: never
+    std::string new_title;
+    std::string retitle_after;
+    int hidden = 0;
+    std::string hold;
+    std::string times_path;
 };
 
 inline std::string env(const char* name) {
@@ -55,6 +78,16 @@ inline Settings read_settings(const std::vector<std::string>& arguments) {
     s.stay_ms = env_ms("VOXTRIM_TEST_STAY", 20000);
     s.log_path = env("VOXTRIM_TEST_LOG");
     s.stop_path = env("VOXTRIM_TEST_STOP");
+    const std::string retitle = env("VOXTRIM_TEST_RETITLE");
+    const std::size_t colon = retitle.find(':');
+    if (colon != std::string::npos) {
+        s.retitle_ms = std::atoi(retitle.substr(0, colon).c_str());
+        s.new_title = retitle.substr(colon + 1);
+    }
+    s.retitle_after = env("VOXTRIM_TEST_RETITLE_AFTER");
+    s.hidden = env_ms("VOXTRIM_TEST_HIDDEN", 0);
+    s.hold = env("VOXTRIM_TEST_HOLD");
+    s.times_path = env("VOXTRIM_TEST_TIMES");
     return s;
 }
 
@@ -66,14 +99,34 @@ inline void log_line(const Settings& s, const std::string& line) {
     }
 }
 
-inline bool stop_requested(const Settings& s) {
-    if (s.stop_path.empty()) return false;
-    std::FILE* f = std::fopen(s.stop_path.c_str(), "rb");
+inline void log_time(const Settings& s, const std::string& event) {
+    if (s.times_path.empty()) return;
+    // The wall clock: the same in every process, and in a shell's
+    // EPOCHREALTIME.
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    if (std::FILE* f = std::fopen(s.times_path.c_str(), "ab")) {
+        std::fprintf(f, "%s %lld\n", event.c_str(), static_cast<long long>(now.count()));
+        std::fclose(f);
+    }
+}
+
+// The line for a key pressed in the window.
+inline std::string key_line(const std::string& key, bool control, bool shift, bool alt) {
+    return "key " + key + (control ? " control" : "") + (shift ? " shift" : "") +
+           (alt ? " alt" : "");
+}
+
+inline bool file_there(const std::string& path) {
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f) std::fclose(f);
     return f != nullptr;
 }
 
-// Waits `ms` milliseconds, calling `pump` every 20 ms; false when the stop
+inline bool stop_requested(const Settings& s) { return file_there(s.stop_path); }
+
+// Waits `ms` milliseconds, calling `pump` every 10 ms; false when the stop
 // file appeared first.
 template <typename Pump>
 bool wait_for(const Settings& s, int ms, Pump pump) {
@@ -81,9 +134,33 @@ bool wait_for(const Settings& s, int ms, Pump pump) {
     while (std::chrono::steady_clock::now() < end) {
         if (stop_requested(s)) return false;
         pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// The window's life once it is up: events pumped, the title changed when
+// asked, until the stay is over or the stop file appears.
+template <typename Pump, typename Retitle>
+void stay_open(const Settings& s, Pump pump, Retitle retitle) {
+    using clock = std::chrono::steady_clock;
+    bool counting = s.retitle_after.empty();
+    clock::time_point start = clock::now();
+    bool retitled = s.retitle_ms < 0;
+    wait_for(s, s.stay_ms, [&] {
+        pump();
+        if (!counting && file_there(s.retitle_after)) {
+            counting = true;
+            start = clock::now();
+        }
+        if (counting && !retitled &&
+            clock::now() - start >= std::chrono::milliseconds(s.retitle_ms)) {
+            retitle(s.new_title);
+            retitled = true;
+            log_line(s, "retitled");
+            log_time(s, "retitled");
+        }
+    });
 }
 
 }  // namespace test_window

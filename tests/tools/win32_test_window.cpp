@@ -1,10 +1,13 @@
 // The browser stand-in for Windows (and Wine): one top-level window with a
-// title. See test_window_common.h for its settings.
+// title. It records the keys pressed in it (WM_KEYDOWN, with the state of
+// Control, Shift and Alt). See test_window_common.h for its settings.
 #include <windows.h>
 
 #include "test_window_common.h"
 
 namespace {
+
+const test_window::Settings* g_settings = nullptr;
 
 std::string utf8(const wchar_t* text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -37,9 +40,34 @@ std::string current_folder() {
     return got ? utf8(buffer) : "";
 }
 
+bool down(int key) { return GetKeyState(key) < 0; }
+
+std::string key_name(WPARAM key) {
+    if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>(key - 'A' + 'a'));
+    switch (key) {
+    case VK_CONTROL:
+        return "Control";
+    case VK_SHIFT:
+        return "Shift";
+    case VK_MENU:
+        return "Alt";
+    default:
+        return "vk" + std::to_string(key);
+    }
+}
+
+LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && g_settings) {
+        test_window::log_line(*g_settings, test_window::key_line(key_name(wparam), down(VK_CONTROL),
+                                                                 down(VK_SHIFT), down(VK_MENU)));
+        test_window::log_time(*g_settings, "key");
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
 HWND open_window(const std::string& title) {
     WNDCLASSW window_class{};
-    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.lpfnWndProc = window_proc;
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.lpszClassName = L"VoxtrimTestWindow";
     RegisterClassW(&window_class);
@@ -51,6 +79,49 @@ HWND open_window(const std::string& title) {
         UpdateWindow(window);
     }
     return window;
+}
+
+// Hidden windows ahead of every other, as tooltips and tray icons are.
+std::vector<HWND> open_hidden(int count) {
+    std::vector<HWND> hidden;
+    for (int i = 0; i < count; ++i) {
+        hidden.push_back(CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"VoxtrimTestWindow",
+                                         L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr));
+    }
+    return hidden;
+}
+
+int held_key(const std::string& which) {
+    return which == "shift"     ? VK_LSHIFT
+           : which == "control" ? VK_LCONTROL
+           : which == "alt"     ? VK_LMENU
+                                : 0;
+}
+
+// Presses (or lets go of) the key that VOXTRIM_TEST_HOLD names.
+void hold_key(const std::string& which, bool press) {
+    const int key = held_key(which);
+    if (!key) return;
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(key);
+    input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+std::string held_keys() {
+    std::string held;
+    const struct {
+        int key;
+        const char* name;
+    } modifiers[] = {{VK_LSHIFT, "Shift_L"},     {VK_RSHIFT, "Shift_R"}, {VK_LCONTROL, "Control_L"},
+                     {VK_RCONTROL, "Control_R"}, {VK_LMENU, "Alt_L"},    {VK_RMENU, "Alt_R"},
+                     {VK_LWIN, "Super_L"},       {VK_RWIN, "Super_R"}};
+    for (const auto& m : modifiers) {
+        if (GetAsyncKeyState(m.key) & 0x8000) held += std::string(held.empty() ? "" : " ") + m.name;
+    }
+    return held.empty() ? "none" : held;
 }
 
 void pump() {
@@ -68,10 +139,21 @@ int show(const test_window::Settings& s) {
         test_window::log_line(s, "no window");
         return 1;
     }
+    // Topmost: ahead of this window and of every window opened later.
+    const std::vector<HWND> hidden = open_hidden(s.hidden);
     test_window::log_line(s, "shown");
-    test_window::wait_for(s, s.stay_ms, pump);
+    test_window::log_time(s, "shown");
+    hold_key(s.hold, true);
+    test_window::stay_open(s, pump, [window](const std::string& title) {
+        SetWindowTextW(window, wide(title).c_str());
+    });
+    const std::string held = held_keys();
+    // Whatever happened, no key stays down for the next case.
+    hold_key(s.hold, false);
+    for (HWND h : hidden) DestroyWindow(h);
     DestroyWindow(window);
     test_window::log_line(s, "closed");
+    test_window::log_line(s, "held: " + held);
     return 0;
 }
 
@@ -80,6 +162,7 @@ int show(const test_window::Settings& s) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::vector<std::string> args = arguments();
     const test_window::Settings s = test_window::read_settings(args);
+    g_settings = &s;
     for (const std::string& argument : args) test_window::log_line(s, "argument: " + argument);
     test_window::log_line(s, "folder: " + current_folder());
     const int status = show(s);

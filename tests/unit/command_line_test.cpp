@@ -192,9 +192,10 @@ TEST(ParseCommandLine, Table) {
 
 TEST(ParseCommandLine, Values) {
     Parsed defaults = parse({u"-wait"});
-    Parsed p = parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~",
-                      u"-pandoc", u"~default~", u"-noimmersive", u"-keephash", u"-cleanup",
-                      u"-anytime", u"-unread", u"-html4", u"-markdown", u"-nowait", u"-wait"});
+    Parsed p =
+        parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~", u"-pandoc",
+               u"~default~", u"-noimmersive", u"-keephash", u"-cleanup", u"-anytime", u"-unread",
+               u"-html4", u"-markdown", u"-nowait", u"-wait", u"-readaloud"});
     EXPECT_FALSE(p.state.error);
     EXPECT_EQ(p.settings.mode, 0);
     EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
@@ -202,6 +203,8 @@ TEST(ParseCommandLine, Values) {
     EXPECT_EQ(p.settings.edge_path, defaults.settings.edge_path);
     EXPECT_EQ(p.settings.pandoc_path, defaults.settings.pandoc_path);
     EXPECT_FALSE(p.settings.use_markers);
+    EXPECT_TRUE(p.settings.read_aloud);
+    EXPECT_FALSE(defaults.settings.read_aloud);
     EXPECT_TRUE(p.settings.keephash && p.settings.cleanup && p.settings.anytime &&
                 p.settings.unread && p.settings.html4 && p.settings.markdown && p.settings.nowait &&
                 p.settings.wait);

@@ -6,68 +6,216 @@
 
 namespace {
 
-// What the hand-off asked of the platform.
-struct Calls {
+using handoff::WindowSightings;
+
+const WindowSightings kNone;
+const WindowSightings kStale = {{7, u"voxtrim.html - Browser"}};
+const WindowSightings kStaleRetitled = {{7, u"voxtrim.html and 1 more page - Browser"}};
+const WindowSightings kFreshOverStale = {{9, u"voxtrim.html - Browser"},
+                                         {7, u"voxtrim.html - Browser"}};
+
+// The desktop the hand-off sees, and what it asked of the platform.
+struct Fake {
+    host::ProgramRun start{true, {}};
+    // What each look at the desktop shows: the first is the one before the
+    // start; the last one stays.
+    std::vector<WindowSightings> desktops = {kNone};
+    // The titles the settle wait reads in turn; the last one stays.
+    std::vector<std::u16string> titles = {u"voxtrim.html - Browser"};
+    bool comes_to_front = true;
+    bool key_goes_out = true;
+
     std::u16string program;
     std::vector<host::ProgramArgument> arguments;
     std::u16string working_folder;
     bool wait = true;
     int starts = 0;
     std::vector<int> pauses;
-    int searches = 0;
-    int window_at = 0;  // the search that sees the window; 0: none does
+    int looks = 0;
+    std::size_t title_reads = 0;
+    std::vector<host::WindowHandle> brought;
+    int keys = 0;
 };
-Calls g;
+Fake g;
 
-bool fake_run(const std::u16string& program, const std::vector<host::ProgramArgument>& arguments,
-              const std::u16string& working_folder, bool wait) {
+host::ProgramRun fake_run(const std::u16string& program,
+                          const std::vector<host::ProgramArgument>& arguments,
+                          const std::u16string& working_folder, bool wait) {
     g.program = program;
     g.arguments = arguments;
     g.working_folder = working_folder;
     g.wait = wait;
     ++g.starts;
-    return false;  // a failed start must not matter: only the window counts
+    return g.start;
 }
 void fake_delay(int ms) { g.pauses.push_back(ms); }
-bool fake_seen() { return ++g.searches == g.window_at; }
-constexpr handoff::HandOffServices kFake{fake_run, fake_delay, fake_seen};
+WindowSightings fake_windows() {
+    const std::size_t at = static_cast<std::size_t>(g.looks++);
+    return g.desktops[std::min(at, g.desktops.size() - 1)];
+}
+std::u16string fake_title(host::WindowHandle) {
+    return g.titles[std::min(g.title_reads++, g.titles.size() - 1)];
+}
+bool fake_front(host::WindowHandle window) {
+    g.brought.push_back(window);
+    return g.comes_to_front;
+}
+bool fake_key() {
+    ++g.keys;
+    return g.key_goes_out;
+}
+constexpr handoff::HandOffServices kFake{fake_run,   fake_delay, fake_windows,
+                                         fake_title, fake_front, fake_key};
 
 struct HandedOff {
     handoff::HandOffOutcome outcome;
     util::LineLog log;
 };
 
-HandedOff hand_off(const std::u16string& work_file, int window_at) {
-    g = Calls{};
-    g.window_at = window_at;
+HandedOff hand_off(Fake fake, bool read_aloud = false,
+                   const std::u16string& work_file = host::current_folder() + u"voxtrim.html") {
+    g = std::move(fake);
     HandedOff h;
-    h.outcome = handoff::hand_off_to_edge({u"browser", work_file}, h.log, kFake);
+    h.outcome = handoff::hand_off_to_edge({u"browser", work_file, read_aloud}, h.log, kFake);
     return h;
 }
 
-TEST(HandOffToEdge, PollsUntilTheWindowIsSeen) {
+// The desktop before the start, then `polls` looks that show `early`, then
+// `late` for good.
+std::vector<WindowSightings> desktops(const WindowSightings& before, const WindowSightings& early,
+                                      int polls, const WindowSightings& late) {
+    std::vector<WindowSightings> list = {before};
+    list.insert(list.end(), static_cast<std::size_t>(polls), early);
+    list.push_back(late);
+    return list;
+}
+
+std::vector<int> repeated(int count, int ms) {
+    return std::vector<int>(static_cast<std::size_t>(count), ms);
+}
+
+TEST(HandOffToEdge, PollsUntilANewOrRetitledWindowIsSeen) {
     struct Case {
-        int window_at;
-        int searches;
+        const char* what;
+        std::vector<WindowSightings> desktops;
+        int polls;
         bool found;
     };
-    const Case cases[] = {{1, 1, true}, {3, 3, true}, {5, 5, true}, {6, 5, false}, {0, 5, false}};
+    const Case cases[] = {
+        {"new at once", desktops(kNone, kNone, 0, kStale), 1, true},
+        {"new at the third poll", desktops(kNone, kNone, 2, kStale), 3, true},
+        {"new at the fifth poll", desktops(kNone, kNone, 4, kStale), 5, true},
+        {"too late", desktops(kNone, kNone, 5, kStale), 5, false},
+        {"never", {kNone}, 5, false},
+        {"earlier page retitled at the third poll", desktops(kStale, kStale, 2, kStaleRetitled), 3,
+         true},
+        {"new window over the earlier page", desktops(kStale, kStale, 1, kFreshOverStale), 2, true},
+        // Some browsers open the tab in the old window and leave its title.
+        {"earlier page unchanged: the last poll", {kStale}, 5, true},
+    };
     for (const Case& c : cases) {
-        const HandedOff h = hand_off(host::current_folder() + u"voxtrim.html", c.window_at);
-        SCOPED_TRACE(c.window_at);
-        EXPECT_EQ(g.searches, c.searches);
-        EXPECT_EQ(g.pauses, std::vector<int>(static_cast<std::size_t>(c.searches), 1000));
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.desktops = c.desktops;
+        const HandedOff h = hand_off(fake);
+        EXPECT_EQ(g.looks, 1 + c.polls);
+        EXPECT_EQ(g.pauses, repeated(c.polls, 1000));
         EXPECT_EQ(h.outcome.window_found, c.found);
+        EXPECT_EQ(h.outcome.succeeded, c.found);
         EXPECT_EQ(h.log.failed(), !c.found);
         const std::vector<std::u16string> lines = {
             u"...launching Edge...", c.found ? u"...done" : u"...Edge window not found!"};
         EXPECT_EQ(h.log.lines, lines);
+        EXPECT_TRUE(g.brought.empty());
+        EXPECT_EQ(g.keys, 0);
     }
+}
+
+TEST(HandOffToEdge, AStartThatFailsIsReportedWithoutPolls) {
+    Fake fake;
+    fake.start = {false, u"Permission denied"};
+    fake.desktops = {kStale};
+    const HandedOff h = hand_off(fake, true);
+    EXPECT_FALSE(h.outcome.window_found);
+    EXPECT_FALSE(h.outcome.succeeded);
+    EXPECT_TRUE(h.log.failed());
+    EXPECT_TRUE(g.pauses.empty());
+    EXPECT_EQ(g.looks, 1);  // the look before the start only
+    EXPECT_EQ(h.log.lines,
+              (std::vector<std::u16string>{u"...launching Edge...",
+                                           u"...could not start browser: Permission denied!"}));
+}
+
+TEST(HandOffToEdge, ReadAloudPressesTheKeyInTheNewWindowOnceItsTitleSettles) {
+    Fake fake;
+    fake.desktops = desktops(kStale, kStale, 3, kFreshOverStale);
+    // Still loading at the first look, then back to the page's title.
+    fake.titles = {u"Loading - Browser", u"voxtrim.html - Browser"};
+    const HandedOff h = hand_off(fake, true);
+    EXPECT_TRUE(h.outcome.succeeded);
+    EXPECT_EQ(h.log.lines, (std::vector<std::u16string>{u"...launching Edge...",
+                                                        u"...read-aloud key sent", u"...done"}));
+    // Four quick polls, then looks at the title: two changes, then 300 ms
+    // of the same title.
+    std::vector<int> pauses = repeated(4, 100);
+    const std::vector<int> title_looks = repeated(2 + 300 / 50, 50);
+    pauses.insert(pauses.end(), title_looks.begin(), title_looks.end());
+    EXPECT_EQ(g.pauses, pauses);
+    EXPECT_EQ(g.brought, std::vector<host::WindowHandle>{9});
+    EXPECT_EQ(g.keys, 1);
+}
+
+TEST(HandOffToEdge, ReadAloudGoesOnAfterTwoSecondsOfChangingTitles) {
+    Fake fake;
+    fake.desktops = {kNone, kStale};
+    fake.titles.clear();
+    for (int i = 0; i < 50; ++i) {
+        fake.titles.push_back(u"voxtrim a");
+        fake.titles.push_back(u"voxtrim b");
+    }
+    const HandedOff h = hand_off(fake, true);
+    EXPECT_TRUE(h.outcome.succeeded);
+    EXPECT_EQ(g.title_reads, static_cast<std::size_t>(2000 / 50));
+    EXPECT_EQ(g.keys, 1);
+}
+
+TEST(HandOffToEdge, ReadAloudFailuresAreReported) {
+    struct Case {
+        bool comes_to_front, key_goes_out;
+        int keys;
+        const char16_t* last_line;
+    };
+    const Case cases[] = {
+        {false, true, 0, u"...could not bring the Edge window to the front!"},
+        {true, false, 1, u"...could not send the read-aloud key!"},
+    };
+    for (const Case& c : cases) {
+        Fake fake;
+        fake.desktops = {kNone, kStale};
+        fake.comes_to_front = c.comes_to_front;
+        fake.key_goes_out = c.key_goes_out;
+        const HandedOff h = hand_off(fake, true);
+        EXPECT_TRUE(h.outcome.window_found);
+        EXPECT_FALSE(h.outcome.succeeded);
+        EXPECT_TRUE(h.log.failed());
+        EXPECT_EQ(g.keys, c.keys);
+        EXPECT_EQ(h.log.lines, (std::vector<std::u16string>{u"...launching Edge...", c.last_line}));
+    }
+}
+
+TEST(HandOffToEdge, ReadAloudPollsTenTimesASecondForFiveSeconds) {
+    Fake fake;
+    const HandedOff h = hand_off(fake, true);
+    EXPECT_FALSE(h.outcome.window_found);
+    EXPECT_EQ(g.pauses, repeated(50, 100));
+    EXPECT_EQ(g.keys, 0);
 }
 
 TEST(HandOffToEdge, StartsTheBrowserOnceOnTheWholePath) {
     const std::u16string folder = host::current_folder() + u"my pages" + host::separator();
-    hand_off(folder + u"voxtrim.html", 1);
+    Fake fake;
+    fake.desktops = {kNone, kStale};
+    hand_off(fake, false, folder + u"voxtrim.html");
     EXPECT_EQ(g.starts, 1);
     EXPECT_EQ(g.program, u"browser");
     ASSERT_EQ(g.arguments.size(), 1u);
@@ -78,7 +226,9 @@ TEST(HandOffToEdge, StartsTheBrowserOnceOnTheWholePath) {
 }
 
 TEST(HandOffToEdge, ARelativeWorkingFileIsMadeWhole) {
-    hand_off(u"voxtrim.html", 1);
+    Fake fake;
+    fake.desktops = {kNone, kStale};
+    hand_off(fake, false, u"voxtrim.html");
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, host::current_folder() + u"voxtrim.html");
     EXPECT_EQ(g.working_folder, host::current_folder());

@@ -12,6 +12,7 @@ using handoff::WindowVerdict;
 struct FakeWindow {
     std::u16string title;
     std::uint32_t process;
+    bool visible = true;
 };
 std::vector<FakeWindow> g_windows;
 int g_title_reads = 0;
@@ -24,7 +25,8 @@ std::u16string fake_title(host::WindowHandle w, std::size_t) {
     return g_windows[w - 1].title;
 }
 std::uint32_t fake_process(host::WindowHandle w) { return g_windows[w - 1].process; }
-constexpr handoff::WindowSource kFake{fake_top, fake_next, fake_title, fake_process};
+bool fake_visible(host::WindowHandle w) { return g_windows[w - 1].visible; }
+constexpr handoff::WindowSource kFake{fake_top, fake_next, fake_title, fake_process, fake_visible};
 
 bool search(const std::u16string& pattern, std::int64_t process_id,
             handoff::FoundWindow* found = nullptr) {
@@ -106,6 +108,43 @@ TEST(FindWindow, LooksAtNoMoreThanFiveHundredWindows) {
     EXPECT_FALSE(search(u"voxtrim*", 0));
     // The 501st window is read, but not tested.
     EXPECT_EQ(g_title_reads, 501);
+}
+
+TEST(FindWindow, HiddenWindowsDoNotUseUpTheCap) {
+    // A real desktop: hundreds of hidden tooltip and tray windows ahead.
+    g_windows = std::vector<FakeWindow>(700, FakeWindow{u"", 4, false});
+    const std::vector<FakeWindow> shown = filler(499);
+    g_windows.insert(g_windows.end(), shown.begin(), shown.end());
+    g_windows.push_back({u"voxtrim.html - Browser", 1});
+    EXPECT_TRUE(search(u"voxtrim*", 0));
+
+    // Hidden windows are still looked at: one may be the page.
+    g_windows.insert(g_windows.begin() + 3, FakeWindow{u"voxtrim - hidden", 2, false});
+    handoff::FoundWindow found;
+    ASSERT_TRUE(search(u"voxtrim*", 0, &found));
+    EXPECT_EQ(found.process_id, 2u);
+
+    // The 501st visible window ends the walk, as before.
+    g_windows = std::vector<FakeWindow>(700, FakeWindow{u"", 4, false});
+    g_windows.insert(g_windows.end(), 501, FakeWindow{u"Terminal", 7});
+    g_windows.push_back({u"voxtrim", 1});
+    EXPECT_FALSE(search(u"voxtrim*", 0));
+    EXPECT_EQ(g_title_reads, 1201);
+}
+
+TEST(FindWindows, EveryMatchTopFirstWithinTheCap) {
+    g_windows = {{u"voxtrim - a", 1}, {u"Terminal", 7}, {u"VOXTRIM - b", 2, false}};
+    std::vector<handoff::FoundWindow> all = handoff::find_windows(u"voxtrim*", 1, 0, kFake);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].title, u"voxtrim - a");
+    EXPECT_EQ(all[1].window, 3u);
+
+    g_windows = filler(500);
+    g_windows.insert(g_windows.begin(), FakeWindow{u"voxtrim - top", 1});
+    g_windows.push_back({u"voxtrim - beyond", 2});
+    all = handoff::find_windows(u"voxtrim*", 1, 0, kFake);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].title, u"voxtrim - top");
 }
 
 TEST(FindWindow, EmptyPatternStopsOrWalksByProcess) {

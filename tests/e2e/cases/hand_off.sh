@@ -1,6 +1,7 @@
 # The browser hand-off: the browser is started on the working file, and the
-# exit code says whether a window whose title begins with "voxtrim" came up
-# within five polls a second apart. A test window program stands in for the
+# exit code says whether a window whose title begins with "voxtrim" came up,
+# new or retitled, within five polls a second apart; with -readaloud voxtrim
+# presses Ctrl+Shift+U in it. A test window program stands in for the
 # browser; its settings travel in VOXTRIM_TEST_* variables (see
 # tests/tools/test_window_common.h). One case uses a real Chromium.
 
@@ -61,11 +62,15 @@ browse() {
   OUT="$WORK/.stdout"
 }
 
-# Starts a stand-in as an earlier run would have left it, and waits until
-# its window is up.
+# Starts a stand-in as an earlier run would have left it, with a log of its
+# own (.earlier.log), and waits until its window is up. Further arguments
+# are NAME=VALUE settings for it.
 open_earlier_window() {
   (
     stand_in_env "$1" 0
+    shift
+    VOXTRIM_TEST_LOG=$(native_path .earlier.log)
+    for setting in "$@"; do export "${setting?}"; done
     if [ "$WINE" -eq 1 ]; then
       wine "$STAND_IN" >/dev/null 2>&1 &
     else
@@ -73,9 +78,9 @@ open_earlier_window() {
     fi
   )
   local tries=0
-  until grep -qx shown "$WORK/.browser.log" 2>/dev/null; do
+  until grep -qx shown "$WORK/.earlier.log" 2>/dev/null; do
     tries=$((tries + 1))
-    [ "$tries" -gt 200 ] && { fail "the earlier window did not open"; return; }
+    [ "$tries" -gt 600 ] && { fail "the earlier window did not open"; return; }
     sleep 0.05
   done
 }
@@ -84,18 +89,40 @@ open_earlier_window() {
 # that no window outlives its case.
 stop_stand_ins() {
   touch "$WORK/.stop"
-  local log="$WORK/.browser.log" tries=0
-  [ -f "$log" ] || return 0
-  while [ "$(grep -c '^folder:' "$log")" -gt "$(grep -c '^ended$' "$log")" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { fail "a stand-in is still running"; return; }
-    sleep 0.1
+  local log tries
+  for log in "$WORK/.browser.log" "$WORK/.earlier.log"; do
+    [ -f "$log" ] || continue
+    tries=0
+    while [ "$(grep -c '^folder:' "$log")" -gt "$(grep -c '^ended$' "$log")" ]; do
+      tries=$((tries + 1))
+      [ "$tries" -gt 100 ] && { fail "a stand-in is still running"; return; }
+      sleep 0.1
+    done
   done
 }
 
 expect_browser_line() {
-  grep -qxF -- "$1" "$WORK/.browser.log" 2>/dev/null ||
-    fail "the browser log has no line '$1'"
+  grep -qxF -- "$1" "$WORK/${2:-.browser.log}" 2>/dev/null ||
+    fail "the ${2:-.browser.log} log has no line '$1'"
+}
+
+# The number of lines of log $2 (default: the browser's) that begin with $1.
+log_count() {
+  grep -c -- "^$1" "$WORK/${2:-.browser.log}" 2>/dev/null
+}
+
+# Microseconds since 1970, as the stand-ins write them.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# The time of event $1 in the times file.
+event_us() { awk -v event="$1" '$1 == event { print $2; exit }' "$WORK/.times" 2>/dev/null; }
+
+# Runs `browse` with the remaining arguments and sets ELAPSED_MS.
+timed_browse() {
+  local start
+  start=$(now_us)
+  browse "$@"
+  ELAPSED_MS=$((($(now_us) - start) / 1000))
 }
 
 # The processes below $1, children first.
@@ -218,40 +245,170 @@ expect_hand_off story.html "...Edge window not found!"
 expect_browser_line shown
 stop_stand_ins
 
-case_begin "a window left open by an earlier run counts, even when the start fails"
+# ---- An earlier run's page is still open -----------------------------------
+
+case_begin "a start that fails is reported at once, even with an earlier page open"
 marked_page story.html
 echo "not a program" >not-a-browser.exe
-open_earlier_window "voxtrim - earlier"
-browse "unused" 0 -html story.html -edge not-a-browser.exe
+open_earlier_window "voxtrim.html - Browser"
+browse "unused" 0 -html story.html -edge not-a-browser.exe -nowait
+expect_rc 1
+# No poll comes after the message: it is the last line.
+if [ "$WINE" -eq 1 ]; then
+  expect_hand_off story.html "...could not start not-a-browser.exe: Bad EXE format for not-a-browser.exe!"
+else
+  expect_hand_off story.html "...could not start not-a-browser.exe: Permission denied!"
+fi
+stop_stand_ins
+
+case_begin "an earlier page retitled 2.5 s after the start is found right after the change"
+marked_page story.html
+open_earlier_window "voxtrim.html - Browser" \
+  "VOXTRIM_TEST_RETITLE=2500:voxtrim.html and 1 more page - Browser" \
+  "VOXTRIM_TEST_RETITLE_AFTER=$(native_path .browser.log)" "VOXTRIM_TEST_TIMES=$(native_path .times)"
+browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -nowait
+done_us=$(now_us)
+expect_rc 0
+expect_hand_off story.html "...done"
+retitled_us=$(event_us retitled)
+if [ -z "$retitled_us" ]; then
+  fail "taken before the title changed"
+elif [ $(((done_us - retitled_us) / 1000)) -gt 2000 ]; then
+  fail "taken $(((done_us - retitled_us) / 1000)) ms after the change: not at the next poll"
+fi
+stop_stand_ins
+
+case_begin "an earlier page that never changes counts only at the last poll"
+marked_page story.html
+open_earlier_window "voxtrim.html - Browser"
+timed_browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -nowait
+expect_rc 0
+expect_hand_off story.html "...done"
+[ "$ELAPSED_MS" -ge 5000 ] || fail "taken after $ELAPSED_MS ms, before the last poll"
+stop_stand_ins
+
+case_begin "hidden windows ahead of the browser's do not use up the window cap"
+marked_page story.html
+# 600 hidden windows above the browser's: under Windows topmost ones, which
+# a program of the desktop has opened before (they take Wine a few seconds);
+# under X11 the browser's own, made after its window and so above it.
+if [ "$WINE" -eq 1 ]; then
+  open_earlier_window "Desktop" VOXTRIM_TEST_HIDDEN=600
+  browse "voxtrim.html - Browser" 0 -html story.html -edge "$EDGE" -nowait
+else
+  (export VOXTRIM_TEST_HIDDEN=600 && browse "voxtrim.html - Browser" 0 -html story.html \
+    -edge "$EDGE" -nowait && exit "$RC")
+  RC=$?
+  OUT="$WORK/.stdout"
+fi
 expect_rc 0
 expect_hand_off story.html "...done"
 stop_stand_ins
 
-# The batch files of examples/ under Wine's cmd: their voxtrim line points at
-# this case's page and stand-in, and their key press becomes an echo.
+# ---- -readaloud --------------------------------------------------------------
+
+case_begin "-readaloud without -edge is a validation error"
+marked_page story.html
+vox -html story.html -readaloud -nowait
+expect_rc 1
+expect_out <<'OUT'
+...-readaloud needs -edge!
+OUT
+
+case_begin "-readaloud presses Ctrl+Shift+U once in the new window, not in the earlier one"
+marked_page story.html
+open_earlier_window "voxtrim.html - Browser"
+# The keypad app still holds Alt as the browser comes up.
+(export VOXTRIM_TEST_HOLD=alt && browse "voxtrim.html - Browser" 700 -html story.html \
+  -edge "$EDGE" -readaloud && exit "$RC")
+RC=$?
+OUT="$WORK/.stdout"
+expect_rc 0
+expect_hand_off story.html "...read-aloud key sent" "...done"
+stop_stand_ins
+[ "$(log_count "key u control shift$")" = 1 ] || fail "Ctrl+Shift+U did not arrive exactly once"
+[ "$(log_count "key u")" = 1 ] || fail "U arrived with other modifiers"
+[ "$(log_count "key " .earlier.log)" = 0 ] || fail "the earlier window got keys"
+expect_browser_line "held: none"
+expect_browser_line "held: none" .earlier.log
+
+# With a window manager the window is activated through it (_NET_ACTIVE_WINDOW).
+# Openbox gives the focus to each new window, here the browser's, which
+# shows nothing of the page: the key must still land in the earlier window,
+# which the browser retitles.
+if [ "$WINE" -eq 0 ] && command -v openbox >/dev/null && command -v Xvfb >/dev/null; then
+  case_begin "-readaloud with a window manager: activated through it, the key lands there"
+  marked_page story.html
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>.display >/dev/null 2>&1 &
+  xvfb_pid=$!
+  tries=0
+  until [ -s .display ] || [ "$tries" -gt 100 ]; do sleep 0.05 && tries=$((tries + 1)); done
+  (
+    export DISPLAY=:$(cat .display)
+    openbox >/dev/null 2>&1 &
+    echo $! >.openbox.pid
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+      [ "$tries" -gt 100 ]; do sleep 0.05 && tries=$((tries + 1)); done
+    open_earlier_window "voxtrim.html - Browser" \
+      "VOXTRIM_TEST_RETITLE=500:voxtrim.html and 1 more page - Browser" \
+      "VOXTRIM_TEST_RETITLE_AFTER=$(native_path .browser.log)"
+    browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -readaloud -nowait
+    stop_stand_ins
+    exit "$RC"
+  )
+  RC=$?
+  OUT="$WORK/.stdout"
+  expect_rc 0
+  expect_hand_off story.html "...read-aloud key sent" "...done"
+  [ "$(log_count "key u control shift$" .earlier.log)" = 1 ] ||
+    fail "Ctrl+Shift+U did not arrive once in the retitled window"
+  [ "$(log_count "key ")" = 0 ] || fail "the window in focus before got keys"
+  kill "$(cat .openbox.pid)" "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
+
+# The batch files of examples/ under Wine's cmd, as they stand but for their
+# voxtrim line: the program is the one under test, the source this case's
+# page ($2), the browser the stand-in; its options stay. Any other command
+# in them fails the case: they need no other tool.
 example_batch() {
-  local line run="\"$(program_path "$BIN")\" -html $2 -edge \"$EDGE\" -nowait"
+  local line word text=""
   while IFS= read -r line; do
     case $line in
-      voxtrim\ *) printf '%s\r\n' "$run" ;;
-      sendkeys\ *) printf 'echo sendkeys\r\n' ;;
-      *) printf '%s\n' "$line" ;;
+      voxtrim\ *)
+        local out=("\"$(program_path "$BIN")\"") skip=0
+        for word in ${line%$'\r'}; do
+          if [ "$skip" -eq 1 ]; then skip=0 && continue; fi
+          case $word in
+            voxtrim) ;;
+            -gdocs | -word) out+=(-html "$2") && skip=1 ;;
+            '~default~') out+=("\"$EDGE\"") ;;
+            *) out+=("$word") ;;
+          esac
+        done
+        text+="${out[*]}"$'\r\n'
+        ;;
+      @echo\ off* | rem\ * | '' | $'\r') text+="$line"$'\n' ;;
+      *) fail "$1 runs something besides voxtrim: $line" ;;
     esac
-  done <"$HERE/../../examples/$1" >"$3"
+  done <"$HERE/../../examples/$1"
+  printf '%s' "$text" >"$3"
 }
 
 if [ "$WINE" -eq 1 ]; then
-  case_begin "the example batch files press the key only when the window was found"
+  case_begin "the example batch files press the read-aloud key themselves, only when found"
   marked_page story.html
   echo '<html><body><p>Nothing marked.</p></body></html>' >plain.html
   example_batch word.bat story.html found.bat
   example_batch gdocs.bat plain.html nothing.bat
-  for batch in found nothing; do
-    (stand_in_env "voxtrim - Browser" 0 && wine cmd /c "$batch.bat" >"$batch.out" 2>/dev/null)
-  done
-  grep -q '^sendkeys' found.out || fail "word.bat did not press the key after a found window"
-  if grep -q '^sendkeys' nothing.out; then fail "gdocs.bat pressed the key after a failed run"; fi
+  grep -q -- '-readaloud' found.bat || fail "word.bat does not use -readaloud"
+  (stand_in_env "voxtrim.html - Browser" 0 && wine cmd /c found.bat >found.out 2>/dev/null)
+  (stand_in_env "voxtrim.html - Browser" 0 && wine cmd /c nothing.bat >nothing.out 2>/dev/null)
   stop_stand_ins
+  [ "$(log_count "key u control shift$")" = 1 ] || fail "word.bat: Ctrl+Shift+U did not arrive once"
+  grep -q 'read-aloud key sent' found.out || fail "word.bat: no key reported"
+  if grep -q 'launching' nothing.out; then fail "gdocs.bat: the hand-off ran after a failed run"; fi
 fi
 
 # ---- A real browser --------------------------------------------------------
@@ -260,12 +417,13 @@ fi
 if [ "$WINE" -eq 0 ] && ! command -v chromium >/dev/null; then
   echo "hand-off Chromium case skipped: chromium is not installed"
 elif [ "$WINE" -eq 0 ]; then
-  case_begin "Chromium opens voxtrim.html in a window titled voxtrim"
+  case_begin "Chromium: a new window, then the same page again in it"
   marked_page story.html voxtrim
   mkdir .home .profile
+  # The first start is the browser; a later one hands its page over to it.
   cat >browser.sh <<SCRIPT
 #!/bin/sh
-echo \$\$ >"$WORK/.chromium.pid"
+[ -e "$WORK/.chromium.pid" ] || echo \$\$ >"$WORK/.chromium.pid"
 HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browser-check \\
   --disable-background-networking --disable-component-update --disable-sync \\
   --disable-dev-shm-usage --disable-gpu --disable-extensions --password-store=basic \\
@@ -277,5 +435,13 @@ SCRIPT
   expect_hand_off story.html "...done"
   xwininfo -root -tree | grep -q '"voxtrim - Chromium"' ||
     fail "no Chromium window titled after the page"
+  # Chromium opens the second page as a tab of the same window, whose title
+  # stays: only the last poll may take it.
+  start_us=$(now_us)
+  vox -html story.html -edge "$WORK/browser.sh" -nowait
+  elapsed_ms=$((($(now_us) - start_us) / 1000))
+  expect_rc 0
+  expect_hand_off story.html "...done"
+  [ "$elapsed_ms" -ge 5000 ] || fail "the second run ended after $elapsed_ms ms, before its last poll"
   stop_chromium
 fi

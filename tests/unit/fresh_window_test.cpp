@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "handoff/fresh_window.h"
+
+namespace {
+
+using handoff::TitleState;
+using handoff::WindowSighting;
+using handoff::WindowSightings;
+
+const WindowSighting kEarlier{7, u"voxtrim.html - Personal - Browser"};
+const WindowSighting kEarlierTwoTabs{7, u"voxtrim.html and 1 more page - Personal - Browser"};
+const WindowSighting kNew{9, u"voxtrim.html - Personal - Browser"};
+const WindowSighting kNotepad{4, u"voxtrim.bat - Notepad"};
+
+TEST(PickWindow, NewOrRetitledAtOnceUnchangedOnlyAtTheLastPollOfAStartedBrowser) {
+    struct Case {
+        const char* what;
+        WindowSightings before, now;
+        int poll;
+        bool started;
+        std::optional<WindowSighting> expected;
+    };
+    const Case cases[] = {
+        {"nothing at all", {}, {}, 4, true, std::nullopt},
+        {"a new window, first poll", {}, {kNew}, 0, true, kNew},
+        {"the earlier page, unchanged, first poll", {kEarlier}, {kEarlier}, 0, true, std::nullopt},
+        {"the earlier page, unchanged, fourth poll", {kEarlier}, {kEarlier}, 3, true, std::nullopt},
+        {"the earlier page, unchanged, last poll", {kEarlier}, {kEarlier}, 4, true, kEarlier},
+        {"the earlier page at the last poll, start failed",
+         {kEarlier},
+         {kEarlier},
+         4,
+         false,
+         std::nullopt},
+        {"a tab added to the earlier window",
+         {kEarlier},
+         {kEarlierTwoTabs},
+         0,
+         true,
+         kEarlierTwoTabs},
+        {"a new window below the earlier page", {kEarlier}, {kEarlier, kNew}, 1, true, kNew},
+        {"a new window above Notepad", {kNotepad}, {kNew, kNotepad}, 1, true, kNew},
+        {"Notepad alone until the end", {kNotepad}, {kNotepad}, 4, true, kNotepad},
+        {"the topmost of the unchanged at the end",
+         {kNotepad, kEarlier},
+         {kEarlier, kNotepad},
+         4,
+         true,
+         kEarlier},
+        {"the same title on another window is new", {kEarlier}, {kNew}, 0, true, kNew},
+        {"a window that went away is no sign", {kEarlier, kNew}, {kNew}, 0, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(handoff::pick_window(c.before, c.now, c.poll, 5, c.started), c.expected);
+    }
+}
+
+TEST(NoteTitle, SettlesAfter300MsOfTheSameTitleOrGivesUpAfterTwoSeconds) {
+    struct Case {
+        const char* what;
+        std::u16string found_as;
+        std::vector<std::u16string> looks;  // one every 50 ms
+        std::vector<TitleState> expected;
+    };
+    const std::u16string a = u"voxtrim.html", b = u"Loading";
+    const auto changing = TitleState::changing;
+    const auto settled = TitleState::settled;
+    const Case cases[] = {
+        {"steady from the start",
+         a,
+         {a, a, a, a, a, a},
+         {changing, changing, changing, changing, changing, settled}},
+        {"one change restarts the count",
+         a,
+         {a, a, b, b, b, b, b, b, b},
+         {changing, changing, changing, changing, changing, changing, changing, changing, settled}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handoff::TitleWait wait{c.found_as};
+        std::vector<TitleState> states;
+        for (const std::u16string& title : c.looks) {
+            states.push_back(handoff::note_title(wait, title, 50));
+        }
+        EXPECT_EQ(states, c.expected);
+    }
+
+    handoff::TitleWait wait{a};
+    TitleState state = changing;
+    int looks = 0;
+    while (state == changing && looks < 1000) {
+        state = handoff::note_title(wait, ++looks % 2 ? b : a, 50);
+    }
+    EXPECT_EQ(state, TitleState::timed_out);
+    EXPECT_EQ(looks, 40);
+}
+
+}  // namespace
