@@ -34,6 +34,19 @@ protected:
 
     std::string read(const std::string& name) { return test_support::read_file(folder_ + name); }
 
+    // True when the process is gone, or a zombie, within five seconds: a
+    // killed process takes a moment to go.
+    static bool ends(pid_t process) {
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream state("/proc/" + std::to_string(process) + "/stat");
+            std::string pid, name, status;
+            state >> pid >> name >> status;
+            if (!state || status == "Z") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     // Waits up to five seconds for a file that a detached child writes last.
     bool appears(const std::string& name) {
         for (int i = 0; i < 500; ++i) {
@@ -136,11 +149,8 @@ TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {
     EXPECT_LT(took, std::chrono::seconds(20));
     const pid_t helper = std::atoi(read("helper.txt").c_str());
     ASSERT_GT(helper, 0);
-    // The helper was a grandchild: gone, or at most a zombie for init.
-    std::ifstream state("/proc/" + std::to_string(helper) + "/stat");
-    std::string pid, name, status;
-    state >> pid >> name >> status;
-    EXPECT_TRUE(!state || status == "Z") << "the helper still runs: " << status;
+    // The helper was a grandchild, killed with the group.
+    EXPECT_TRUE(ends(helper)) << "the helper still runs";
 }
 
 // A Ctrl+C while voxtrim waits for pandoc reaches only voxtrim's own
@@ -161,10 +171,7 @@ TEST_F(RunProgram, AnInterruptWhileWaitingEndsTheProgramToo) {
     int status = 0;
     ASSERT_EQ(waitpid(us, &status, 0), us);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-    std::ifstream state("/proc/" + std::to_string(child) + "/stat");
-    std::string pid, name, run_state;
-    state >> pid >> name >> run_state;
-    EXPECT_TRUE(!state || run_state == "Z") << "the program still runs: " << run_state;
+    EXPECT_TRUE(ends(child)) << "the program still runs";
 }
 
 }  // namespace
