@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include "app/help.h"
+#include "app/lexicon_file.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "rewrite/work_files.h"
@@ -44,6 +45,7 @@ void validate(RunSettings& s, util::Reporter& report) {
     if (s.use_edge && !host::file_exists(s.edge_path)) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
+    if (s.use_lexicon) s.lexicon = load_lexicon(s.lexicon_path, report);
 }
 
 void clean_up_before(const RunSettings& s, RunState& state, util::Reporter& report) {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "rewrite/html_passes.h"
+#include "rewrite/lexicon.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -36,6 +37,9 @@ void copy_head(ReaderSlot& in, WriterSlot& out, RewriteState& rs) {
 
 void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
     if (options.emdash) rs.dash_count += replace_double_dashes(rs.paragraph_text);
+    if (options.lexicon) {
+        rs.lexicon_replacements += options.lexicon->apply(rs.paragraph_text, TextForm::html);
+    }
     write_tag(out, rs.open_tag);
     out.write(rs.paragraph_text);
     write_tag(out, rs.tag_content);
