@@ -83,6 +83,7 @@ Lexicon::Lexicon(const std::vector<LexiconRule>& rules) {
             unique.push_back(std::move(key));
         }
     }
+    distinct_ = unique.size();
     build(unique);
 }
 

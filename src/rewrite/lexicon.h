@@ -65,7 +65,7 @@ public:
     std::int64_t apply(std::string& text, TextForm form) const;
 
     // How many distinct written forms there are.
-    std::size_t size() const { return spoken_html_.size(); }
+    std::size_t size() const { return distinct_; }
 
 private:
     struct Node {
@@ -90,6 +90,7 @@ private:
     std::vector<std::uint32_t> tables_;  // 256 entries per dense table; 0: no child
     std::vector<std::string> spoken_html_;
     std::vector<std::string> spoken_plain_;
+    std::size_t distinct_ = 0;
     bool may_start_[256] = {};  // bytes at which a match may begin
 };
 
