@@ -22,6 +22,7 @@
 //  - in markdown text, a backslash escape counts as the character it escapes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,19 +62,31 @@ public:
     explicit Lexicon(const std::vector<LexiconRule>& rules);
 
     // Replaces every match in `text`; returns how many there were. In HTML
-    // the spoken text is written with "&", "<" and ">" escaped.
-    std::int64_t apply(std::string& text, TextForm form) const;
+    // the spoken text is written with "&", "<" and ">" escaped. `spare` is
+    // memory to build the result in, which a caller may keep from one text
+    // to the next.
+    std::int64_t apply(std::string& text, TextForm form, std::string& spare) const;
+    std::int64_t apply(std::string& text, TextForm form) const {
+        std::string spare;
+        return apply(text, form, spare);
+    }
 
     // How many distinct written forms there are.
     std::size_t size() const { return distinct_; }
 
 private:
+    // The children of a node lie side by side from `first_child`. Up to
+    // seven are found through the bytes that lead to them, kept in the node
+    // itself so that a step costs one look at memory; a node with more has a
+    // table of 256 entries.
     struct Node {
-        std::uint32_t first_child = 0;
-        std::uint32_t table = no_table;  // dense child table, for nodes with many children
-        std::uint16_t child_count = 0;
-        std::int32_t rule = -1;
         static constexpr std::uint32_t no_table = 0xFFFFFFFF;
+        static constexpr std::size_t inline_children = 7;
+        std::uint32_t first_child = 0;
+        std::int32_t rule = -1;
+        std::uint32_t table = no_table;
+        std::uint8_t child_count = 0;  // without a table
+        std::array<unsigned char, inline_children> labels{};
     };
     struct Match {
         std::size_t end = 0;
@@ -81,17 +94,32 @@ private:
         bool last_is_word = false;
     };
 
-    void build(std::vector<std::pair<std::string, std::int32_t>>& keys);
-    std::uint32_t child(std::uint32_t node, unsigned char byte) const;
+    void build(const std::vector<std::string>& keys, const std::vector<std::uint32_t>& sorted);
+    // The child of `node` that `byte` leads to; 0 when there is none.
+    std::uint32_t child(std::uint32_t node, unsigned char byte) const {
+        const Node& n = nodes_[node];
+        if (n.table != Node::no_table) return tables_[std::size_t{n.table} * 256 + byte];
+        for (std::uint8_t c = 0; c < n.child_count; ++c) {
+            if (n.labels[c] == byte) return n.first_child + c;
+        }
+        return 0;
+    }
     Match longest_at(std::string_view text, std::size_t at, TextForm form) const;
 
     std::vector<Node> nodes_;            // nodes_[0] is the root
-    std::vector<unsigned char> labels_;  // the byte that leads to each node
-    std::vector<std::uint32_t> tables_;  // 256 entries per dense table; 0: no child
+    std::vector<std::uint32_t> tables_;  // 256 entries per table; 0: no child
     std::vector<std::string> spoken_html_;
     std::vector<std::string> spoken_plain_;
     std::size_t distinct_ = 0;
-    bool may_start_[256] = {};  // bytes at which a match may begin
+    bool may_start_[256] = {};  // the first bytes of the written forms
+    // A bit for the hash of each written form's first word, where that is
+    // ASCII: a word of the text whose bit is clear begins no match, which
+    // spares the walk into the trie at most words. Small enough to stay in
+    // the cache; a bit set by another word only costs a walk.
+    std::vector<std::uint64_t> first_words_;
+    int first_word_shift_ = 64;
+    void add_first_word(std::string_view key);
+    bool may_begin_with(std::string_view text, std::size_t at, std::size_t end) const;
 };
 
 // The markdown form: lines gathered into paragraphs (up to an empty line),
@@ -107,6 +135,7 @@ public:
 private:
     const Lexicon& lexicon_;
     std::string paragraph_;
+    std::string spare_;
     std::int64_t replaced_ = 0;
 };
 

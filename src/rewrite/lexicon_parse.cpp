@@ -52,7 +52,7 @@ LexiconParse parse_lexicon(std::string_view bytes) {
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) return bad("no \"=\" between written and spoken");
         const std::string_view written = trim_blanks(text.substr(0, equals));
-        if (lexicon_text::comparable(written).empty()) return bad("nothing written before \"=\"");
+        if (lexicon_text::is_blank(written)) return bad("nothing written before \"=\"");
         parse.rules.push_back(
             {std::string(written), std::string(trim_blanks(text.substr(equals + 1))), number});
     }

@@ -69,6 +69,25 @@ constexpr NamedReference named_references[] = {
 };
 constexpr std::size_t longest_name = 8;
 
+// A hash index over the names: a reference is looked up at every "&" of a
+// page's kept text.
+constexpr std::uint32_t name_hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+constexpr std::size_t hash_slots = 1024;
+// Each slot: 1 + the index of a name in named_references, or 0 when empty.
+constexpr auto reference_slots = [] {
+    std::array<std::uint16_t, hash_slots> slots{};
+    for (std::size_t i = 0; i < std::size(named_references); ++i) {
+        std::size_t slot = name_hash(named_references[i].name) % hash_slots;
+        while (slots[slot] != 0) slot = (slot + 1) % hash_slots;
+        slots[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+    return slots;
+}();
+
 bool is_space_code_point(std::uint32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
 }
@@ -179,6 +198,24 @@ std::size_t space_length(std::string_view text, std::size_t at, Form form) {
     return 0;
 }
 
+// Whether a tag's name, at the start of `rest`, is "br", "hr" or "img", in
+// any letter case.
+bool is_break_tag(std::string_view rest) {
+    // Only the capital of a letter becomes that letter.
+    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
+    std::size_t length = 0;
+    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
+        length = 2;
+    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
+        length = 3;
+    } else {
+        return false;
+    }
+    if (rest.size() == length) return true;
+    const auto after = static_cast<unsigned char>(rest[length]);
+    return is_ascii_space(after) || after == '/' || after == '>';
+}
+
 // A tag as the tag reader reads it: up to the first ">" outside double
 // quotes, or to the end.
 Unit read_tag(std::string_view text, std::size_t at) {
@@ -193,15 +230,20 @@ Unit read_tag(std::string_view text, std::size_t at) {
     Unit unit;
     unit.end = pos;
     std::size_t name = at + 1;
-    if (name < text.size() && text[name] == '/') ++name;
-    std::string lower;
-    for (; name < unit.end && lower.size() < 4; ++name) {
-        const auto c = static_cast<unsigned char>(text[name]);
-        if (is_ascii_space(c) || c == '/' || c == '>') break;
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (name < pos && text[name] == '/') ++name;
+    unit.kind = is_break_tag(text.substr(name, pos - name)) ? UnitKind::break_tag : UnitKind::tag;
+    return unit;
+}
+
+// White space from `at` on, `pos` being the end of its first character.
+Unit space_run(std::string_view text, std::size_t pos, Form form) {
+    for (std::size_t length; pos < text.size() && (length = space_length(text, pos, form)) > 0;) {
+        pos += length;
     }
-    const bool breaks = lower == "br" || lower == "hr" || lower == "img";
-    unit.kind = breaks ? UnitKind::break_tag : UnitKind::tag;
+    Unit unit;
+    unit.end = pos;
+    unit.kind = UnitKind::space;
+    put_bytes(unit, " ");
     return unit;
 }
 
@@ -213,11 +255,12 @@ bool is_word_character(std::uint32_t c) {
 }
 
 std::uint32_t named_reference(std::string_view name) {
-    const auto* end = std::end(named_references);
-    const auto* found =
-        std::lower_bound(std::begin(named_references), end, name,
-                         [](const NamedReference& r, std::string_view n) { return r.name < n; });
-    return found != end && found->name == name ? found->code_point : 0;
+    for (std::size_t slot = name_hash(name) % hash_slots; reference_slots[slot] != 0;
+         slot = (slot + 1) % hash_slots) {
+        const NamedReference& known = named_references[reference_slots[slot] - 1];
+        if (known.name == name) return known.code_point;
+    }
+    return 0;
 }
 
 Reference reference_at(std::string_view text, std::size_t at) {
@@ -237,18 +280,14 @@ Reference reference_at(std::string_view text, std::size_t at) {
 Unit read_unit(std::string_view text, std::size_t at, Form form) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (form == Form::html && c == '<') return read_tag(text, at);
-    if (std::size_t length = space_length(text, at, form); length > 0) {
-        std::size_t pos = at + length;
-        while (pos < text.size() && (length = space_length(text, pos, form)) > 0) pos += length;
-        Unit unit;
-        unit.end = pos;
-        unit.kind = UnitKind::space;
-        put_bytes(unit, " ");
-        return unit;
-    }
     if (form == Form::html && c == '&') {
         const Reference r = reference_at(text, at);
+        if (r.length > 0 && is_space_code_point(r.code_point)) {
+            return space_run(text, at + r.length, form);
+        }
         if (r.length > 0) return unit_of(r.code_point, at + r.length);
+    } else if (const std::size_t length = space_length(text, at, form); length > 0) {
+        return space_run(text, at + length, form);
     }
     if (form == Form::markdown && c == '\\' && at + 1 < text.size() &&
         is_ascii_punctuation(static_cast<unsigned char>(text[at + 1]))) {
@@ -276,6 +315,15 @@ std::string comparable(std::string_view written) {
     }
     if (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
+}
+
+bool is_blank(std::string_view written) {
+    for (std::size_t at = 0; at < written.size();) {
+        const std::size_t length = space_length(written, at, Form::rule);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
 }
 
 bool is_utf8(std::string_view text) {

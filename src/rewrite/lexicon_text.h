@@ -91,6 +91,10 @@ Reference reference_at(std::string_view text, std::size_t at);
 // The code point of a named reference ("rsquo"), or 0 when it has none.
 std::uint32_t named_reference(std::string_view name);
 
+// Whether the written side of a rule holds nothing but white space, which
+// comparable() would leave empty.
+bool is_blank(std::string_view written);
+
 // Whether `text` is valid UTF-8 throughout.
 bool is_utf8(std::string_view text);
 

@@ -38,7 +38,8 @@ void copy_head(ReaderSlot& in, WriterSlot& out, RewriteState& rs) {
 void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
     if (options.emdash) rs.dash_count += replace_double_dashes(rs.paragraph_text);
     if (options.lexicon) {
-        rs.lexicon_replacements += options.lexicon->apply(rs.paragraph_text, TextForm::html);
+        rs.lexicon_replacements +=
+            options.lexicon->apply(rs.paragraph_text, TextForm::html, rs.lexicon_spare);
     }
     write_tag(out, rs.open_tag);
     out.write(rs.paragraph_text);
