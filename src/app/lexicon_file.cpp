@@ -9,7 +9,7 @@ namespace {
 
 // The whole file; false when it cannot be opened or read to its end.
 bool read_whole_file(const std::u16string& path, std::string& bytes) {
-    const host::FileHandle file = host::open_for_reading(path);
+    const host::FileHandle file = host::open_shared_for_reading(path);
     if (file == host::no_file) return false;
     char block[64 * 1024];
     std::int64_t got;
