@@ -4,6 +4,7 @@
 
 #include "app/run.h"
 #include "rewrite/lexicon.h"
+#include "rewrite/lexicon_text.h"
 #include "rewrite/markdown.h"
 #include "rewrite_support.h"
 
@@ -240,5 +241,20 @@ TEST(Lexicon, Validation) {
         EXPECT_EQ(state.error, !c.lines.empty());
         EXPECT_EQ(settings.lexicon != nullptr, c.lines.empty());
         EXPECT_EQ(app::rewrite_options(settings).lexicon, settings.lexicon);
+    }
+}
+
+TEST(Lexicon, NamedReferences) {
+    struct Case {
+        std::string_view name;
+        std::uint32_t code_point;
+    };
+    const Case cases[] = {
+        {"amp", 38},  {"nbsp", 160},     {"rsquo", 8217}, {"euml", 235},  {"Euml", 203},
+        {"apos", 39}, {"thetasym", 977}, {"AElig", 198},  {"zwnj", 8204}, {"AMP", 0},
+        {"bogus", 0}, {"", 0},           {"rsquox", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rewrite::lexicon_text::named_reference(c.name), c.code_point) << c.name;
     }
 }

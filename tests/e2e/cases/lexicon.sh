@@ -9,16 +9,15 @@ lexicon_file() {
   printf 'Zo\xC3\xAB = Zoey\r\nDr. = Doctor\r\n[sic] =\r\n<3 = with love & kisses\r\n' >>"$1"
 }
 
-# lexicon_keep FILE...: remember the bytes of each FILE; lexicon_intact
-# FILE... checks them afterwards.
+# lexicon_keep FILE...: remember the bytes of each FILE (in a folder of
+# their own, where no scan looks); lexicon_intact FILE... checks them.
 lexicon_keep() {
-  local f
-  for f in "$@"; do cp "$f" ".kept-$(basename "$f")"; done
+  mkdir -p .kept && cp "$@" .kept/
 }
 lexicon_intact() {
   local f
   for f in "$@"; do
-    cmp -s "$f" ".kept-$(basename "$f")" || fail "$f was changed"
+    cmp -s "$f" ".kept/$(basename "$f")" || fail "$f was changed"
   done
 }
 
