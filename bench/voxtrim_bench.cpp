@@ -17,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "pages.h"
 #include "rewrite/html_passes.h"
@@ -48,15 +49,22 @@ double seconds_of(const Timed& timed) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// The best time of each of two contenders over `rounds` rounds, run in
-// turn so that load from elsewhere on the machine falls on both alike.
-std::pair<double, double> best_of(int rounds, const Timed& first, const Timed& second) {
-    double best_first = seconds_of(first), best_second = seconds_of(second);
-    for (int i = 1; i < rounds; ++i) {
-        best_first = std::min(best_first, seconds_of(first));
-        best_second = std::min(best_second, seconds_of(second));
+// The median time of each contender over `rounds` rounds, the contenders
+// taking turns so that load from elsewhere on the machine falls on all
+// alike.
+std::vector<double> medians_of(int rounds, const std::vector<Timed>& contenders) {
+    std::vector<std::vector<double>> times(contenders.size());
+    for (int i = 0; i < rounds; ++i) {
+        for (std::size_t c = 0; c < contenders.size(); ++c) {
+            times[c].push_back(seconds_of(contenders[c]));
+        }
     }
-    return {best_first, best_second};
+    std::vector<double> medians;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
 }
 
 // rewrite_html on a fresh copy of `page` (as voxtrim.html beside it).
@@ -73,15 +81,26 @@ Timed rewrite_of(const fs::path& page, bool emdash) {
             }};
 }
 
+// A shell command over `page`, its output to a file beside it.
+Timed command_of(const std::string& command) {
+    return {[] {},
+            [=] {
+                if (std::system(command.c_str()) != 0) std::cerr << "failed: " << command << "\n";
+            }};
+}
+
+// cat copying the page: the floor for any pass that reads and writes it.
+Timed cat_of(const fs::path& page) {
+    return command_of("cat '" + page.string() + "' > '" +
+                      (page.parent_path() / "cat.out").string() + "'");
+}
+
 Timed sed_of(const fs::path& page) {
     const fs::path script = page.parent_path() / "typography.sed";
     write_file(script, bench::typography_sed_script());
     const std::string command = "LC_ALL=C sed -f '" + script.string() + "' '" + page.string() +
                                 "' > '" + (page.parent_path() / "sed.out").string() + "'";
-    return {[] {},
-            [=] {
-                if (std::system(command.c_str()) != 0) std::cerr << "sed failed\n";
-            }};
+    return command_of(command);
 }
 
 // Whether sed's output equals the first pass's output for the same page, so
@@ -142,17 +161,23 @@ int run_all(const std::string& self, const fs::path& folder) {
     write_file(tagged, bench::inline_tag_page(megabyte, 50000));
     write_file(plain, bench::ordinary_paragraph_page(megabyte));
 
-    std::printf("50 MB Google-Docs-shaped page (%ju bytes), best of 5 rounds\n",
+    std::printf("50 MB Google-Docs-shaped page (%ju bytes), median of 7 rounds\n",
                 static_cast<std::uintmax_t>(fs::file_size(big)));
-    auto [ours, sed] = best_of(5, rewrite_of(big, true), sed_of(big));
+    const std::vector<double> page_times =
+        medians_of(7, {rewrite_of(big, true), sed_of(big), cat_of(big)});
+    const double ours = page_times[0], sed = page_times[1], cat = page_times[2];
     print_row("voxtrim rewrite_html (both passes)", ours, "s");
     print_row("LC_ALL=C sed, typographic byte map only", sed, "s");
-    print_row("sed / voxtrim (target >= 5)", sed / ours, "x");
+    print_row("cat, copying the page", cat, "s");
+    print_row("sed / voxtrim (target >= 10)", sed / ours, "x");
+    print_row("voxtrim / cat (target <= 10)", ours / cat, "x");
     std::printf("  sed's output equals the first pass's output: %s\n",
                 sed_matches_first_pass(big) ? "yes" : "NO");
 
-    std::printf("1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, best of 9 rounds\n");
-    auto [with_tags, ordinary] = best_of(9, rewrite_of(tagged, false), rewrite_of(plain, false));
+    std::printf("1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, median of 9 rounds\n");
+    const std::vector<double> tag_times =
+        medians_of(9, {rewrite_of(tagged, false), rewrite_of(plain, false)});
+    const double with_tags = tag_times[0], ordinary = tag_times[1];
     print_row("one paragraph, 50,000 inline tags", with_tags * 1000, "ms");
     print_row("ordinary paragraphs", ordinary * 1000, "ms");
     print_row("inline tags / ordinary (target <= 2)", with_tags / ordinary, "x");

@@ -58,14 +58,23 @@ FileHandle open_for_reading(const std::u16string& name);
 // a sync client may be reading at that moment (the lexicon). A program that
 // has it open for writing still keeps it out. -1 when the open failed.
 FileHandle open_shared_for_reading(const std::u16string& name);
-// Creates or empties the file for writing. When that fails, a second try
-// opens an existing file for writing only and truncates it.
+// Opens the file for writing (and reading), creating it when it is missing;
+// when that fails, a second try opens an existing file for writing only.
+// Writing starts at its beginning; what the file held before is cut off by
+// close_written, so that the file then holds exactly the bytes written. The
+// old bytes are overwritten in place rather than dropped first: emptying a
+// large file and filling it again costs the system far more, and nobody
+// can see the file in between, since it is held without sharing.
 FileHandle create_for_writing(const std::u16string& name);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
 // True when every byte was written.
 bool write_bytes(FileHandle file, const void* data, std::size_t size);
+// Closes a file from open_for_reading.
 void close_file(FileHandle file);
+// Ends a file from create_for_writing after the bytes written and closes
+// it. False when the file could not be ended or closed.
+bool close_written(FileHandle file);
 
 // ---- Time ----------------------------------------------------------------
 // Local date and time as whole seconds since 1970-01-01 00:00:00, reading the

@@ -101,8 +101,7 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
         }
     }
     close_file(in);
-    if (::close(static_cast<int>(out)) != 0) ok = false;
-    return ok;
+    return close_written(out) && ok;
 }
 
 bool delete_file(const std::u16string& name) {
@@ -143,8 +142,8 @@ FileHandle open_shared_for_reading(const std::u16string& name) { return open_for
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
     std::string path = native(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     return fd < 0 ? no_file : fd;
 }
 
@@ -172,6 +171,15 @@ bool write_bytes(FileHandle file, const void* data, std::size_t size) {
 
 void close_file(FileHandle file) {
     if (file != no_file) ::close(static_cast<int>(file));
+}
+
+bool close_written(FileHandle file) {
+    if (file == no_file) return false;
+    const int fd = static_cast<int>(file);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    bool ok = end >= 0 && ::ftruncate(fd, end) == 0;
+    if (::close(fd) != 0) ok = false;
+    return ok;
 }
 
 std::int64_t clock_seconds() {

@@ -117,12 +117,11 @@ FileHandle open_shared_for_reading(const std::u16string& name) {
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
     std::wstring path = file_path(name);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    // CREATE_ALWAYS is refused for a hidden or system file, and for a file
-    // we may write but not read; truncating it in place still works.
+    // A file we may write but not read is opened for writing alone.
     if (h == INVALID_HANDLE_VALUE) {
-        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     return to_file(h);
@@ -153,6 +152,14 @@ bool write_bytes(FileHandle file, const void* data, std::size_t size) {
 
 void close_file(FileHandle file) {
     if (file != no_file) CloseHandle(to_handle(file));
+}
+
+bool close_written(FileHandle file) {
+    if (file == no_file) return false;
+    // The file pointer stands after the last byte written.
+    bool ok = SetEndOfFile(to_handle(file)) != 0;
+    if (!CloseHandle(to_handle(file))) ok = false;
+    return ok;
 }
 
 }  // namespace host

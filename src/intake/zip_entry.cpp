@@ -112,7 +112,10 @@ bool FirstZipEntry::extract_to(const std::u16string& target) {
             break;
         }
     }
-    host::close_file(out);
+    if (!host::close_written(out) && ok) {
+        error_ = u"cannot write " + target;
+        ok = false;
+    }
     if (!ok) host::delete_file(target);
     return ok;
 }

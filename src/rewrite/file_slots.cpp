@@ -107,13 +107,7 @@ void WriterSlot::flush() {
     }
 }
 
-void WriterSlot::write(std::string_view bytes) {
-    std::size_t room = static_cast<std::size_t>(block_end_ - pos_);
-    if (bytes.size() <= room) {
-        std::copy(bytes.begin(), bytes.end(), pos_);
-        pos_ += bytes.size();
-        return;
-    }
+void WriterSlot::write_beyond_block(std::string_view bytes) {
     flush();
     if (bytes.size() < block_.size()) {
         std::copy(bytes.begin(), bytes.end(), pos_);
@@ -131,7 +125,7 @@ bool WriterSlot::close() {
         return !failed_;
     }
     flush();
-    if (file_ != host::no_file) host::close_file(file_);
+    if (file_ != host::no_file && !host::close_written(file_)) failed_ = true;
     file_ = host::no_file;
     target_ = nullptr;
     return !failed_;

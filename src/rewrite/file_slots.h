@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,11 +97,19 @@ public:
     }
     // The passes carry every byte through unchanged, so this one call serves
     // both the single-byte and the UTF-8 text form.
-    void write(std::string_view bytes);
+    void write(std::string_view bytes) {
+        if (bytes.size() <= static_cast<std::size_t>(block_end_ - pos_)) {
+            if (!bytes.empty()) std::memcpy(pos_, bytes.data(), bytes.size());
+            pos_ += bytes.size();
+            return;
+        }
+        write_beyond_block(bytes);
+    }
     bool failed() const { return failed_; }
 
 private:
     void flush();
+    void write_beyond_block(std::string_view bytes);
 
     host::FileHandle file_ = host::no_file;
     std::string* target_ = nullptr;

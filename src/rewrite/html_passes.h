@@ -5,9 +5,11 @@
 // read by the second pass adds nothing anywhere.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rewrite/file_slots.h"
 #include "rewrite/rewrite.h"
@@ -40,9 +42,11 @@ struct RewriteState {
     bool text_kept = false;
     // How many paragraphs held a marker or the trigger.
     std::int64_t markers_found = 0;
-    // The plain text of the paragraph being scanned for markers, kept here
-    // so that its memory serves every paragraph.
+    // The plain text of the paragraph being scanned for markers, and its
+    // text outside tags, kept here so that their memory serves every
+    // paragraph.
     std::string plain_text;
+    std::string tag_free_text;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
@@ -53,6 +57,37 @@ struct RewriteState {
 // by byte from `in` to `out` until `in` is at end. Opens and closes nothing.
 void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
 
+// A "|"-separated list of tag names ("h1|p", "/p"), split once. A tag's
+// name is its content up to the first space, then up to the first "=";
+// nothing else ends it.
+class TagNames {
+public:
+    explicit TagNames(std::string_view names);
+    // Whether the name of the tag with this content is in the list.
+    bool holds(std::string_view tag_content) const {
+        // Most tags differ from every name in their first byte.
+        if (!tag_content.empty() && !first_byte_[static_cast<unsigned char>(tag_content[0])]) {
+            return false;
+        }
+        for (const std::string& name : names_) {
+            // The second byte tells "/span" from "/p" before a full look.
+            if (tag_content.size() < name.size() ||
+                (name.size() >= 2 && tag_content[1] != name[1]) ||
+                tag_content.compare(0, name.size(), name) != 0) {
+                continue;
+            }
+            if (tag_content.size() == name.size()) return true;
+            const char after = tag_content[name.size()];
+            if (after == ' ' || after == '=') return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::string> names_;      // none holds a space or "=", which end a name
+    std::array<bool, 256> first_byte_{};  // the first bytes of names_
+};
+
 // Reads up to and including the next tag whose name is one of `names`
 // ("h1|p", "/p"). Leaves the text before it in `paragraph_text`, its content
 // in `tag_content` (empty when the file ended first) and appends both to
@@ -62,29 +97,37 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
 // stands: the text is then written to `stream_to` as it is read, so that
 // `paragraph_text` only holds what has not gone out yet, and `pending_text`
 // is left alone. That keeps the material between paragraphs out of memory.
-void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names,
-                 WriterSlot* stream_to = nullptr);
+//
+// With `tag_free`, it also gets the bytes of paragraph_text that lie outside
+// its tags: the text that scan_for_markers looks at, before decoding.
+void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names,
+                 WriterSlot* stream_to = nullptr, std::string* tag_free = nullptr);
+inline void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names,
+                        WriterSlot* stream_to = nullptr) {
+    read_to_tag(in, rs, TagNames(names), stream_to);
+}
 
 // What the marker scan looks for, made once per pass from the options.
 struct MarkerSearch {
     bool markers = true;
     std::string folded_trigger;  // as fold_case leaves it; empty: no trigger
+    // The longest stretch of folded_trigger that entity decoding can neither
+    // make nor break; a paragraph without it cannot hold the trigger.
+    std::string trigger_anchor;
 };
 MarkerSearch marker_search(const RewriteOptions& options);
 
 // Looks for the start and end markers and the trigger in `paragraph_text`:
 // updates `in_section` and `found_text`, removes the escaped markers found,
-// and returns true when anything was found.
-bool scan_for_markers(const MarkerSearch& search, RewriteState& rs);
+// and returns true when anything was found. `tag_free`, when given, holds
+// the bytes of paragraph_text outside its tags, as read_to_tag gives them.
+bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
+                      const std::string* tag_free = nullptr);
 
 // Second pass: copies the head and the material between paragraphs, and the
 // paragraph and heading elements that lie inside a marked section. Says
 // "...found <text>" for every paragraph that holds a marker or the trigger.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report);
-
-// Replaces every "--" (left to right, no overlaps) by "&mdash;"; returns how
-// many there were.
-std::int64_t replace_double_dashes(std::string& text);
 
 }  // namespace rewrite

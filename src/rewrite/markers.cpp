@@ -43,18 +43,37 @@ std::size_t longest_marker() {
     return longest;
 }
 
-// From just after a tag's "<" to just after its ">" (not one inside double
-// quotes), or to the end of the text.
-std::size_t skip_tag(std::string_view text, std::size_t i) {
-    bool quoted = false;
-    for (; i < text.size(); ++i) {
-        i = quoted ? find_either(text, i, '"', '"') : find_either(text, i, '"', '>');
-        if (i == text.size()) break;
-        if (text[i] == '>') return i + 1;
-        quoted = !quoted;
+// The stretches of a paragraph's text outside its tags, in order. A tag runs
+// from "<" to the first ">" that is not inside double quotes; one cut off by
+// the end of the text runs to the end.
+class TextStretches {
+public:
+    explicit TextStretches(std::string_view text) : text_(text) {}
+
+    // The next stretch, and whether a tag follows it; false at the end.
+    bool next(std::string_view& stretch, bool& tag_follows) {
+        if (at_ >= text_.size()) return false;
+        const std::size_t open = find_any<'<'>(text_, at_);
+        stretch = text_.substr(at_, open - at_);
+        tag_follows = open < text_.size();
+        at_ = tag_follows ? tag_end(open + 1) : open;
+        return true;
     }
-    return i;
-}
+
+private:
+    std::size_t tag_end(std::size_t i) const {
+        bool quoted = false;
+        for (;; ++i) {
+            i = quoted ? find_any<'"'>(text_, i) : find_any<'"', '>'>(text_, i);
+            if (i == text_.size()) return i;
+            if (text_[i] == '>') return i + 1;
+            quoted = !quoted;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 bool contains_any(PlainText& plain, const Markers& markers) {
     return std::any_of(markers.begin(), markers.end(),
@@ -95,29 +114,105 @@ bool run_test(PlainText& plain, const MarkerSearch& search, RewriteState& rs) {
     return found;
 }
 
+// The bytes that entity decoding writes: a stretch without them, found in a
+// decoded text, stood there undecoded too, byte for byte.
+bool made_by_decoding(char c) {
+    return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The byte of `needle` to look for first: its rarest letter in English text,
+// so that few places need a closer look.
+std::size_t key_index(std::string_view needle) {
+    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
+    std::size_t best = 0, best_rank = rarest_first.size() + 1;
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        const std::size_t rank = std::min(rarest_first.find(needle[i]), rarest_first.size());
+        if (rank < best_rank) best = i, best_rank = rank;
+    }
+    return best;
+}
+
+// Whether `text` holds `needle` (lower case), ASCII letters compared without
+// case. Linear: each place of the key byte is looked at once.
+bool holds_ignoring_ascii_case(std::string_view text, std::string_view needle) {
+    if (needle.empty() || needle.size() > text.size()) return false;
+    const std::size_t key = key_index(needle);
+    const char lower = needle[key], upper = ascii_upper(lower);
+    for (std::size_t at = find_either(text, key, lower, upper); at < text.size();
+         at = find_either(text, at + 1, lower, upper)) {
+        const std::size_t start = at - key;
+        if (start + needle.size() > text.size()) return false;
+        std::size_t k = 0;
+        while (k < needle.size() && ascii_lower(text[start + k]) == needle[k]) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether some test of the walk below can find anything. Every test looks
+// at the tag-free text, decoded; decoding turns entities into bytes of
+// made_by_decoding and never makes a letter, so a marker ("immersive") or a
+// stretch of the trigger without such bytes, found after decoding, stands
+// in the tag-free text as it is too. Where it does not, no test finds
+// anything, and the paragraph is left as it is. Most paragraphs end here.
+bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
+    if (!tag_free) {
+        rs.tag_free_text.clear();
+        TextStretches stretches(rs.paragraph_text);
+        std::string_view stretch;
+        bool tag_follows = false;
+        while (stretches.next(stretch, tag_follows)) rs.tag_free_text.append(stretch);
+        tag_free = &rs.tag_free_text;
+    }
+    const std::string& plain = *tag_free;
+    if (search.markers && holds_ignoring_ascii_case(plain, "immersive")) return true;
+    if (search.folded_trigger.empty()) return false;
+    const std::string& anchor = search.trigger_anchor;
+    if (anchor.empty()) return true;
+    if (is_ascii(anchor)) return holds_ignoring_ascii_case(plain, anchor);
+    return fold_case(plain).find(anchor) != std::string::npos;
+}
+
 }  // namespace
 
 MarkerSearch marker_search(const RewriteOptions& options) {
-    return {options.use_markers, fold_case(options.trigger)};
+    MarkerSearch search{options.use_markers, fold_case(options.trigger), {}};
+    // The longest stretch of the trigger without a byte that decoding makes.
+    std::size_t best = 0, best_size = 0;
+    const std::string& t = search.folded_trigger;
+    for (std::size_t i = 0; i < t.size();) {
+        std::size_t end = i;
+        while (end < t.size() && !made_by_decoding(t[end])) ++end;
+        if (end - i > best_size) best = i, best_size = end - i;
+        i = end + 1;
+    }
+    search.trigger_anchor = t.substr(best, best_size);
+    return search;
 }
 
-bool scan_for_markers(const MarkerSearch& search, RewriteState& rs) {
-    if (rs.paragraph_text.empty()) return false;
+bool scan_for_markers(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
+    if (rs.paragraph_text.empty() || !may_find_anything(search, rs, tag_free)) return false;
     PlainText plain(rs.plain_text,
                     std::max(search.folded_trigger.size(), search.markers ? longest_marker() : 0));
     // A test that finds something changes paragraph_text, and the walk ends
-    // right there, so the positions below always refer to the unchanged text.
-    const std::string& text = rs.paragraph_text;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t open = text.find('<', i);
-        if (open == std::string::npos) {
-            plain.append(std::string_view(text).substr(i));
-            return run_test(plain, search, rs);
-        }
-        plain.append(std::string_view(text).substr(i, open - i));
+    // right there, so the stretches always come from the unchanged text.
+    TextStretches stretches(rs.paragraph_text);
+    std::string_view stretch;
+    bool tag_follows = false;
+    while (stretches.next(stretch, tag_follows)) {
+        plain.append(stretch);
+        // Text after the last tag is tested at its last character.
+        if (!tag_follows) return run_test(plain, search, rs);
         if (run_test(plain, search, rs)) return true;
-        i = skip_tag(text, open + 1);
     }
     return false;
 }

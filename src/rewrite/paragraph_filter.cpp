@@ -14,10 +14,19 @@ namespace rewrite {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> head_tags{"html", "head", "/head", "body"};
-constexpr std::string_view paragraph_tags = "h1|h2|h3|h4|h5|h6|p";
-constexpr std::string_view paragraph_end_tags = "/p";
-constexpr std::string_view heading_end_tags = "/h1|/h2|/h3|/h4|/h5|/h6";
+// The name lists the pass reads to, split once for the whole run.
+struct PassTags {
+    std::array<TagNames, 4> head{TagNames("html"), TagNames("head"), TagNames("/head"),
+                                 TagNames("body")};
+    TagNames paragraph{"h1|h2|h3|h4|h5|h6|p"};
+    TagNames paragraph_end{"/p"};
+    TagNames heading_end{"/h1|/h2|/h3|/h4|/h5|/h6"};
+};
+
+const PassTags& pass_tags() {
+    static const PassTags tags;
+    return tags;
+}
 
 void write_tag(WriterSlot& out, std::string_view content) {
     out.write_byte('<');
@@ -28,59 +37,86 @@ void write_tag(WriterSlot& out, std::string_view content) {
 // Everything up to and including the opening body tag; the whole file when
 // the html, head, /head and body tags are not there in this order.
 void copy_head(ReaderSlot& in, WriterSlot& out, RewriteState& rs) {
-    for (std::string_view name : head_tags) {
-        read_to_tag(in, rs, name, &out);
+    for (const TagNames& names : pass_tags().head) {
+        read_to_tag(in, rs, names, &out);
         out.write(rs.paragraph_text);
         if (!rs.tag_content.empty()) write_tag(out, rs.tag_content);
     }
 }
 
-void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
-    if (options.emdash) rs.dash_count += replace_double_dashes(rs.paragraph_text);
-    if (options.lexicon) {
-        rs.lexicon_replacements +=
-            options.lexicon->apply(rs.paragraph_text, TextForm::html, rs.lexicon_spare);
+// Writes `text`, each "--" (left to right, no overlaps) as "&mdash;";
+// returns how many there were.
+std::int64_t write_replacing_dashes(WriterSlot& out, std::string_view text) {
+    std::int64_t count = 0;
+    std::size_t from = 0;
+    for (std::size_t at = text.find("--"); at != std::string_view::npos;
+         at = text.find("--", from)) {
+        out.write(text.substr(from, at - from));
+        out.write("&mdash;");
+        from = at + 2;
+        ++count;
     }
+    out.write(text.substr(from));
+    return count;
+}
+
+// With a lexicon the text is changed in memory: first the dashes, so that
+// the lexicon sees the text as it is read aloud, then the words.
+void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
+    std::string& text = rs.paragraph_text;
+    if (options.emdash) {
+        std::string& dashed = rs.lexicon_spare;
+        dashed.clear();
+        std::size_t from = 0;
+        for (std::size_t at = text.find("--"); at != std::string::npos;
+             at = text.find("--", from)) {
+            dashed.append(text, from, at - from);
+            dashed += "&mdash;";
+            from = at + 2;
+            ++rs.dash_count;
+        }
+        if (from > 0) {
+            dashed.append(text, from);
+            text.swap(dashed);
+        }
+    }
+    rs.lexicon_replacements += options.lexicon->apply(text, TextForm::html, rs.lexicon_spare);
     write_tag(out, rs.open_tag);
-    out.write(rs.paragraph_text);
+    out.write(text);
+    write_tag(out, rs.tag_content);
+}
+
+void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
+    if (options.lexicon) return write_through_lexicon(out, options, rs);
+    write_tag(out, rs.open_tag);
+    if (options.emdash) {
+        rs.dash_count += write_replacing_dashes(out, rs.paragraph_text);
+    } else {
+        out.write(rs.paragraph_text);
+    }
     write_tag(out, rs.tag_content);
 }
 
 }  // namespace
 
-std::int64_t replace_double_dashes(std::string& text) {
-    std::size_t at = text.find("--");
-    if (at == std::string::npos) return 0;
-    std::string out;
-    std::int64_t count = 0;
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = text.find("--", from)) {
-        out.append(text, from, at - from);
-        out += "&mdash;";
-        from = at + 2;
-        ++count;
-    }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-    return count;
-}
-
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report) {
     const MarkerSearch search = marker_search(options);
+    const PassTags& tags = pass_tags();
     // Nothing needs the running copy of what was read: the head and the
     // material between elements are written as they are read.
     rs.pending_text.clear();
     rs.keep_pending = false;
     copy_head(in, out, rs);
     for (;;) {
-        read_to_tag(in, rs, paragraph_tags, &out);
+        read_to_tag(in, rs, tags.paragraph, &out);
         out.write(rs.paragraph_text);
-        rs.open_tag = rs.tag_content;
+        rs.open_tag.swap(rs.tag_content);
         // A file that ends right after an opening tag loses that tag.
         if (in.at_end()) return;
-        read_to_tag(in, rs, rs.open_tag[0] == 'p' ? paragraph_end_tags : heading_end_tags);
-        if (scan_for_markers(search, rs)) {
+        read_to_tag(in, rs, rs.open_tag[0] == 'p' ? tags.paragraph_end : tags.heading_end, nullptr,
+                    &rs.tag_free_text);
+        if (scan_for_markers(search, rs, &rs.tag_free_text)) {
             ++rs.markers_found;
             report.say(u"...found " + util::from_utf8(rs.found_text));
         }

@@ -2,10 +2,9 @@
 //
 // No HTML parsing: the reader walks the bytes once, knows only text, tags
 // and double-quoted parts of tags, and stops at the first tag whose name is
-// listed. Runs of bytes between the characters that matter are moved a
+// listed. It only looks at the bytes where its state can change ("<" in
+// text, a double quote or ">" in a tag) and moves everything else a
 // buffered block at a time.
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "rewrite/byte_search.h"
@@ -13,121 +12,115 @@
 
 namespace rewrite {
 
+TagNames::TagNames(std::string_view names) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= names.size(); ++i) {
+        if (i < names.size() && names[i] != '|') continue;
+        const std::string_view name = names.substr(start, i - start);
+        start = i + 1;
+        // A name never holds a space or "=": such an entry matches no tag.
+        if (name.find_first_of(" =") != std::string_view::npos) continue;
+        names_.emplace_back(name);
+        // An empty name (of "<>") has no first byte: every tag is looked at.
+        if (name.empty()) {
+            first_byte_.fill(true);
+        } else {
+            first_byte_[static_cast<unsigned char>(name[0])] = true;
+        }
+    }
+}
+
 namespace {
 
 enum class Scan { text, tag, quoted };
 
-// A tag's name ends at its first space, then at its first "=", so at the
-// first of the two. Nothing else ends it: a tab or a line break after the
-// name belongs to the name.
-std::string_view tag_name(std::string_view tag) {
-    std::size_t end = 0;
-    while (end < tag.size() && tag[end] != ' ' && tag[end] != '=') ++end;
-    return tag.substr(0, end);
-}
-
-// The entries of a "|"-separated list of names, split once per call rather
-// than once per tag. The lists the passes use have at most seven entries;
-// a longer one is compared entry by entry from the text.
-class NameList {
-public:
-    explicit NameList(std::string_view names) : names_(names) {
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= names.size(); ++i) {
-            if (i < names.size() && names[i] != '|') continue;
-            if (count_ == entries_.size()) overflow_ = true;
-            if (!overflow_) entries_[count_++] = names.substr(start, i - start);
-            start = i + 1;
-        }
-    }
-    bool holds(std::string_view name) const {
-        if (overflow_) return holds_slowly(name);
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (entries_[i] == name) return true;
-        }
-        return false;
-    }
-
-private:
-    bool holds_slowly(std::string_view name) const {
-        for (std::size_t start = 0;;) {
-            std::size_t bar = names_.find('|', start);
-            if (names_.substr(start, bar == names_.npos ? names_.npos : bar - start) == name) {
-                return true;
-            }
-            if (bar == names_.npos) return false;
-            start = bar + 1;
-        }
-    }
-
-    std::string_view names_;
-    std::array<std::string_view, 8> entries_{};
-    std::size_t count_ = 0;
-    bool overflow_ = false;
-};
-
-// Index of the first "<" in `run` from `from`, or run.size().
-std::size_t find_text_stop(std::string_view run, std::size_t from) {
-    const void* open = std::memchr(run.data() + from, '<', run.size() - from);
-    return open ? static_cast<std::size_t>(static_cast<const char*>(open) - run.data())
-                : run.size();
-}
-
-// The tag being read is gathered straight into paragraph_text, from its "<"
-// at `tag_start` on, where it stays when its name is not listed; a listed
-// tag moves to tag_content, and a tag cut off by the end is cut away.
+// Reads one run of bytes (without zero bytes) after another. The text of a
+// run goes to paragraph_text in as few pieces as it can; a tag that begins in
+// one run and ends in a later one is in paragraph_text already when its ">"
+// comes.
 struct TagReader {
     RewriteState& rs;
-    NameList names;
+    const TagNames& names;
     WriterSlot* stream_to;
-    std::size_t tag_start = 0;
+    std::string* tag_free;  // gets the bytes outside tags, when asked for
     Scan scan = Scan::text;
+    bool open_in_run = false;   // the open tag began in the current run...
+    std::size_t tag_open = 0;   // ... at this index of it
+    std::size_t tag_start = 0;  // else its "<" is here in paragraph_text
     bool matched = false;
 
-    // Handles the bytes of `run` (which holds no zero byte) until a listed
-    // tag has been read or the run is used up; returns how many it took.
+    // Handles the bytes of `run` until a listed tag has been read or the
+    // run is used up; returns how many it took.
     std::size_t take(std::string_view run) {
-        std::size_t i = 0;
-        while (i < run.size() && !matched) {
-            std::size_t stop = scan == Scan::text  ? find_text_stop(run, i)
-                               : scan == Scan::tag ? find_either(run, i, '"', '>')
-                                                   : find_either(run, i, '"', '"');
-            rs.paragraph_text.append(run.substr(i, stop - i));
-            if (stop < run.size()) on_char(run[stop]);
+        std::size_t from = 0;       // run[from...] is not in paragraph_text yet
+        std::size_t text_from = 0;  // where the text being read began in run
+        for (std::size_t i = 0;;) {
+            const std::size_t stop = scan == Scan::text  ? find_any<'<'>(run, i)
+                                     : scan == Scan::tag ? find_any<'"', '>'>(run, i)
+                                                         : find_any<'"'>(run, i);
+            if (stop == run.size()) break;
             i = stop + 1;
+            const char c = run[stop];
+            if (scan == Scan::text) {
+                if (tag_free) tag_free->append(run.substr(text_from, stop - text_from));
+                open_in_run = true;
+                tag_open = stop;
+                scan = Scan::tag;
+            } else if (c == '"') {
+                scan = scan == Scan::tag ? Scan::quoted : Scan::tag;
+            } else {
+                scan = Scan::text;
+                text_from = i;
+                if (finish_tag(run, from, stop)) return i;
+                if (stream_to && rs.paragraph_text.size() + (i - from) >= slot_block_size) {
+                    rs.paragraph_text.append(run.substr(from, i - from));
+                    flush();
+                    from = i;
+                }
+            }
         }
-        if (stream_to && scan == Scan::text && rs.paragraph_text.size() >= slot_block_size) {
-            stream_to->write(rs.paragraph_text);
-            rs.paragraph_text.clear();
+        rs.paragraph_text.append(run.substr(from));
+        if (tag_free && scan == Scan::text) tag_free->append(run.substr(text_from));
+        if (scan != Scan::text && open_in_run) {
+            tag_start = rs.paragraph_text.size() - (run.size() - tag_open);
+            open_in_run = false;
         }
-        return i < run.size() ? i : run.size();
+        if (stream_to && scan == Scan::text && rs.paragraph_text.size() >= slot_block_size) flush();
+        return run.size();
     }
 
-    void on_char(char c) {
-        if (scan == Scan::text) {  // c is "<"
-            tag_start = rs.paragraph_text.size();
-            rs.paragraph_text += c;
-            scan = Scan::tag;
-        } else if (c == '"') {
-            rs.paragraph_text += c;
-            scan = scan == Scan::tag ? Scan::quoted : Scan::tag;
-        } else {  // ">" outside quotes
-            finish_tag();
-            scan = Scan::text;
-        }
+    void flush() {
+        stream_to->write(rs.paragraph_text);
+        rs.paragraph_text.clear();
     }
 
-    void finish_tag() {
-        std::string_view tag = std::string_view(rs.paragraph_text).substr(tag_start + 1);
-        if (names.holds(tag_name(tag))) {
-            rs.tag_content.assign(tag);
+    // The tag whose ">" is run[end]. A listed one becomes tag_content, and
+    // the text before it stays in paragraph_text.
+    bool finish_tag(std::string_view run, std::size_t from, std::size_t end) {
+        if (open_in_run) {
+            open_in_run = false;
+            const std::string_view content = run.substr(tag_open + 1, end - tag_open - 1);
+            if (!names.holds(content)) return false;
+            rs.paragraph_text.append(run.substr(from, tag_open - from));
+            rs.tag_content.assign(content);
+        } else {
+            // The tag began in an earlier run.
+            const std::size_t before = rs.paragraph_text.size();
+            rs.paragraph_text.append(run.substr(from, end - from));
+            const std::string_view content =
+                std::string_view(rs.paragraph_text).substr(tag_start + 1);
+            if (!names.holds(content)) {
+                rs.paragraph_text.resize(before);
+                return false;
+            }
+            rs.tag_content.assign(content);
             rs.paragraph_text.resize(tag_start);
-            matched = true;
-            return;
         }
-        rs.paragraph_text += '>';
+        matched = true;
+        return true;
     }
 
+    // A tag that the end of the file cut off is dropped.
     void drop_cut_off_tag() {
         if (scan != Scan::text) rs.paragraph_text.resize(tag_start);
     }
@@ -135,10 +128,12 @@ struct TagReader {
 
 }  // namespace
 
-void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names, WriterSlot* stream_to) {
+void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
+                 std::string* tag_free) {
     rs.paragraph_text.clear();
     rs.tag_content.clear();
-    TagReader reader{rs, NameList(names), stream_to};
+    if (tag_free) tag_free->clear();
+    TagReader reader{rs, names, stream_to, tag_free};
     while (!reader.matched) {
         std::string_view run = in.buffered();
         if (run.empty()) break;

@@ -4,37 +4,12 @@
 // "#"); it does not check that the file is valid UTF-8, and every other byte
 // is copied as it stands. Runs of ordinary bytes are copied straight out of
 // the read buffer.
-#include <array>
-#include <cstdint>
-#include <cstring>
-
 #include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
 
 namespace rewrite {
 
 namespace {
-
-constexpr std::array<bool, 256> starts_sequence = [] {
-    std::array<bool, 256> table{};
-    table[0x23] = table[0xC3] = table[0xE2] = true;
-    return table;
-}();
-
-// How many bytes at the start of `run` pass unchanged; eight at a time
-// while no byte of the eight starts a sequence.
-std::size_t plain_prefix(std::string_view run) {
-    std::size_t i = 0;
-    for (; i + 8 <= run.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, run.data() + i, sizeof word);
-        if (word_has_byte(word, 0x23) || word_has_byte(word, 0xC3) || word_has_byte(word, 0xE2)) {
-            break;
-        }
-    }
-    while (i < run.size() && !starts_sequence[static_cast<unsigned char>(run[i])]) ++i;
-    return i;
-}
 
 void write_bytes(WriterSlot& out, std::initializer_list<unsigned char> bytes) {
     for (unsigned char b : bytes) out.write_byte(b);
@@ -99,7 +74,8 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash) {
     for (;;) {
         std::string_view run = in.buffered();
         if (run.empty()) return;
-        std::size_t plain = plain_prefix(run);
+        // Everything up to the next byte that may start a sequence passes.
+        std::size_t plain = find_any<'#', '\xC3', '\xE2'>(run, 0);
         out.write(run.substr(0, plain));
         in.skip(plain);
         if (plain < run.size()) map_sequence(in, out, keephash);

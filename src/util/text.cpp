@@ -225,7 +225,7 @@ bool token_at(std::u16string_view s, std::size_t i, std::string_view token) {
     if (i + token.size() > s.size()) return false;
     for (std::size_t k = 0; k < token.size(); ++k) {
         char16_t c = s[i + k];
-        if (c >= u'A' && c <= u'Z') c = c - u'A' + u'a';
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
         if (c != static_cast<char16_t>(token[k])) return false;
     }
     return true;

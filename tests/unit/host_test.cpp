@@ -51,8 +51,7 @@ bool write_through_host(const std::u16string& name, const std::string& bytes) {
     FileHandle out = host::create_for_writing(name);
     if (out == no_file) return false;
     bool ok = host::write_bytes(out, bytes.data(), bytes.size());
-    host::close_file(out);
-    return ok;
+    return host::close_written(out) && ok;
 }
 
 // A fresh folder for each test, ending with the separator, removed
