@@ -69,24 +69,40 @@ constexpr NamedReference named_references[] = {
 };
 constexpr std::size_t longest_name = 8;
 
+// A name as a number: its bytes, the first in the lowest byte. A name has
+// at most eight, so two names are equal when their numbers are.
+constexpr std::uint64_t name_key(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = name.size(); i-- > 0;)
+        key = key << 8 | static_cast<unsigned char>(name[i]);
+    return key;
+}
+constexpr std::size_t slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);  // 1024 slots
+}
 // A hash index over the names: a reference is looked up at every "&" of a
 // page's kept text.
-constexpr std::uint32_t name_hash(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
-constexpr std::size_t hash_slots = 1024;
-// Each slot: 1 + the index of a name in named_references, or 0 when empty.
+struct Slot {
+    std::uint64_t key = 0;  // 0: empty
+    std::uint32_t code_point = 0;
+};
 constexpr auto reference_slots = [] {
-    std::array<std::uint16_t, hash_slots> slots{};
-    for (std::size_t i = 0; i < std::size(named_references); ++i) {
-        std::size_t slot = name_hash(named_references[i].name) % hash_slots;
-        while (slots[slot] != 0) slot = (slot + 1) % hash_slots;
-        slots[slot] = static_cast<std::uint16_t>(i + 1);
+    std::array<Slot, 1024> slots{};
+    for (const NamedReference& known : named_references) {
+        std::size_t slot = slot_of(name_key(known.name));
+        while (slots[slot].key != 0) slot = (slot + 1) % slots.size();
+        slots[slot] = {name_key(known.name), known.code_point};
     }
     return slots;
 }();
+
+std::uint32_t code_point_of_name(std::uint64_t key) {
+    for (std::size_t slot = slot_of(key); reference_slots[slot].key != 0;
+         slot = (slot + 1) % reference_slots.size()) {
+        if (reference_slots[slot].key == key) return reference_slots[slot].code_point;
+    }
+    return 0;
+}
 
 bool is_space_code_point(std::uint32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
@@ -198,40 +214,11 @@ std::size_t space_length(std::string_view text, std::size_t at, Form form) {
     return 0;
 }
 
-// Whether a tag's name, at the start of `rest`, is "br", "hr" or "img", in
-// any letter case.
-bool is_break_tag(std::string_view rest) {
-    // Only the capital of a letter becomes that letter.
-    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
-    std::size_t length = 0;
-    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
-        length = 2;
-    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
-        length = 3;
-    } else {
-        return false;
-    }
-    if (rest.size() == length) return true;
-    const auto after = static_cast<unsigned char>(rest[length]);
-    return is_ascii_space(after) || after == '/' || after == '>';
-}
-
-// A tag as the tag reader reads it: up to the first ">" outside double
-// quotes, or to the end.
+// A tag as the tag reader reads it.
 Unit read_tag(std::string_view text, std::size_t at) {
-    std::size_t pos = at + 1;
-    bool quoted = false;
-    for (;;) {
-        pos = find_either(text, pos, '"', quoted ? '"' : '>');
-        if (pos >= text.size()) break;
-        if (text[pos++] == '>') break;
-        quoted = !quoted;
-    }
     Unit unit;
-    unit.end = pos;
-    std::size_t name = at + 1;
-    if (name < pos && text[name] == '/') ++name;
-    unit.kind = is_break_tag(text.substr(name, pos - name)) ? UnitKind::break_tag : UnitKind::tag;
+    unit.end = tag_end(text, at);
+    unit.kind = breaks_words(text, at, unit.end) ? UnitKind::break_tag : UnitKind::tag;
     return unit;
 }
 
@@ -249,30 +236,105 @@ Unit space_run(std::string_view text, std::size_t pos, Form form) {
 
 }  // namespace
 
+std::size_t tag_end(std::string_view text, std::size_t at) {
+    std::size_t pos = at + 1;
+    bool quoted = false;
+    for (;;) {
+        pos = find_either(text, pos, '"', quoted ? '"' : '>');
+        if (pos >= text.size()) return text.size();
+        if (text[pos++] == '>') return pos;
+        quoted = !quoted;
+    }
+}
+
+bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
+    std::size_t name = at + 1;
+    if (name < end && text[name] == '/') ++name;
+    const std::string_view rest = text.substr(name, end - name);
+    // Only the capital of a letter becomes that letter.
+    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
+    std::size_t length = 0;
+    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
+        length = 2;
+    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
+        length = 3;
+    } else {
+        return false;
+    }
+    if (rest.size() == length) return true;
+    const auto after = static_cast<unsigned char>(rest[length]);
+    return is_ascii_space(after) || after == '/' || after == '>';
+}
+
+unsigned char first_compared_byte(std::uint32_t c) {
+    if (c >= 0x2010 && c <= 0x2013) return '-';
+    if (c == 0x2018 || c == 0x2019) return '\'';
+    if (c == 0x201C || c == 0x201D) return '"';
+    if (c == 0x2026) return '.';
+    if (c == 0xE9) return 'e';
+    if (c < 0x80) return static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(c < 0x800     ? 0xC0 | c >> 6
+                                      : c < 0x10000 ? 0xE0 | c >> 12
+                                                    : 0xF0 | c >> 18);
+}
+
+Glance glance_at(std::string_view text, std::size_t at, Form form) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    const auto byte = [&](std::size_t i) -> unsigned char {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+    };
+    if (c >= 0x80) {
+        if (c == 0xC2 && byte(1) == 0xA0) return {at + 2, false, false, 0};
+        // General Punctuation, U+2000 to U+206F: no word characters.
+        const bool follows =
+            byte(1) >= 0x80 && byte(1) <= 0xBF && byte(2) >= 0x80 && byte(2) <= 0xBF;
+        if (c == 0xE2 && follows && (byte(1) == 0x80 || (byte(1) == 0x81 && byte(2) <= 0xAF))) {
+            const std::uint32_t code_point =
+                0x2000u | (std::uint32_t{byte(1)} & 0x3Fu) << 6 | (std::uint32_t{byte(2)} & 0x3Fu);
+            return {at + 3, false, true, first_compared_byte(code_point)};
+        }
+        // Any other byte above ASCII is a word character, or part of one, or
+        // stands for itself as one: a byte at a time gives the same word ends.
+        return {at + 1, true, true,
+                c == 0xC3 && byte(1) == 0xA9 ? static_cast<unsigned char>('e') : c};
+    }
+    if (form == Form::html && c == '&') {
+        const Reference r = reference_at(text, at);
+        if (r.length == 0) return {at + 1, false, true, c};
+        if (is_space_code_point(r.code_point)) return {at + r.length, false, false, 0};
+        return {at + r.length, is_word_character(r.code_point), true,
+                first_compared_byte(r.code_point)};
+    }
+    if (form == Form::markdown && c == '\\') {
+        if (byte(1) == ' ') return {at + 2, false, false, 0};
+        if (is_ascii_punctuation(byte(1))) return {at + 2, false, true, byte(1)};
+    }
+    if (is_ascii_space(c)) return {at + 1, false, false, 0};
+    return {at + 1, ascii_word[c], true, c};
+}
+
 bool is_word_character(std::uint32_t c) {
     if (c < 0x80) return is_ascii_alnum(static_cast<unsigned char>(c));
     return c != 0xA0 && !(c >= 0x2000 && c <= 0x206F);
 }
 
 std::uint32_t named_reference(std::string_view name) {
-    for (std::size_t slot = name_hash(name) % hash_slots; reference_slots[slot] != 0;
-         slot = (slot + 1) % hash_slots) {
-        const NamedReference& known = named_references[reference_slots[slot] - 1];
-        if (known.name == name) return known.code_point;
-    }
-    return 0;
+    if (name.empty() || name.size() > longest_name) return 0;
+    return code_point_of_name(name_key(name));
 }
 
 Reference reference_at(std::string_view text, std::size_t at) {
     if (at + 2 >= text.size() || text[at] != '&') return {};
     if (text[at + 1] == '#') return numeric_reference(text, at + 1);
     std::size_t pos = at + 1;
-    while (pos < text.size() && pos - at <= longest_name &&
-           is_ascii_alnum(static_cast<unsigned char>(text[pos]))) {
-        ++pos;
+    std::uint64_t key = 0;
+    for (unsigned shift = 0; pos < text.size() && pos - at <= longest_name; ++pos, shift += 8) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (!is_ascii_alnum(c)) break;
+        key |= std::uint64_t{c} << shift;
     }
-    if (pos >= text.size() || text[pos] != ';') return {};
-    const std::uint32_t code_point = named_reference(text.substr(at + 1, pos - at - 1));
+    if (pos == at + 1 || pos >= text.size() || text[pos] != ';') return {};
+    const std::uint32_t code_point = code_point_of_name(key);
     if (code_point == 0) return {};
     return {code_point, pos + 1 - at};
 }
