@@ -242,7 +242,10 @@ std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare
     while (at < view.size()) {
         // Inside a word nothing begins.
         if (after_word) {
-            at = lexicon_text::ascii_word_end(view, at);
+            while (at < view.size() &&
+                   lexicon_text::ascii_word[static_cast<unsigned char>(bytes[at])]) {
+                ++at;
+            }
             if (at == view.size()) break;
         }
         const auto c = static_cast<unsigned char>(bytes[at]);
@@ -251,7 +254,11 @@ std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare
                 // A word: walked only when its ASCII run is the first word of
                 // some rule, or when a reference or a character above ASCII
                 // right after it may make it longer.
-                const std::size_t end = lexicon_text::ascii_word_end(view, at + 1);
+                std::size_t end = at + 1;
+                while (end < view.size() &&
+                       lexicon_text::ascii_word[static_cast<unsigned char>(bytes[end])]) {
+                    ++end;
+                }
                 const auto next = end < view.size() ? static_cast<unsigned char>(bytes[end]) : 0;
                 if ((next >= 0x80 || next == '&' || may_begin_with(view, at, end)) &&
                     replaced_here()) {
@@ -272,19 +279,17 @@ std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare
             ++at;
             continue;
         }
-        // Tags are seen through; <br> and its kind end a word.
-        if (c == '<' && f == Form::html) {
-            const std::size_t end = lexicon_text::tag_end(view, at);
-            if (after_word && lexicon_text::breaks_words(view, at, end)) after_word = false;
-            at = end;
+        const Unit unit = lexicon_text::read_unit(view, at, f);
+        if (unit.kind == UnitKind::tag) {
+            at = unit.end;
             continue;
         }
-        const lexicon_text::Glance glance = lexicon_text::glance_at(view, at, f);
-        if (!after_word && glance.may_begin && may_start_[glance.first] && replaced_here()) {
+        if (!after_word && unit.kind == UnitKind::character &&
+            may_start_[static_cast<unsigned char>(unit.bytes[0])] && replaced_here()) {
             continue;
         }
-        after_word = glance.word;
-        at = glance.end;
+        after_word = unit.word;
+        at = unit.end;
     }
     if (count > 0) {
         out.append(bytes + copied, view.size() - copied);

@@ -214,6 +214,39 @@ std::size_t space_length(std::string_view text, std::size_t at, Form form) {
     return 0;
 }
 
+// Where the tag that begins at `at` ends (after its ">", or at the end): ">"
+// inside double quotes does not end it.
+std::size_t tag_end(std::string_view text, std::size_t at) {
+    std::size_t pos = at + 1;
+    bool quoted = false;
+    for (;;) {
+        pos = find_either(text, pos, '"', quoted ? '"' : '>');
+        if (pos >= text.size()) return text.size();
+        if (text[pos++] == '>') return pos;
+        quoted = !quoted;
+    }
+}
+
+// Whether the tag text[at, end) is <br>, <hr> or <img>, which end a word.
+bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
+    std::size_t name = at + 1;
+    if (name < end && text[name] == '/') ++name;
+    const std::string_view rest = text.substr(name, end - name);
+    // Only the capital of a letter becomes that letter.
+    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
+    std::size_t length = 0;
+    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
+        length = 2;
+    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
+        length = 3;
+    } else {
+        return false;
+    }
+    if (rest.size() == length) return true;
+    const auto after = static_cast<unsigned char>(rest[length]);
+    return is_ascii_space(after) || after == '/' || after == '>';
+}
+
 // A tag as the tag reader reads it.
 Unit read_tag(std::string_view text, std::size_t at) {
     Unit unit;
@@ -235,83 +268,6 @@ Unit space_run(std::string_view text, std::size_t pos, Form form) {
 }
 
 }  // namespace
-
-std::size_t tag_end(std::string_view text, std::size_t at) {
-    std::size_t pos = at + 1;
-    bool quoted = false;
-    for (;;) {
-        pos = find_either(text, pos, '"', quoted ? '"' : '>');
-        if (pos >= text.size()) return text.size();
-        if (text[pos++] == '>') return pos;
-        quoted = !quoted;
-    }
-}
-
-bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
-    std::size_t name = at + 1;
-    if (name < end && text[name] == '/') ++name;
-    const std::string_view rest = text.substr(name, end - name);
-    // Only the capital of a letter becomes that letter.
-    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
-    std::size_t length = 0;
-    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
-        length = 2;
-    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
-        length = 3;
-    } else {
-        return false;
-    }
-    if (rest.size() == length) return true;
-    const auto after = static_cast<unsigned char>(rest[length]);
-    return is_ascii_space(after) || after == '/' || after == '>';
-}
-
-unsigned char first_compared_byte(std::uint32_t c) {
-    if (c >= 0x2010 && c <= 0x2013) return '-';
-    if (c == 0x2018 || c == 0x2019) return '\'';
-    if (c == 0x201C || c == 0x201D) return '"';
-    if (c == 0x2026) return '.';
-    if (c == 0xE9) return 'e';
-    if (c < 0x80) return static_cast<unsigned char>(c);
-    return static_cast<unsigned char>(c < 0x800     ? 0xC0 | c >> 6
-                                      : c < 0x10000 ? 0xE0 | c >> 12
-                                                    : 0xF0 | c >> 18);
-}
-
-Glance glance_at(std::string_view text, std::size_t at, Form form) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    const auto byte = [&](std::size_t i) -> unsigned char {
-        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
-    };
-    if (c >= 0x80) {
-        if (c == 0xC2 && byte(1) == 0xA0) return {at + 2, false, false, 0};
-        // General Punctuation, U+2000 to U+206F: no word characters.
-        const bool follows =
-            byte(1) >= 0x80 && byte(1) <= 0xBF && byte(2) >= 0x80 && byte(2) <= 0xBF;
-        if (c == 0xE2 && follows && (byte(1) == 0x80 || (byte(1) == 0x81 && byte(2) <= 0xAF))) {
-            const std::uint32_t code_point =
-                0x2000u | (std::uint32_t{byte(1)} & 0x3Fu) << 6 | (std::uint32_t{byte(2)} & 0x3Fu);
-            return {at + 3, false, true, first_compared_byte(code_point)};
-        }
-        // Any other byte above ASCII is a word character, or part of one, or
-        // stands for itself as one: a byte at a time gives the same word ends.
-        return {at + 1, true, true,
-                c == 0xC3 && byte(1) == 0xA9 ? static_cast<unsigned char>('e') : c};
-    }
-    if (form == Form::html && c == '&') {
-        const Reference r = reference_at(text, at);
-        if (r.length == 0) return {at + 1, false, true, c};
-        if (is_space_code_point(r.code_point)) return {at + r.length, false, false, 0};
-        return {at + r.length, is_word_character(r.code_point), true,
-                first_compared_byte(r.code_point)};
-    }
-    if (form == Form::markdown && c == '\\') {
-        if (byte(1) == ' ') return {at + 2, false, false, 0};
-        if (is_ascii_punctuation(byte(1))) return {at + 2, false, true, byte(1)};
-    }
-    if (is_ascii_space(c)) return {at + 1, false, false, 0};
-    return {at + 1, ascii_word[c], true, c};
-}
 
 bool is_word_character(std::uint32_t c) {
     if (c < 0x80) return is_ascii_alnum(static_cast<unsigned char>(c));

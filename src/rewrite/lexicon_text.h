@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace rewrite::lexicon_text {
 
 // html: tags and character references; markdown: backslash escapes;
@@ -64,28 +60,6 @@ constexpr bool is_ascii_space(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// The first place at or after `at` that holds no ASCII letter or digit (or
-// the end), sixteen bytes at a time: the pass spends most of its time
-// passing over words.
-inline std::size_t ascii_word_end(std::string_view text, std::size_t at) {
-#if defined(__SSE2__)
-    const auto between = [](__m128i v, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
-    };
-    for (; at + 16 <= text.size(); at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        // Bytes above ASCII compare as negative and fall in neither range.
-        const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-        const __m128i words = _mm_or_si128(between(bytes, '0', '9'), between(lower, 'a', 'z'));
-        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(words)) & 0xFFFFu;
-        if (others != 0) return at + static_cast<std::size_t>(__builtin_ctz(others));
-    }
-#endif
-    while (at < text.size() && ascii_word[static_cast<unsigned char>(text[at])]) ++at;
-    return at;
-}
-
 // The unit that begins at `at` (< text.size()).
 Unit read_unit(std::string_view text, std::size_t at, Form form);
 
@@ -100,28 +74,6 @@ inline Unit next_unit(std::string_view text, std::size_t at, Form form) {
     unit.bytes[0] = static_cast<char>(c);
     return unit;
 }
-
-// Where the tag that begins at `at` ends (after its ">", or at the end),
-// read as the tag reader reads it: ">" inside double quotes does not end it.
-std::size_t tag_end(std::string_view text, std::size_t at);
-// Whether the tag text[at, end) is <br>, <hr> or <img>, which end a word.
-bool breaks_words(std::string_view text, std::size_t at, std::size_t end);
-
-// The first byte that matching compares for a character.
-unsigned char first_compared_byte(std::uint32_t code_point);
-
-// A look at the character at `at` (not a tag) for the pass over a text:
-// where it ends, whether it is a word character, and, unless it is white
-// space, the first byte a match beginning there would compare. Cheaper than
-// read_unit: a character above ASCII that is a word character may be taken
-// a byte at a time, which gives the same word ends.
-struct Glance {
-    std::size_t end;
-    bool word;
-    bool may_begin;
-    unsigned char first;
-};
-Glance glance_at(std::string_view text, std::size_t at, Form form);
 
 // The written side of a rule as matching compares it: every unit's bytes,
 // white space as one " ", none at either end. Empty when nothing is left.
