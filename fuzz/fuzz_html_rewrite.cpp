@@ -1,22 +1,26 @@
 // The HTML rewrite on any bytes: normalize_typography, then
 // filter_paragraphs, through the memory form of the slots, compared with the
 // plain rendering in reference_rewrite.h: the bytes written, the "...found"
-// lines, the section state, whether text was kept, and the dash count. Some
-// inputs also run as rewrite_html on a real working file, which must end the
-// same.
+// lines, the section state, whether text was kept, the dash count, and with
+// a lexicon its replacements (against reference_lexicon.h). Some inputs also
+// run as rewrite_html on a real working file, which must end the same.
 //
-// Input: a flags byte (emdash, keephash, markers, a trigger; the high four
-// bits zero, and a size that is a multiple of four, for the run on a file),
-// the trigger's length, the trigger
-// (UTF-8), the page. Every combination of the four settings is one flags
-// value away, so the fuzzer reaches each of them.
+// Input: a flags byte (emdash 1, keephash 2, markers 4, a trigger 8, a
+// lexicon 32; bits 16, 64 and 128 zero, and a size that is a multiple of
+// four, for the run on a file), the trigger's length, the trigger (UTF-8),
+// with a lexicon the length and text of some more rules, the page. Every
+// combination of the settings is one flags value away, so the fuzzer
+// reaches each of them.
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "fuzz_support.h"
 #include "host/host.h"
+#include "fuzz_lexicon.h"
 #include "reference_rewrite.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/rewrite.h"
@@ -26,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path g_folder;
+
 
 // Slots hold 256 KiB blocks; under AddressSanitizer making one costs
 // milliseconds, so the memory passes share one pair for the whole run.
@@ -86,6 +91,8 @@ void check_on_disk(std::string_view page, const rewrite::RewriteOptions& options
     fuzz::check(fuzz::read_file(work) == in_memory.output, "rewrite_html wrote other bytes");
     fuzz::check(!fs::exists(g_folder / "voxtrim.html.tmp"), "the scratch file was left behind");
     fuzz::check(outcome.text_kept == in_memory.rs.text_kept, "rewrite_html kept text differently");
+    fuzz::check(outcome.lexicon_replacements == in_memory.rs.lexicon_replacements,
+                "rewrite_html counted other replacements");
     fuzz::check(quiet.failed() == !outcome.text_kept, "a failure and kept text disagree");
     // The memory form of both passes gives the same bytes too.
     std::string bytes;
@@ -111,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::uint8_t flags = in.byte();
     const std::string trigger_bytes(in.take(in.byte()));
+    const std::string more_rules((flags & 32) ? in.take(in.byte()) : std::string_view());
     const std::string_view page = in.rest();
 
     rewrite::RewriteOptions options;
@@ -120,6 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The trigger as the command line leaves it: UTF-16 text, which the
     // program hands to the rewrite as UTF-8.
     if (flags & 8) options.trigger = util::to_utf8(fuzz::text16(trigger_bytes));
+    std::optional<fuzz::Lexicons> lexicon;
+    if (flags & 32) {
+        lexicon.emplace(fuzz::lexicons(more_rules));
+        options.lexicon = lexicon->compiled;
+    }
 
     const std::string scratch = normalized(page, options.keephash);
     fuzz::check(scratch == reference::normalize(page, options.keephash),
@@ -128,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Filtered got;
     filter(scratch, options, got);
     const reference::Result expected =
-        reference::filter(scratch, {options.use_markers, options.trigger, options.emdash});
+        reference::filter(scratch, {options.use_markers, options.trigger, options.emdash,
+                                    lexicon ? &lexicon->plain : nullptr});
     // The console shows found_text as UTF-8 text: a byte that is no UTF-8
     // there shows as U+FFFD.
     std::vector<std::u16string> expected_lines;
@@ -143,10 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(got.rs.in_section == expected.in_section, "the section state differs");
     expect(got.rs.text_kept == expected.triggers_found, "kept text differs");
     expect(got.rs.dash_count == expected.dash_count, "the dash count differs");
+    expect(got.rs.lexicon_replacements == expected.lexicon_count,
+           "the lexicon's count differs");
     expect(!got.log.failed(), "the filter itself never fails");
 
     // Real files cost more than the rest of the run together: one input in
     // sixty-four or so.
-    if ((flags >> 4) == 0 && size % 4 == 0) check_on_disk(page, options, got);
+    if ((flags & 0xD0) == 0 && size % 4 == 0) check_on_disk(page, options, got);
     return 0;
 }

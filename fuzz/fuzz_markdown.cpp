@@ -4,7 +4,9 @@
 // working file, which must end the same.
 //
 // Input: one byte (its lowest bit is keephash; the five above it all zero
-// for the run on a file), then the text.
+// for the run on a file; 64 for a lexicon), with a lexicon the length and
+// text of some more rules (fuzz_lexicon.h), then the text. With a lexicon
+// the second pass is also compared with reference_lexicon.h.
 //
 // Properties: every line written ends in CR LF; no "*" is left outside a
 // "***" line; without a start marker the working file keeps its bytes and
@@ -15,9 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "fuzz_support.h"
 #include "host/host.h"
+#include "fuzz_lexicon.h"
 #include "reference_rewrite.h"
 #include "rewrite/markdown.h"
 
@@ -38,7 +43,7 @@ struct Outcome {
 };
 
 // The two passes as rewrite_markdown runs them, in memory.
-Outcome in_memory(std::string_view text, bool keephash) {
+Outcome in_memory(std::string_view text, bool keephash, const rewrite::Lexicon* lexicon) {
     util::LineLog log;
     std::int64_t markers = 0;
     std::string sections;
@@ -51,7 +56,9 @@ Outcome in_memory(std::string_view text, bool keephash) {
         result.clear();
         g_in->open_memory(sections);
         g_out->create_memory(&result);
-        rewrite::markdown_speakable(*g_in, *g_out, keephash);
+        std::optional<rewrite::LexiconLines> lines;
+        if (lexicon) lines.emplace(*lexicon);
+        rewrite::markdown_speakable(*g_in, *g_out, keephash, lines ? &*lines : nullptr);
         g_out->close();
     }
     g_in->close();
@@ -59,7 +66,9 @@ Outcome in_memory(std::string_view text, bool keephash) {
     return {result, log.lines, found};
 }
 
-void check_on_disk(std::string_view text, bool keephash, const Outcome& expected) {
+void check_on_disk(std::string_view text, bool keephash, const Outcome& expected,
+                   const std::shared_ptr<const rewrite::Lexicon>& lexicon,
+                   std::int64_t replaced) {
     const fs::path work = g_folder / "voxtrim.txt";
     {
         std::ofstream out(work, std::ios::binary | std::ios::trunc);
@@ -67,6 +76,7 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
     }
     rewrite::RewriteOptions options;
     options.keephash = keephash;
+    options.lexicon = lexicon;
     util::LineLog log;
     const rewrite::RewriteOutcome outcome =
         rewrite::rewrite_markdown(work.u16string(), options, log);
@@ -77,6 +87,7 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
     fuzz::check(log.failed() == !outcome.text_kept, "a failure and found markers disagree");
     std::vector<std::u16string> said = expected.said;
     if (!expected.triggers_found) said.push_back(u"...no triggers found! xxxx");
+    if (lexicon && expected.triggers_found) said.push_back(rewrite::lexicon_count_line(replaced));
     fuzz::check(log.lines == said, "rewrite_markdown said other lines");
 }
 
@@ -117,24 +128,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::uint8_t flags = in.byte();
     const bool keephash = flags & 1;
+    const std::string more_rules((flags & 64) ? in.take(in.byte()) : std::string_view());
     const std::string_view text = in.rest();
+    std::optional<fuzz::Lexicons> lexicon;
+    if (flags & 64) lexicon.emplace(fuzz::lexicons(more_rules));
+    const rewrite::Lexicon* compiled = lexicon ? lexicon->compiled.get() : nullptr;
 
-    const Outcome got = in_memory(text, keephash);
-    const reference::MarkdownResult expected = reference::markdown(text, keephash);
+    const Outcome got = in_memory(text, keephash, compiled);
+    const reference::MarkdownResult expected =
+        reference::markdown(text, keephash, lexicon ? &lexicon->plain : nullptr);
     std::vector<std::u16string> expected_said;
     for (const std::string& line : expected.said) expected_said.push_back(util::from_utf8(line));
     fuzz::check(got.bytes == expected.output, "the rewrite wrote other bytes",
                 got.bytes + "\n-- reference --\n" + expected.output);
     fuzz::check(got.said == expected_said, "the rewrite said other lines");
     fuzz::check(got.triggers_found == expected.triggers_found, "the rewrite found other markers");
-    if (got.triggers_found) check_lines(got.bytes);
-    if ((flags & 0x3E) == 0) check_on_disk(text, keephash, got);
+    // A spoken side may hold stars.
+    if (got.triggers_found && !lexicon) check_lines(got.bytes);
+    if ((flags & 0x3E) == 0) {
+        check_on_disk(text, keephash, got, lexicon ? lexicon->compiled : nullptr,
+                      expected.lexicon_count);
+    }
 
     // Line ends: only when the text has no CR of its own, since "\r" + "\n"
     // is one line end where "\r" + "\r\n" is two.
     if (text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos) {
         for (std::string_view end : {"\r\n", "\r"}) {
-            const Outcome other = in_memory(with_line_ends(text, end), keephash);
+            const Outcome other = in_memory(with_line_ends(text, end), keephash, compiled);
             fuzz::check(other.said == got.said, "other line ends, other console lines");
             fuzz::check(other.triggers_found == got.triggers_found,
                         "other line ends, other markers found");

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "reference_lexicon.h"
 #include "rewrite/case_fold.h"
 
 namespace reference {
@@ -104,6 +105,9 @@ public:
                     at += 2;
                 }
                 paragraph_text_ = replace_every(paragraph_text_, "--", "&mdash;");
+            }
+            if (settings_.lexicon) {
+                result_.lexicon_count += settings_.lexicon->apply(paragraph_text_, true);
             }
             result_.output += "<" + open_tag + ">" + paragraph_text_ + "<" + tag_content_ + ">";
         }
@@ -260,7 +264,7 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 }  // namespace
 
-MarkdownResult markdown(std::string_view text, bool keephash) {
+MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon* lexicon) {
     static const std::pair<std::string_view, std::string_view> replacements[] = {
         {"\\<\\< immersive \\>\\>", "<< immersive >>"},
         {"\\< immersive \\>", "<< immersive >>"},
@@ -296,6 +300,12 @@ MarkdownResult markdown(std::string_view text, bool keephash) {
         r.output = text;
         return r;
     }
+    std::string paragraph;
+    const auto flush = [&] {
+        if (lexicon) r.lexicon_count += lexicon->apply(paragraph, false);
+        r.output += paragraph;
+        paragraph.clear();
+    };
     for (std::string line : split_lines(scratch)) {
         if (line == "#" || line == "\\x") line = keephash ? "#" : ".\r\nbreak\r\n.";
         if (line.rfind("# ", 0) == 0) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
@@ -303,8 +313,14 @@ MarkdownResult markdown(std::string_view text, bool keephash) {
         line = replace_every(line, "---", "...");
         line = replace_every(line, "--", "...");
         if (line != "***") std::erase(line, '*');
-        r.output += line + "\r\n";
+        if (line.find_first_not_of(" \t") != std::string::npos) {
+            paragraph += line + "\r\n";
+        } else {
+            flush();
+            r.output += line + "\r\n";
+        }
     }
+    flush();
     return r;
 }
 

@@ -13,10 +13,13 @@
 
 namespace reference {
 
+class PlainLexicon;
+
 struct Settings {
     bool use_markers = true;
     std::string trigger;  // UTF-8, empty when there is none
     bool emdash = false;
+    const PlainLexicon* lexicon = nullptr;  // applied to the kept paragraphs
 };
 
 struct Result {
@@ -25,6 +28,7 @@ struct Result {
     bool in_section = false;
     bool triggers_found = false;
     std::int64_t dash_count = 0;
+    std::int64_t lexicon_count = 0;
 };
 
 // The first pass: the byte table, a sequence cut off by the end keeping the
@@ -38,9 +42,12 @@ struct MarkdownResult {
     std::string output;  // the working file afterwards
     std::vector<std::string> said;
     bool triggers_found = false;
+    std::int64_t lexicon_count = 0;
 };
 
-// Both markdown passes over the text of the working file.
-MarkdownResult markdown(std::string_view text, bool keephash);
+// Both markdown passes over the text of the working file; with `lexicon`,
+// applied to each paragraph (lines up to a blank one) of the second.
+MarkdownResult markdown(std::string_view text, bool keephash,
+                        const PlainLexicon* lexicon = nullptr);
 
 }  // namespace reference

@@ -63,6 +63,24 @@ for page in "$FIXTURES"/rewrite/*.html "$ROOT"/examples/*.html; do
       >"$OUT/fuzz_html_rewrite/${flags}_$base"
   done
 done
+# With a lexicon (flags 32): the length and text of rules added to the small
+# lexicon of fuzz_lexicon.h, after the trigger.
+printf 'Mara = Marra\nChapter 1 = Part one\nlamp =\nyears -- = ages\n' >"$OUT/.rules"
+rules_length=$(printf '\\x%02x' "$(wc -c <"$OUT/.rules")")
+for page in "$FIXTURES"/rewrite/*.html "$ROOT"/examples/*.html; do
+  base=$(basename "$page")
+  for flags in 36 37 44 45; do
+    { printf "\\x$(printf %02x $flags)\\x09chapter 1$rules_length"; cat "$OUT/.rules" "$page"; } \
+      >"$OUT/fuzz_html_rewrite/lexicon_${flags}_$base"
+  done
+done
+# A marked section holding what the small lexicon knows, in the forms a page
+# has it: references, a no-break space, a line break tag, a cut word.
+page=$'<html><head><title>Siobhan</title></head><body><p>&lt;&lt; immersive &gt;&gt;</p>'
+page+=$'<p>Siobhan met Zo&euml; and O&rsquo;Brien at Caer&nbsp;Dathyl, R&amp;D &lt;3 [sic]<br>'
+page+=$'Caer Dr. Zo\xc3\xab\xe2\x80\x99s a b ... immersive</p><h2>Caer Dathyls <i>Siobhan</i>x'
+page+=$' Sio<b>bhan</b></h2><p>&lt;&lt; endimmersive &gt;&gt;</p><p>Siobhan</p></body></html>'
+seed fuzz_html_rewrite '\x24\x00\x00%s' "$page"
 if [ -d "$REALDOCS/gdocs-html" ]; then
   for page in "$REALDOCS"/gdocs-html/*.html; do
     base=$(basename "$page")
@@ -86,6 +104,14 @@ lines() {  # lines TARGET FIRST-BYTE LINE-END LINE...
 lines fuzz_markdown '\x00' '\r\n' 'intro' '\<immersive\>' '# \<\< immersive \>\>' \
   '## \<\< immersive \>\>' '> a > b' '> > nested' '>> left alone' '----' 'a -- b' \
   '**bold** and *it*' '* * *' '# ' '\x' '\< endimmersive \>' 'after'
+for text in "$FIXTURES"/markdown/*; do
+  { printf "\\x40$rules_length"; cat "$OUT/.rules" "$text"; } >"$OUT/fuzz_markdown/lexicon_$(basename "$text")"
+done
+rm "$OUT/.rules"
+lines fuzz_markdown '\x40\x00' '\n' 'Siobhan' '\<\< immersive \>\>' '# Siobhan at Caer' \
+  'Dathyl' '' $'Dr.\xc2\xa0Who met O\\\'Brien, Zo\xc3\xab\xe2\x80\x99s \\[sic\\] R&D <3 -- a' \
+  'b' '\< endimmersive \>' 'Siobhan'
+
 lines fuzz_markdown '\x01' '\r' '\<\<immersive\>\>' '#' ' << immersive >>' $'caf\xc3\xa9 \xff' \
   '\<\<endimmersive\>\>' '<< immersive >>' 'no end'
 

@@ -82,6 +82,9 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.html4 = true;
     } else if (word == u"markdown") {
         s.markdown = true;
+    } else if (word == u"lexicon") {
+        s.use_lexicon = true;
+        s.lexicon_path = expand(reader.next_argument());
     } else if (!word.empty()) {
         report.fail(u"...unknown option " + word + u"!");
     }

@@ -81,6 +81,7 @@ const char* const help_lines[] = {
     "  -keephash         - will leave a hash in the text, instead of replacing it with ... break "
     "... (not with markdown)",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
+    "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
     "",
     "Note on -markdown:",
     "  - creates a .txt file in markdown format first, then adapts it for a better result in Edge",
@@ -101,6 +102,13 @@ const char* const help_lines[] = {
     "  - return value 1 when the window does not come to the front: the batch file can then press "
     "the key its own way",
     "  - example: voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud",
+    "",
+    "Note on -lexicon:",
+    "  - one rule a line: written = spoken, for example  Siobhan = Shivawn",
+    "  - empty lines and lines starting with ; are skipped; an empty spoken side drops the word",
+    "  - whole words only, letter case counts, the longest written form wins",
+    "  - only the text that is read aloud changes; the source document stays as it is",
+    "  - example: voxtrim -gdocs ~downloads~ -lexicon ~nearby~names.txt",
     "",
     "Note on options ('option flag enforced' error message):",
     "  - if any option is preceeded by a dash, then ALL options need to be preceeded by a dash!",
@@ -208,7 +216,7 @@ const char* const help_lines[] = {
     "Summary:",
     "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
-    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown]",
+    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>]",
     "  with <path> = "
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
 };

@@ -7,8 +7,8 @@
 
 namespace app {
 
-// The validation checks, all of them, in order. Completes the pandoc
-// path of a word source that names a folder.
+// The validation checks, all of them, in order. Completes the pandoc path
+// of a word source that names a folder, and reads the lexicon.
 void validate(RunSettings& settings, util::Reporter& report);
 
 // Deletes the working files of an earlier run beside the source.

@@ -22,6 +22,7 @@ rewrite::RewriteOptions rewrite_options(const RunSettings& settings) {
     options.trigger = util::to_utf8(settings.trigger);
     options.emdash = settings.emdash;
     options.keephash = settings.keephash;
+    options.lexicon = settings.lexicon;
     return options;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct RunSettings {
     bool unread = false;    // accepted, without effect
     bool show_help = false;
     bool dash_required = false;
+    bool use_lexicon = false;
+    std::u16string lexicon_path;  // expanded
+    // The lexicon as validation read it; null before, or when it failed.
+    std::shared_ptr<const rewrite::Lexicon> lexicon;
 };
 
 struct RunState {

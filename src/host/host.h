@@ -81,6 +81,11 @@ bool same_file(const std::u16string& a, const std::u16string& b);
 using FileHandle = std::intptr_t;
 constexpr FileHandle no_file = -1;
 FileHandle open_for_reading(const std::u16string& name);
+// Opens an existing file for reading while other programs may read it too:
+// for a file voxtrim only reads, which a virus scanner, the search indexer or
+// a sync client may be reading at that moment (the lexicon). A program that
+// has it open for writing still keeps it out. -1 when the open failed.
+FileHandle open_shared_for_reading(const std::u16string& name);
 // Opens the file for writing (and reading), creating it when it is missing;
 // when that fails, a second try opens an existing file for writing only.
 // Writing starts at its beginning; what the file held before is cut off by

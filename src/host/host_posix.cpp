@@ -168,6 +168,9 @@ FileHandle open_for_reading(const std::u16string& name) {
     return fd;
 }
 
+// POSIX has no sharing modes.
+FileHandle open_shared_for_reading(const std::u16string& name) { return open_for_reading(name); }
+
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
     std::string path = native(name);

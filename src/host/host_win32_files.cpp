@@ -202,6 +202,14 @@ FileHandle open_for_reading(const std::u16string& name) {
     return to_file(h);
 }
 
+FileHandle open_shared_for_reading(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    HANDLE h =
+        CreateFileW(file_path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return to_file(h);
+}
+
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
     const std::wstring path = file_path(name);

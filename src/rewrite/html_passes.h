@@ -31,6 +31,10 @@ struct RewriteState {
     std::string found_text;
     // How many "--" became "&mdash;" in this pass.
     std::int64_t dash_count = 0;
+    // How many words the lexicon replaced in this pass, and the memory it
+    // builds a paragraph in.
+    std::int64_t lexicon_replacements = 0;
+    std::string lexicon_spare;
     // Whether the paragraph being read lies inside a marked section; it
     // carries from one paragraph to the next.
     bool in_section = false;

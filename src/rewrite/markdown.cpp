@@ -1,7 +1,9 @@
 #include "rewrite/markdown.h"
 
+#include <optional>
 #include <string_view>
 
+#include "rewrite/lexicon.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -95,24 +97,31 @@ bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& rep
     return found;
 }
 
-void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash) {
+void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconLines* lexicon) {
     std::string line;
     while (in.read_line(line)) {
         markdown_second_pass_line(line, keephash);
-        write_line(out, line);
+        if (lexicon) {
+            lexicon->add(line, out);
+        } else {
+            write_line(out, line);
+        }
     }
+    if (lexicon) lexicon->finish(out);
 }
 
 RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
                                 util::Reporter& report) {
     RewriteOutcome outcome;
+    std::optional<LexiconLines> lexicon;
+    if (options.lexicon) lexicon.emplace(*options.lexicon);
     const bool found = rewrite_through_scratch(
         work_file,
         [&](ReaderSlot& in, WriterSlot& out) {
             return markdown_keep_sections(in, out, report, outcome.markers_found);
         },
         [&](ReaderSlot& in, WriterSlot& out) {
-            markdown_speakable(in, out, options.keephash);
+            markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr);
             return true;
         },
         report);
@@ -121,6 +130,10 @@ RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOp
         outcome.text_kept = true;
     } else {
         report.fail(u"...no triggers found! xxxx");
+    }
+    if (lexicon && found) {
+        outcome.lexicon_replacements = lexicon->replaced();
+        report.say(lexicon_count_line(outcome.lexicon_replacements));
     }
     return outcome;
 }

@@ -14,6 +14,8 @@
 
 namespace rewrite {
 
+class LexiconLines;
+
 enum class MarkerLine { none, start, end };
 
 // The first pass's changes to one line: the escaped markers become plain
@@ -31,7 +33,9 @@ void markdown_second_pass_line(std::string& line, bool keephash);
 // `markers_found`. True when a section began.
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
                             std::int64_t& markers_found);
-// Second pass: every line made speakable, each ending in CR LF.
-void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash);
+// Second pass: every line made speakable, each ending in CR LF; with
+// `lexicon`, the lines go out through it.
+void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash,
+                        LexiconLines* lexicon = nullptr);
 
 }  // namespace rewrite

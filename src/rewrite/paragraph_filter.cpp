@@ -7,6 +7,7 @@
 #include <array>
 
 #include "rewrite/html_passes.h"
+#include "rewrite/lexicon.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -59,7 +60,34 @@ std::int64_t write_replacing_dashes(WriterSlot& out, std::string_view text) {
     return count;
 }
 
+// With a lexicon the text is changed in memory: first the dashes, so that
+// the lexicon sees the text as it is read aloud, then the words.
+void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
+    std::string& text = rs.paragraph_text;
+    if (options.emdash) {
+        std::string& dashed = rs.lexicon_spare;
+        dashed.clear();
+        std::size_t from = 0;
+        for (std::size_t at = text.find("--"); at != std::string::npos;
+             at = text.find("--", from)) {
+            dashed.append(text, from, at - from);
+            dashed += "&mdash;";
+            from = at + 2;
+            ++rs.dash_count;
+        }
+        if (from > 0) {
+            dashed.append(text, from);
+            text.swap(dashed);
+        }
+    }
+    rs.lexicon_replacements += options.lexicon->apply(text, TextForm::html, rs.lexicon_spare);
+    write_tag(out, rs.open_tag);
+    out.write(text);
+    write_tag(out, rs.tag_content);
+}
+
 void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
+    if (options.lexicon) return write_through_lexicon(out, options, rs);
     write_tag(out, rs.open_tag);
     if (options.emdash) {
         rs.dash_count += write_replacing_dashes(out, rs.paragraph_text);

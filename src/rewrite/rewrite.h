@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,23 +15,30 @@
 
 namespace rewrite {
 
+class Lexicon;
+
 struct RewriteOptions {
     bool use_markers = true;  // look for the start and end markers
     std::string trigger;      // UTF-8, as typed; empty when there is none
     bool emdash = false;      // "--" becomes "&mdash;" in the kept paragraphs
     bool keephash = false;    // "#" stays instead of becoming a spoken break
+    // Words said the writer's way in the kept text (rewrite/lexicon.h); null
+    // when there is none.
+    std::shared_ptr<const Lexicon> lexicon;
 };
 
 struct RewriteOutcome {
     bool text_kept = false;  // some paragraph or line was written
     std::int64_t dashes_replaced = 0;
     std::int64_t markers_found = 0;  // paragraphs (or lines) reported as found
+    std::int64_t lexicon_replacements = 0;
 };
 
 // Rewrites the HTML working file in place: typography into the scratch
 // file, then the paragraph filter back into the working file. Says every
 // "...found" line, then the closing report: "...no triggers found!" (a
-// failure) when nothing was kept, else the number of replaced dashes.
+// failure) when nothing was kept, else the number of replaced dashes, and
+// then, with a lexicon, the number of its replacements.
 RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOptions& options,
                             util::Reporter& report);
 

@@ -3,6 +3,7 @@
 // outcome is reported.
 #include "host/host.h"
 #include "rewrite/html_passes.h"
+#include "rewrite/lexicon.h"
 #include "rewrite/rewrite.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
@@ -12,7 +13,7 @@ namespace rewrite {
 namespace {
 
 RewriteOutcome outcome_of(const RewriteState& rs) {
-    return {rs.text_kept, rs.dash_count, rs.markers_found};
+    return {rs.text_kept, rs.dash_count, rs.markers_found, rs.lexicon_replacements};
 }
 
 void closing_report(const RewriteOutcome& outcome, util::Reporter& report) {
@@ -42,6 +43,9 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
         report);
     const RewriteOutcome outcome = outcome_of(rs);
     closing_report(outcome, report);
+    if (options.lexicon && outcome.text_kept) {
+        report.say(lexicon_count_line(outcome.lexicon_replacements));
+    }
     return outcome;
 }
 

@@ -45,7 +45,7 @@ fi
 # Exactly these files; the texts are the repository's and the build's, with
 # CR LF line ends.
 expected=$(printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt \
-  examples/gdocs.bat examples/word.bat voxtrim.exe)
+  examples/gdocs.bat examples/lexicon.txt examples/word.bat voxtrim.exe)
 listed=$(unzip -Z1 "$archive" | grep -v '/$' | sort)
 [ "$listed" = "$expected" ] || fail "the archive holds:"$'\n'"$listed"
 mkdir "$WORK/app"
@@ -67,6 +67,7 @@ same_text_crlf LICENSE.txt "$REPO/LICENSE"
 same_text_crlf THIRD-PARTY-NOTICES.txt "$BUILD/THIRD-PARTY-NOTICES.txt"
 same_text_crlf examples/gdocs.bat "$REPO/examples/gdocs.bat"
 same_text_crlf examples/word.bat "$REPO/examples/word.bat"
+same_text_crlf examples/lexicon.txt "$REPO/examples/lexicon.txt"
 "$REPO/scripts/check-exe" "$WORK/app/voxtrim.exe" >/dev/null ||
   fail "voxtrim.exe needs DLLs, or is not hardened or stripped"
 

@@ -1,0 +1,318 @@
+// The compiled lexicon: a trie over the comparable written forms, and the
+// one pass that replaces what it finds.
+//
+// The pass walks the text once. Inside a word nothing can begin, so ASCII
+// word characters are skipped a byte at a time. Where a word begins, a
+// filter of the rules' first words turns most words away at the cost of one
+// hash; at the others the trie is walked along the text for the longest rule
+// that ends before a non-word character. A walk costs at most the length of
+// the longest written form, however many rules there are.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "rewrite/lexicon.h"
+#include "rewrite/lexicon_text.h"
+
+namespace rewrite {
+
+using lexicon_text::Form;
+using lexicon_text::Unit;
+using lexicon_text::UnitKind;
+
+namespace {
+
+// A hash of the word text[at, end): its length and its first eight bytes.
+std::uint64_t word_hash(std::string_view text, std::size_t at, std::size_t end) {
+    const std::size_t length = end - at;
+    const std::size_t taken = std::min<std::size_t>(length, 8);
+    std::uint64_t first = 0;
+    if (std::endian::native == std::endian::little && at + 8 <= text.size()) {
+        std::memcpy(&first, text.data() + at, 8);
+        if (taken < 8) first &= (std::uint64_t{1} << (8 * taken)) - 1;
+    } else {
+        for (std::size_t i = 0; i < taken; ++i) {
+            first |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+        }
+    }
+    return (first ^ (length * 0x100000001b3ull)) * 0x9E3779B97F4A7C15ull;
+}
+
+Form form_of(TextForm form) { return form == TextForm::html ? Form::html : Form::markdown; }
+
+std::string html_escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Whether the text at `at` begins with no word character: the end, a break
+// tag, white space, punctuation. Other tags are seen through.
+bool word_ends_at(std::string_view text, std::size_t at, Form form) {
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (lexicon_text::plain_ascii[c]) return !lexicon_text::ascii_word[c];
+        if (lexicon_text::is_ascii_space(c)) return true;
+        const Unit unit = lexicon_text::read_unit(text, at, form);
+        if (unit.kind == UnitKind::tag) {
+            at = unit.end;
+            continue;
+        }
+        return unit.kind == UnitKind::break_tag || !unit.word;
+    }
+    return true;
+}
+
+}  // namespace
+
+Lexicon::Lexicon(const std::vector<LexiconRule>& rules) {
+    std::vector<std::string> keys;
+    keys.reserve(rules.size());
+    for (const LexiconRule& rule : rules) {
+        std::string key = lexicon_text::comparable(rule.written);
+        if (key.empty()) continue;
+        keys.push_back(std::move(key));
+        spoken_plain_.push_back(rule.spoken);
+        spoken_html_.push_back(html_escaped(rule.spoken));
+    }
+    // Sorted by written form, and in file order within one; of the same
+    // written form given twice, the later rule wins.
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int compared = keys[a].compare(keys[b]);
+        return compared < 0 || (compared == 0 && a < b);
+    });
+    std::vector<std::uint32_t> unique;
+    unique.reserve(order.size());
+    for (std::uint32_t i : order) {
+        if (!unique.empty() && keys[unique.back()] == keys[i]) {
+            unique.back() = i;
+        } else {
+            unique.push_back(i);
+        }
+    }
+    distinct_ = unique.size();
+    build(keys, unique);
+}
+
+// Depth first over the sorted keys: the keys below a node are a range, and
+// its children, one per distinct next byte, are made side by side.
+void Lexicon::build(const std::vector<std::string>& keys,
+                    const std::vector<std::uint32_t>& sorted) {
+    struct Pending {
+        std::uint32_t node, from, to, depth;
+    };
+    // A trie has at most one node per byte of its keys. Reserving that much
+    // touches no memory yet, and spares the copies of growing.
+    std::size_t bound = 1;
+    for (std::uint32_t k : sorted) bound += keys[k].size();
+    nodes_.reserve(bound);
+    nodes_.assign(1, Node{});
+    std::vector<unsigned char> labels;
+    const auto key = [&](std::uint32_t i) -> const std::string& { return keys[sorted[i]]; };
+    std::vector<Pending> stack{{0, 0, static_cast<std::uint32_t>(sorted.size()), 0}};
+    while (!stack.empty()) {
+        auto [node, from, to, depth] = stack.back();
+        stack.pop_back();
+        if (from < to && key(from).size() == depth) {
+            nodes_[node].rule = static_cast<std::int32_t>(sorted[from++]);
+        }
+        const auto first = static_cast<std::uint32_t>(nodes_.size());
+        for (std::uint32_t group = from; group < to;) {
+            const char byte = key(group)[depth];
+            std::uint32_t end = group + 1;
+            while (end < to && key(end)[depth] == byte) ++end;
+            stack.push_back({static_cast<std::uint32_t>(nodes_.size()), group, end, depth + 1});
+            nodes_.emplace_back();
+            labels.push_back(static_cast<unsigned char>(byte));
+            group = end;
+        }
+        Node& made = nodes_[node];
+        made.first_child = first;
+        if (labels.size() > Node::inline_children || node == 0) {
+            made.table = static_cast<std::uint32_t>(tables_.size() / 256);
+            tables_.resize(tables_.size() + 256, 0);
+            for (std::uint32_t c = 0; c < labels.size(); ++c) {
+                tables_[std::size_t{made.table} * 256 + labels[c]] = first + c;
+            }
+        } else {
+            made.child_count = static_cast<std::uint8_t>(labels.size());
+            std::copy(labels.begin(), labels.end(), made.labels.begin());
+        }
+        labels.clear();
+    }
+    for (int c = 0; c < 256; ++c) may_start_[c] = child(0, static_cast<unsigned char>(c)) != 0;
+    // Sixteen bits or more per rule: one word in twenty or so is walked
+    // without need.
+    int bits = 15;
+    while ((std::size_t{1} << bits) < 16 * sorted.size()) ++bits;
+    first_words_.assign((std::size_t{1} << bits) / 64, 0);
+    first_word_shift_ = 64 - bits;
+    for (std::uint32_t k : sorted) add_first_word(keys[k]);
+}
+
+// A key whose first run of ASCII word characters ends in a byte above ASCII
+// may go on with a word character there; such text is always walked (see
+// apply), so only the others need their first word here.
+void Lexicon::add_first_word(std::string_view key) {
+    std::size_t end = 0;
+    while (end < key.size() && lexicon_text::ascii_word[static_cast<unsigned char>(key[end])])
+        ++end;
+    if (end == 0 || (end < key.size() && static_cast<unsigned char>(key[end]) >= 0x80)) return;
+    const std::uint64_t bit = word_hash(key, 0, end) >> first_word_shift_;
+    first_words_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool Lexicon::may_begin_with(std::string_view text, std::size_t at, std::size_t end) const {
+    const std::uint64_t bit = word_hash(text, at, end) >> first_word_shift_;
+    return (first_words_[bit / 64] >> (bit % 64)) & 1;
+}
+
+Lexicon::Match Lexicon::longest_at(std::string_view text, std::size_t at, TextForm form) const {
+    const Form f = form_of(form);
+    Match best;
+    std::uint32_t node = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        bool word;
+        if (lexicon_text::plain_ascii[c]) {
+            node = child(node, c);
+            if (node == 0) break;
+            ++at;
+            word = lexicon_text::ascii_word[c];
+        } else if (lexicon_text::is_ascii_space(c) && child(node, ' ') == 0) {
+            break;  // the common end of a walk, without reading the white space
+        } else {
+            const Unit unit = lexicon_text::read_unit(text, at, f);
+            // A match never spans a tag.
+            if (unit.kind == UnitKind::tag || unit.kind == UnitKind::break_tag) break;
+            for (std::uint8_t i = 0; i < unit.size; ++i) {
+                node = child(node, static_cast<unsigned char>(unit.bytes[i]));
+                if (node == 0) return best;
+            }
+            at = unit.end;
+            word = unit.word;
+        }
+        if (nodes_[node].rule >= 0 && word_ends_at(text, at, f)) {
+            best = {at, nodes_[node].rule, word};
+        }
+    }
+    return best;
+}
+
+std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare) const {
+    if (distinct_ == 0) return 0;
+    const Form f = form_of(form);
+    const std::vector<std::string>& spoken = form == TextForm::html ? spoken_html_ : spoken_plain_;
+    // `text` stays as it is until the end; the result grows in `out`.
+    const std::string_view view = text;
+    const char* const bytes = view.data();
+    std::string& out = spare;
+    out.clear();
+    std::size_t copied = 0;
+    std::int64_t count = 0;
+    std::size_t at = 0;
+    bool after_word = false;  // the character before `at` is a word character
+    const auto replaced_here = [&] {
+        const Match match = longest_at(view, at, form);
+        if (match.rule < 0) return false;
+        if (count == 0) out.reserve(view.size() + view.size() / 4);
+        out.append(bytes + copied, at - copied);
+        out += spoken[static_cast<std::size_t>(match.rule)];
+        copied = at = match.end;
+        after_word = match.last_is_word;
+        ++count;
+        return true;
+    };
+    while (at < view.size()) {
+        // Inside a word nothing begins.
+        if (after_word) {
+            while (at < view.size() &&
+                   lexicon_text::ascii_word[static_cast<unsigned char>(bytes[at])]) {
+                ++at;
+            }
+            if (at == view.size()) break;
+        }
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (lexicon_text::plain_ascii[c]) {
+            if (!after_word && may_start_[c] && lexicon_text::ascii_word[c]) {
+                // A word: walked only when its ASCII run is the first word of
+                // some rule, or when a reference or a character above ASCII
+                // right after it may make it longer.
+                std::size_t end = at + 1;
+                while (end < view.size() &&
+                       lexicon_text::ascii_word[static_cast<unsigned char>(bytes[end])]) {
+                    ++end;
+                }
+                const auto next = end < view.size() ? static_cast<unsigned char>(bytes[end]) : 0;
+                if ((next >= 0x80 || next == '&' || may_begin_with(view, at, end)) &&
+                    replaced_here()) {
+                    continue;
+                }
+                after_word = true;
+                at = end;
+                continue;
+            }
+            if (!after_word && may_start_[c] && replaced_here()) continue;
+            after_word = lexicon_text::ascii_word[c];
+            ++at;
+            continue;
+        }
+        // No written form begins with white space.
+        if (lexicon_text::is_ascii_space(c)) {
+            after_word = false;
+            ++at;
+            continue;
+        }
+        const Unit unit = lexicon_text::read_unit(view, at, f);
+        if (unit.kind == UnitKind::tag) {
+            at = unit.end;
+            continue;
+        }
+        if (!after_word && unit.kind == UnitKind::character &&
+            may_start_[static_cast<unsigned char>(unit.bytes[0])] && replaced_here()) {
+            continue;
+        }
+        after_word = unit.word;
+        at = unit.end;
+    }
+    if (count > 0) {
+        out.append(bytes + copied, view.size() - copied);
+        text.swap(out);
+    }
+    return count;
+}
+
+void LexiconLines::add(std::string_view line, WriterSlot& out) {
+    if (line.find_first_not_of(" \t") != std::string_view::npos) {
+        paragraph_.append(line);
+        paragraph_ += "\r\n";
+        return;
+    }
+    finish(out);
+    out.write(line);
+    out.write("\r\n");
+}
+
+void LexiconLines::finish(WriterSlot& out) {
+    replaced_ += lexicon_.apply(paragraph_, TextForm::markdown, spare_);
+    out.write(paragraph_);
+    paragraph_.clear();
+}
+
+}  // namespace rewrite

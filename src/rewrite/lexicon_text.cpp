@@ -1,0 +1,356 @@
+#include "rewrite/lexicon_text.h"
+
+#include <algorithm>
+
+#include "rewrite/byte_search.h"
+
+namespace rewrite::lexicon_text {
+
+namespace {
+
+struct NamedReference {
+    std::string_view name;
+    std::uint32_t code_point;
+};
+
+// The named character references of HTML 4, and "&apos;", sorted by name.
+constexpr NamedReference named_references[] = {
+    {"AElig", 198},    {"Aacute", 193},  {"Acirc", 194},   {"Agrave", 192},  {"Alpha", 913},
+    {"Aring", 197},    {"Atilde", 195},  {"Auml", 196},    {"Beta", 914},    {"Ccedil", 199},
+    {"Chi", 935},      {"Dagger", 8225}, {"Delta", 916},   {"ETH", 208},     {"Eacute", 201},
+    {"Ecirc", 202},    {"Egrave", 200},  {"Epsilon", 917}, {"Eta", 919},     {"Euml", 203},
+    {"Gamma", 915},    {"Iacute", 205},  {"Icirc", 206},   {"Igrave", 204},  {"Iota", 921},
+    {"Iuml", 207},     {"Kappa", 922},   {"Lambda", 923},  {"Mu", 924},      {"Ntilde", 209},
+    {"Nu", 925},       {"OElig", 338},   {"Oacute", 211},  {"Ocirc", 212},   {"Ograve", 210},
+    {"Omega", 937},    {"Omicron", 927}, {"Oslash", 216},  {"Otilde", 213},  {"Ouml", 214},
+    {"Phi", 934},      {"Pi", 928},      {"Prime", 8243},  {"Psi", 936},     {"Rho", 929},
+    {"Scaron", 352},   {"Sigma", 931},   {"THORN", 222},   {"Tau", 932},     {"Theta", 920},
+    {"Uacute", 218},   {"Ucirc", 219},   {"Ugrave", 217},  {"Upsilon", 933}, {"Uuml", 220},
+    {"Xi", 926},       {"Yacute", 221},  {"Yuml", 376},    {"Zeta", 918},    {"aacute", 225},
+    {"acirc", 226},    {"acute", 180},   {"aelig", 230},   {"agrave", 224},  {"alefsym", 8501},
+    {"alpha", 945},    {"amp", 38},      {"and", 8743},    {"ang", 8736},    {"apos", 39},
+    {"aring", 229},    {"asymp", 8776},  {"atilde", 227},  {"auml", 228},    {"bdquo", 8222},
+    {"beta", 946},     {"brvbar", 166},  {"bull", 8226},   {"cap", 8745},    {"ccedil", 231},
+    {"cedil", 184},    {"cent", 162},    {"chi", 967},     {"circ", 710},    {"clubs", 9827},
+    {"cong", 8773},    {"copy", 169},    {"crarr", 8629},  {"cup", 8746},    {"curren", 164},
+    {"dArr", 8659},    {"dagger", 8224}, {"darr", 8595},   {"deg", 176},     {"delta", 948},
+    {"diams", 9830},   {"divide", 247},  {"eacute", 233},  {"ecirc", 234},   {"egrave", 232},
+    {"empty", 8709},   {"emsp", 8195},   {"ensp", 8194},   {"epsilon", 949}, {"equiv", 8801},
+    {"eta", 951},      {"eth", 240},     {"euml", 235},    {"euro", 8364},   {"exist", 8707},
+    {"fnof", 402},     {"forall", 8704}, {"frac12", 189},  {"frac14", 188},  {"frac34", 190},
+    {"frasl", 8260},   {"gamma", 947},   {"ge", 8805},     {"gt", 62},       {"hArr", 8660},
+    {"harr", 8596},    {"hearts", 9829}, {"hellip", 8230}, {"iacute", 237},  {"icirc", 238},
+    {"iexcl", 161},    {"igrave", 236},  {"image", 8465},  {"infin", 8734},  {"int", 8747},
+    {"iota", 953},     {"iquest", 191},  {"isin", 8712},   {"iuml", 239},    {"kappa", 954},
+    {"lArr", 8656},    {"lambda", 955},  {"lang", 9001},   {"laquo", 171},   {"larr", 8592},
+    {"lceil", 8968},   {"ldquo", 8220},  {"le", 8804},     {"lfloor", 8970}, {"lowast", 8727},
+    {"loz", 9674},     {"lrm", 8206},    {"lsaquo", 8249}, {"lsquo", 8216},  {"lt", 60},
+    {"macr", 175},     {"mdash", 8212},  {"micro", 181},   {"middot", 183},  {"minus", 8722},
+    {"mu", 956},       {"nabla", 8711},  {"nbsp", 160},    {"ndash", 8211},  {"ne", 8800},
+    {"ni", 8715},      {"not", 172},     {"notin", 8713},  {"nsub", 8836},   {"ntilde", 241},
+    {"nu", 957},       {"oacute", 243},  {"ocirc", 244},   {"oelig", 339},   {"ograve", 242},
+    {"oline", 8254},   {"omega", 969},   {"omicron", 959}, {"oplus", 8853},  {"or", 8744},
+    {"ordf", 170},     {"ordm", 186},    {"oslash", 248},  {"otilde", 245},  {"otimes", 8855},
+    {"ouml", 246},     {"para", 182},    {"part", 8706},   {"permil", 8240}, {"perp", 8869},
+    {"phi", 966},      {"pi", 960},      {"piv", 982},     {"plusmn", 177},  {"pound", 163},
+    {"prime", 8242},   {"prod", 8719},   {"prop", 8733},   {"psi", 968},     {"quot", 34},
+    {"rArr", 8658},    {"radic", 8730},  {"rang", 9002},   {"raquo", 187},   {"rarr", 8594},
+    {"rceil", 8969},   {"rdquo", 8221},  {"real", 8476},   {"reg", 174},     {"rfloor", 8971},
+    {"rho", 961},      {"rlm", 8207},    {"rsaquo", 8250}, {"rsquo", 8217},  {"sbquo", 8218},
+    {"scaron", 353},   {"sdot", 8901},   {"sect", 167},    {"shy", 173},     {"sigma", 963},
+    {"sigmaf", 962},   {"sim", 8764},    {"spades", 9824}, {"sub", 8834},    {"sube", 8838},
+    {"sum", 8721},     {"sup", 8835},    {"sup1", 185},    {"sup2", 178},    {"sup3", 179},
+    {"supe", 8839},    {"szlig", 223},   {"tau", 964},     {"there4", 8756}, {"theta", 952},
+    {"thetasym", 977}, {"thinsp", 8201}, {"thorn", 254},   {"tilde", 732},   {"times", 215},
+    {"trade", 8482},   {"uArr", 8657},   {"uacute", 250},  {"uarr", 8593},   {"ucirc", 251},
+    {"ugrave", 249},   {"uml", 168},     {"upsih", 978},   {"upsilon", 965}, {"uuml", 252},
+    {"weierp", 8472},  {"xi", 958},      {"yacute", 253},  {"yen", 165},     {"yuml", 255},
+    {"zeta", 950},     {"zwj", 8205},    {"zwnj", 8204},
+};
+constexpr std::size_t longest_name = 8;
+
+// A name as a number: its bytes, the first in the lowest byte. A name has
+// at most eight, so two names are equal when their numbers are.
+constexpr std::uint64_t name_key(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = name.size(); i-- > 0;)
+        key = key << 8 | static_cast<unsigned char>(name[i]);
+    return key;
+}
+constexpr std::size_t slot_of(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);  // 1024 slots
+}
+// A hash index over the names: a reference is looked up at every "&" of a
+// page's kept text.
+struct Slot {
+    std::uint64_t key = 0;  // 0: empty
+    std::uint32_t code_point = 0;
+};
+constexpr auto reference_slots = [] {
+    std::array<Slot, 1024> slots{};
+    for (const NamedReference& known : named_references) {
+        std::size_t slot = slot_of(name_key(known.name));
+        while (slots[slot].key != 0) slot = (slot + 1) % slots.size();
+        slots[slot] = {name_key(known.name), known.code_point};
+    }
+    return slots;
+}();
+
+std::uint32_t code_point_of_name(std::uint64_t key) {
+    for (std::size_t slot = slot_of(key); reference_slots[slot].key != 0;
+         slot = (slot + 1) % reference_slots.size()) {
+        if (reference_slots[slot].key == key) return reference_slots[slot].code_point;
+    }
+    return 0;
+}
+
+bool is_space_code_point(std::uint32_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
+}
+
+bool is_ascii_punctuation(unsigned char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+bool is_ascii_alnum(unsigned char c) { return ascii_word[c]; }
+
+std::uint32_t hex_value(unsigned char c) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
+    return 16;
+}
+
+// "&#" digits ";" or "&#x" hex digits ";", from `at` (the "#").
+Reference numeric_reference(std::string_view text, std::size_t at) {
+    std::size_t pos = at + 1;
+    const bool hex = pos < text.size() && (text[pos] == 'x' || text[pos] == 'X');
+    if (hex) ++pos;
+    const std::uint32_t base = hex ? 16 : 10;
+    const std::size_t digits_from = pos;
+    std::uint32_t value = 0;
+    while (pos < text.size() && pos - digits_from < 8) {
+        const std::uint32_t digit = hex_value(static_cast<unsigned char>(text[pos]));
+        if (digit >= base) break;
+        value = value * base + digit;
+        ++pos;
+    }
+    if (pos == digits_from || pos >= text.size() || text[pos] != ';') return {};
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+    return {value, pos + 1 - (at - 1)};
+}
+
+// A UTF-8 sequence at `at`: its code point and length, or length 0 when the
+// bytes there are not one (overlong forms and surrogates included).
+std::pair<std::uint32_t, std::size_t> decode_utf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    if (lead < 0xC2 || lead > 0xF4) return {0, 0};
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t value = lead & (0x7Fu >> length);
+    // The bounds of the second byte keep out overlong forms, surrogates and
+    // code points above U+10FFFF.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (at + length > text.size()) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {0, 0};
+        value = value << 6 | (next & 0x3Fu);
+    }
+    return {value, length};
+}
+
+void put_bytes(Unit& unit, std::string_view bytes) {
+    unit.size = static_cast<std::uint8_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), unit.bytes.begin());
+}
+
+// The typographic characters that the rewrite gives the speech engine in a
+// plain form are compared in that form.
+Unit unit_of(std::uint32_t c, std::size_t end) {
+    Unit unit;
+    unit.end = end;
+    unit.word = is_word_character(c);
+    if (c >= 0x2010 && c <= 0x2013) {
+        put_bytes(unit, "-");
+    } else if (c == 0x2018 || c == 0x2019) {
+        put_bytes(unit, "'");
+    } else if (c == 0x201C || c == 0x201D) {
+        put_bytes(unit, "\"");
+    } else if (c == 0x2026) {
+        put_bytes(unit, "...");
+    } else if (c == 0xE9) {
+        put_bytes(unit, "e");
+    } else if (c < 0x80) {
+        unit.size = 1;
+        unit.bytes[0] = static_cast<char>(c);
+    } else {
+        const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        const unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        for (std::size_t i = length - 1; i > 0; --i, c >>= 6) {
+            unit.bytes[i] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        unit.bytes[0] = static_cast<char>(lead[length] | c);
+        unit.size = static_cast<std::uint8_t>(length);
+    }
+    return unit;
+}
+
+// How many bytes of white space begin at `at`; 0 when none do.
+std::size_t space_length(std::string_view text, std::size_t at, Form form) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (is_ascii_space(c)) return 1;
+    const bool more = at + 1 < text.size();
+    if (c == 0xC2 && more && static_cast<unsigned char>(text[at + 1]) == 0xA0) return 2;
+    if (form == Form::html && c == '&') {
+        const Reference r = reference_at(text, at);
+        if (r.length > 0 && is_space_code_point(r.code_point)) return r.length;
+    }
+    // pandoc writes a no-break space as a backslash before a space.
+    if (form == Form::markdown && c == '\\' && more && text[at + 1] == ' ') return 2;
+    return 0;
+}
+
+// Where the tag that begins at `at` ends (after its ">", or at the end): ">"
+// inside double quotes does not end it.
+std::size_t tag_end(std::string_view text, std::size_t at) {
+    std::size_t pos = at + 1;
+    bool quoted = false;
+    for (;;) {
+        pos = find_either(text, pos, '"', quoted ? '"' : '>');
+        if (pos >= text.size()) return text.size();
+        if (text[pos++] == '>') return pos;
+        quoted = !quoted;
+    }
+}
+
+// Whether the tag text[at, end) is <br>, <hr> or <img>, which end a word.
+bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
+    std::size_t name = at + 1;
+    if (name < end && text[name] == '/') ++name;
+    const std::string_view rest = text.substr(name, end - name);
+    // Only the capital of a letter becomes that letter.
+    const auto lower = [&](std::size_t i) { return static_cast<char>(rest[i] | 0x20); };
+    std::size_t length = 0;
+    if (rest.size() >= 2 && (lower(0) == 'b' || lower(0) == 'h') && lower(1) == 'r') {
+        length = 2;
+    } else if (rest.size() >= 3 && lower(0) == 'i' && lower(1) == 'm' && lower(2) == 'g') {
+        length = 3;
+    } else {
+        return false;
+    }
+    if (rest.size() == length) return true;
+    const auto after = static_cast<unsigned char>(rest[length]);
+    return is_ascii_space(after) || after == '/' || after == '>';
+}
+
+// A tag as the tag reader reads it.
+Unit read_tag(std::string_view text, std::size_t at) {
+    Unit unit;
+    unit.end = tag_end(text, at);
+    unit.kind = breaks_words(text, at, unit.end) ? UnitKind::break_tag : UnitKind::tag;
+    return unit;
+}
+
+// White space from `at` on, `pos` being the end of its first character.
+Unit space_run(std::string_view text, std::size_t pos, Form form) {
+    for (std::size_t length; pos < text.size() && (length = space_length(text, pos, form)) > 0;) {
+        pos += length;
+    }
+    Unit unit;
+    unit.end = pos;
+    unit.kind = UnitKind::space;
+    put_bytes(unit, " ");
+    return unit;
+}
+
+}  // namespace
+
+bool is_word_character(std::uint32_t c) {
+    if (c < 0x80) return is_ascii_alnum(static_cast<unsigned char>(c));
+    return c != 0xA0 && !(c >= 0x2000 && c <= 0x206F);
+}
+
+std::uint32_t named_reference(std::string_view name) {
+    if (name.empty() || name.size() > longest_name) return 0;
+    return code_point_of_name(name_key(name));
+}
+
+Reference reference_at(std::string_view text, std::size_t at) {
+    if (at + 2 >= text.size() || text[at] != '&') return {};
+    if (text[at + 1] == '#') return numeric_reference(text, at + 1);
+    std::size_t pos = at + 1;
+    std::uint64_t key = 0;
+    for (unsigned shift = 0; pos < text.size() && pos - at <= longest_name; ++pos, shift += 8) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (!is_ascii_alnum(c)) break;
+        key |= std::uint64_t{c} << shift;
+    }
+    if (pos == at + 1 || pos >= text.size() || text[pos] != ';') return {};
+    const std::uint32_t code_point = code_point_of_name(key);
+    if (code_point == 0) return {};
+    return {code_point, pos + 1 - at};
+}
+
+Unit read_unit(std::string_view text, std::size_t at, Form form) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (form == Form::html && c == '<') return read_tag(text, at);
+    if (form == Form::html && c == '&') {
+        const Reference r = reference_at(text, at);
+        if (r.length > 0 && is_space_code_point(r.code_point)) {
+            return space_run(text, at + r.length, form);
+        }
+        if (r.length > 0) return unit_of(r.code_point, at + r.length);
+    } else if (const std::size_t length = space_length(text, at, form); length > 0) {
+        return space_run(text, at + length, form);
+    }
+    if (form == Form::markdown && c == '\\' && at + 1 < text.size() &&
+        is_ascii_punctuation(static_cast<unsigned char>(text[at + 1]))) {
+        return unit_of(static_cast<unsigned char>(text[at + 1]), at + 2);
+    }
+    const auto [code_point, length] = decode_utf8(text, at);
+    if (length > 0) return unit_of(code_point, at + length);
+    // A byte that starts no UTF-8 sequence stands for itself; above ASCII,
+    // as a word character.
+    Unit unit;
+    unit.end = at + 1;
+    unit.word = true;
+    unit.size = 1;
+    unit.bytes[0] = static_cast<char>(c);
+    return unit;
+}
+
+std::string comparable(std::string_view written) {
+    std::string out;
+    for (std::size_t at = 0; at < written.size();) {
+        const Unit unit = read_unit(written, at, Form::rule);
+        at = unit.end;
+        if (unit.kind == UnitKind::space && out.empty()) continue;
+        out.append(unit.bytes.data(), unit.size);
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+bool is_blank(std::string_view written) {
+    for (std::size_t at = 0; at < written.size();) {
+        const std::size_t length = space_length(written, at, Form::rule);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = decode_utf8(text, at).second;
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+}  // namespace rewrite::lexicon_text
