@@ -90,10 +90,21 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
     }
 }
 
+// The next parameter where an option word belongs. Empty ones are passed
+// over: a batch file's "%1" without a value must not drop every option
+// after it. Empty at the end of the parameters.
+std::u16string next_option_word(ParameterReader& reader) {
+    while (!reader.at_end()) {
+        std::u16string word = reader.next_argument();
+        if (!word.empty()) return word;
+    }
+    return {};
+}
+
 }  // namespace
 
 void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Reporter& report) {
-    std::u16string word = host::to_lower(reader.next_argument());
+    std::u16string word = host::to_lower(next_option_word(reader));
     if (word.empty()) settings.show_help = true;
     if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
         settings.dash_required = true;
@@ -102,7 +113,7 @@ void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Re
         if (settings.dash_required && !strip_prefix(word, settings, report)) break;
         if (!settings.show_help) apply_option(word, reader, settings, report);
         if (report.failed() || settings.show_help) break;
-        word = reader.next_argument();
+        word = next_option_word(reader);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/help.h"
 
 #include <cstdint>
+#include <string_view>
 
+#include "host/host.h"
 #include "util/text.h"
 
 namespace app {
@@ -58,19 +60,17 @@ const char* const help_lines[] = {
     "  -gdocs <path>     - gdocs source, process first .html in newest .zip file in specific path",
     "  -noimmersive      - don't look for <immersive> markers (see below)",
     "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
-    "  -pandoc <path>    - specify path to pandoc.exe, default is in the same folder as "
-    "voxtrim.exe",
-    "  -pandoc ~default~ - assume pandoc.exe in in the same folder as voxtrim.exe",
+    "@pandoc <path>",
+    "@pandoc ~default~",
     "  -edge <path+file> - triggers the use of edge and specifies path to edge",
-    "  -edge ~default~   - default is \"C:\\Program Files "
-    "(x86)\\Microsoft\\Edge\\Application\\msedge.exe\"",
+    "@edge ~default~",
     "  -readaloud        - with -edge: once the Edge window is up, press Ctrl+Shift+U (read aloud) "
     "in it",
     "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
     "younger than 20 seconds)",
     "  -cleanup          - remove old .zip file and other remains",
-    "  -unread           - will allow cleanup even if nothing was sent to edge (careful when "
-    "combining with anytime!)",
+    "  -unread           - accepted, without effect (with -cleanup the .zip is removed after every "
+    "successful run)",
     "  -mode <n>         - defines how the source file is processed and result is created (not yet "
     "implemented)",
     "  -trigger \"<text>\" - voxtrim will strip everyting up to the specified text, then start "
@@ -221,12 +221,33 @@ const char* const help_lines[] = {
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
 };
 
+// The lines marked "@" name the platform's own defaults: on Windows pandoc
+// lives beside voxtrim.exe ("~nearby~"), elsewhere at a fixed path.
+std::u16string default_line(std::string_view option) {
+    const std::u16string pandoc = host::pandoc_program_name();
+    const std::u16string pandoc_default = host::default_pandoc_path();
+    const bool beside_us = pandoc_default.starts_with(u"~nearby~");
+    if (option == "@pandoc <path>") {
+        return beside_us
+                   ? u"  -pandoc <path>    - specify path to " + pandoc +
+                         u", default is in the same folder as voxtrim.exe"
+                   : u"  -pandoc <path>    - specify path to " + pandoc + u" (a folder gets " +
+                         pandoc + u" appended), default is " + pandoc_default;
+    }
+    if (option == "@pandoc ~default~") {
+        return beside_us ? u"  -pandoc ~default~ - assume " + pandoc +
+                               u" in in the same folder as voxtrim.exe"
+                         : u"  -pandoc ~default~ - assume " + pandoc + u" at " + pandoc_default;
+    }
+    return u"  -edge ~default~   - default is \"" + host::default_edge_path() + u"\"";
+}
+
 }  // namespace
 
 std::u16string help_text() {
     std::u16string text;
     for (const char* line : help_lines) {
-        text += util::u(line);
+        text += line[0] == '@' ? default_line(line) : util::u(line);
         text += u"\r\n";
     }
     return text;

@@ -58,8 +58,12 @@ void clean_up_before(const RunSettings& s, RunState& state, util::Reporter& repo
         if (s.source_kind == SourceKind::html && host::same_file(state.work_file, s.source_path)) {
             continue;
         }
-        report.say(u"...clean up - delete " + state.work_file);
-        host::delete_file(state.work_file);
+        // The flows replace what stays; a run that goes on is no failure.
+        if (host::delete_file(state.work_file)) {
+            report.say(u"...clean up - delete " + state.work_file);
+        } else {
+            report.say(u"...could not delete " + state.work_file + u"!");
+        }
     }
 }
 

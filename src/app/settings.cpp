@@ -2,6 +2,7 @@
 
 #include "app/placeholders.h"
 #include "host/host.h"
+#include "intake/pandoc.h"
 #include "util/text.h"
 
 namespace app {
@@ -10,6 +11,8 @@ void set_defaults(RunSettings& settings, RunState& state) {
     settings = RunSettings{};
     settings.pandoc_path = expand_placeholders(host::default_pandoc_path(), false);
     settings.edge_path = host::default_edge_path();
+    settings.pandoc_seconds =
+        intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
     state = RunState{};
 }
 
@@ -31,6 +34,7 @@ intake::IntakeOptions intake_options(const RunSettings& settings) {
     options.markdown = settings.markdown;
     options.html4 = settings.html4;
     options.pandoc_path = settings.pandoc_path;
+    options.pandoc_seconds = settings.pandoc_seconds;
     options.rewrite = rewrite_options(settings);
     return options;
 }
@@ -47,8 +51,22 @@ bool closing_wait_needed(const RunSettings& settings, const RunState& state) {
     return settings.wait || (state.error && !settings.nowait);
 }
 
+bool closing_wait_possible(const host::StandardInput& input) {
+    switch (input.kind) {
+    case host::InputKind::console:
+        return input.console_window;
+    case host::InputKind::redirected:
+        return true;
+    case host::InputKind::none:
+        break;
+    }
+    return false;
+}
+
 void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report) {
     if (!closing_wait_needed(settings, state)) return;
+    // A wait that nobody can see or answer would hang the caller for good.
+    if (!closing_wait_possible(host::standard_input())) return;
     report.say(u"...press [Enter] to continue");
     host::read_line();
 }

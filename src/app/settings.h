@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "intake/intake.h"
 #include "util/reporter.h"
 
@@ -17,6 +18,7 @@ struct RunSettings {
     SourceKind source_kind = SourceKind::none;
     std::u16string source_path;  // file (html) or folder, expanded
     std::u16string pandoc_path;
+    int pandoc_seconds = intake::default_pandoc_seconds;  // VOXTRIM_PANDOC_SECONDS
     std::u16string edge_path;
     bool use_edge = false;
     bool read_aloud = false;  // press Edge's read-aloud key once its window is up
@@ -72,6 +74,10 @@ private:
 // The last step of a run: waits for Enter when `wait` is on, or when the run
 // failed and `nowait` is off.
 bool closing_wait_needed(const RunSettings& settings, const RunState& state);
+// Whether anyone could answer the wait: not on a console without a window
+// (started hidden by a keypad app or with CREATE_NO_WINDOW), nor without
+// any standard input at all. A file or pipe gets its line as always.
+bool closing_wait_possible(const host::StandardInput& input);
 void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report);
 
 }  // namespace app

@@ -27,8 +27,19 @@ void stop();
 // its own write call; anything else gets UTF-8 bytes.
 void write_line(const std::u16string& text);
 // Reads one line from standard input and throws it away. Returns false when
-// standard input was already at its end.
+// standard input was already at its end. A console first drops the keys
+// typed ahead and takes CR or LF as the end of the line; anything else is
+// read byte by byte up to and including the next LF, so that what follows
+// stays for the next reader.
 bool read_line();
+// What standard input is: a console (with or without a console window that
+// someone could type into), a file or pipe, or nothing at all.
+enum class InputKind { console, redirected, none };
+struct StandardInput {
+    InputKind kind = InputKind::none;
+    bool console_window = false;
+};
+StandardInput standard_input();
 
 // ---- Program parameters --------------------------------------------------
 // The program's parameters, without the program name.
@@ -42,8 +53,25 @@ std::int64_t file_size(const std::u16string& name);
 inline bool file_exists(const std::u16string& name) {
     return !name.empty() && file_size(name) >= 0;
 }
+// Replaces `to`, also a read-only one. The copy is a plain writable file:
+// the source's read-only, hidden and system attributes are not carried
+// over (Windows).
 bool copy_file(const std::u16string& from, const std::u16string& to);
+// A read-only file stays (false).
 bool delete_file(const std::u16string& name);
+// Makes an existing file plain and writable again, before voxtrim replaces
+// a working file of its own (Windows: clears the read-only, hidden and
+// system attributes; POSIX: gives its owner write permission back).
+void make_plain_file(const std::u16string& name);
+// Another program (a virus scanner, the search indexer, a sync client) may
+// hold a file open for a moment. On Windows, open_for_reading,
+// create_for_writing, copy_file and delete_file then try again every
+// held_file_step_ms, for up to held_file_patience_ms, before they fail.
+constexpr int held_file_patience_ms = 2000;
+constexpr int held_file_step_ms = 50;
+// True when another program holds the file so that it cannot be read for
+// now (Windows); never on POSIX, where nothing locks a file against reading.
+bool file_held_by_other_program(const std::u16string& name);
 // True when both names lead to the same existing file.
 bool same_file(const std::u16string& a, const std::u16string& b);
 
@@ -97,6 +125,8 @@ std::u16string host_name();
 // The host's IPv4 addresses in resolver order (first octet in the high byte),
 // 127.0.0.1 left out.
 std::vector<std::uint32_t> ipv4_addresses();
+// The value of an environment variable; empty when it is not set.
+std::u16string environment_variable(const std::u16string& name);
 
 // Program defaults that differ between the platforms.
 // "pandoc.exe" or "pandoc": appended to a pandoc folder.
@@ -135,12 +165,24 @@ struct ProgramRun {
     bool started = false;
     std::u16string failure;  // "Permission denied", ...; empty once started
 };
+// How long run_program waits for a program; 0 seconds: no limit. When the
+// time is up the program is ended (on POSIX with everything it started: it
+// runs in a process group of its own) and `expired` is set.
+struct TimeLimit {
+    int seconds = 0;
+    bool expired = false;
+};
 // Starts a program with no console of its own. With `wait`, returns when it
 // has ended; without, the child runs on after voxtrim exits and leaves no
-// zombie. `working_folder` empty: the current folder.
+// zombie. `working_folder` empty: the current folder. On Windows, a program
+// waited for by a voxtrim that has no console window gets none either (no
+// window pops up).
 // The Windows command line is built by windows_command_line (win32_command_line.h).
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, bool wait);
+// The same with `wait`, but for no longer than `limit` allows.
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, TimeLimit& limit);
 
 // ---- Top-level windows ---------------------------------------------------
 // Windows in Z order, topmost first; 0 means none. The walk asks for the top

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -63,10 +64,29 @@ void write_line(const std::u16string& text) {
 }
 
 bool read_line() {
-    int c = std::getchar();
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') c = std::getchar();
-    return true;
+    // Keys typed into a terminal before the question was asked must not
+    // answer it.
+    if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+    // Byte by byte past stdio, which would buffer up (and so take away from
+    // the next reader of a pipe) much more than the one line.
+    bool got_any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got_any;
+        got_any = true;
+        if (c == '\n') return true;
+    }
+}
+
+StandardInput standard_input() {
+    StandardInput input;
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0) return input;
+    // A terminal is taken to be one that someone looks at.
+    input.kind = isatty(STDIN_FILENO) ? InputKind::console : InputKind::redirected;
+    input.console_window = input.kind == InputKind::console;
+    return input;
 }
 
 std::vector<std::u16string> parameters() { return g_parameters; }
@@ -84,6 +104,9 @@ std::int64_t file_size(const std::u16string& name) {
 bool copy_file(const std::u16string& from, const std::u16string& to) {
     FileHandle in = open_for_reading(from);
     if (in == no_file) return false;
+    // A new file gets its permissions from the umask, never from the
+    // source; a read-only target is replaced all the same, as on Windows.
+    make_plain_file(to);
     FileHandle out = create_for_writing(to);
     if (out == no_file) {
         close_file(in);
@@ -114,6 +137,15 @@ bool delete_file(const std::u16string& name) {
     }
     return unlink(path.c_str()) == 0;
 }
+
+void make_plain_file(const std::u16string& name) {
+    struct stat st;
+    const std::string path = native(name);
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR)) return;
+    chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+bool file_held_by_other_program(const std::u16string&) { return false; }
 
 bool same_file(const std::u16string& a, const std::u16string& b) {
     struct stat sa, sb;
@@ -279,6 +311,10 @@ std::vector<std::uint32_t> ipv4_addresses() {
     }
     freeaddrinfo(result);
     return list;
+}
+
+std::u16string environment_variable(const std::u16string& name) {
+    return util::from_utf8(env(native(name).c_str()));
 }
 
 std::u16string pandoc_program_name() { return u"pandoc"; }

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "host/file_rules.h"
 #include "host/host.h"
-#include "util/file_pattern.h"
 #include "util/text.h"
 
 namespace host {
@@ -56,13 +56,15 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     const std::string path = folder.empty() ? "." : util::to_utf8(folder);
     DIR* dir = opendir(path.c_str());
     if (!dir) return false;
-    // Names match with letter case ignored, as they do on Windows.
-    const std::u16string folded = to_lower(pattern);
     while (const dirent* d = readdir(dir)) {
         const std::string_view raw = d->d_name;
         if (raw == "." || raw == "..") continue;
         std::u16string name = util::from_utf8(raw);
-        if (!util::file_pattern_matches(to_lower(name), folded)) continue;
+        // A name that is not UTF-8 has no text form that leads back to it:
+        // its look-alike (U+FFFD for each stray byte) names another file,
+        // or none.
+        if (util::to_utf8(name) != raw) continue;
+        if (!listed_name_matches(name, pattern)) continue;
         entries.push_back(entry_for(dirfd(dir), d->d_name, std::move(name)));
     }
     closedir(dir);

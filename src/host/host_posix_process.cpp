@@ -1,6 +1,8 @@
 // Starting programs on POSIX: fork and exec with an argument vector.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +25,9 @@ struct Launch {
     std::vector<char*> argv;
     std::string folder;
     bool detach = false;
-    int report = -1;  // write end of the pipe that carries an exec failure
+    bool own_group = false;  // a process group of its own, to be ended whole
+    sigset_t mask{};         // the signal mask the program starts with
+    int report = -1;         // write end of the pipe that carries an exec failure
 };
 
 // The child changes its folder before exec, so a program named relative to
@@ -37,6 +41,8 @@ std::string absolute_program(const std::u16string& program) {
 }
 
 [[noreturn]] void exec_child(const Launch& launch) {
+    if (launch.own_group) setpgid(0, 0);
+    sigprocmask(SIG_SETMASK, &launch.mask, nullptr);
     if (launch.detach) {
         // Nothing of ours is left open to it: a caller reading our output
         // must not wait until the browser closes.
@@ -92,21 +98,59 @@ int exec_error(int read_end) {
 
 ProgramRun failed(int error) { return {false, util::from_utf8(std::strerror(error))}; }
 
-}  // namespace
+// The signals that end us when the user gives up (Ctrl+C, a closed
+// terminal, kill), and the one that tells of the child's end.
+sigset_t watched_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+    return set;
+}
 
-ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                       const std::u16string& working_folder, bool wait) {
-    Launch launch;
-    launch.program = absolute_program(program);
-    launch.arguments.push_back(launch.program);
-    for (const ProgramArgument& argument : arguments) {
-        launch.arguments.push_back(util::to_utf8(argument.text));
+timespec now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+// Waits for the child, which leads a process group of its own, until the
+// time limit. When time runs out, or when a signal would end us (a Ctrl+C
+// reaches only our own group), the whole group is ended first: nothing it
+// started is left running. The watched signals are blocked by the caller.
+void wait_limited(pid_t pid, TimeLimit& limit) {
+    const sigset_t set = watched_signals();
+    timespec deadline = now();
+    deadline.tv_sec += limit.seconds;
+    for (;;) {
+        pid_t done;
+        do {
+            done = waitpid(pid, nullptr, WNOHANG);
+        } while (done < 0 && errno == EINTR);
+        if (done != 0) return;  // ended (or not ours to wait for)
+        const timespec t = now();
+        timespec left{deadline.tv_sec - t.tv_sec, deadline.tv_nsec - t.tv_nsec};
+        if (left.tv_nsec < 0) {
+            left.tv_nsec += 1000000000L;
+            --left.tv_sec;
+        }
+        if (left.tv_sec < 0) {
+            kill(-pid, SIGKILL);
+            reap(pid);
+            limit.expired = true;
+            return;
+        }
+        const int signal = sigtimedwait(&set, nullptr, &left);
+        if (signal > 0 && signal != SIGCHLD) {
+            kill(-pid, SIGKILL);
+            reap(pid);
+            // Delivered again once the caller restores the mask.
+            raise(signal);
+            return;
+        }
     }
-    for (std::string& argument : launch.arguments) launch.argv.push_back(argument.data());
-    launch.argv.push_back(nullptr);
-    launch.folder = util::to_utf8(working_folder);
-    launch.detach = !wait;
+}
 
+ProgramRun start(Launch& launch, bool wait, TimeLimit* limit) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return failed(errno);
     launch.report = report[1];
@@ -122,10 +166,54 @@ ProgramRun run_program(const std::u16string& program, const std::vector<ProgramA
         close(report[0]);
         return failed(error);
     }
+    // Set here too, so that the group exists before we might end it.
+    if (launch.own_group) setpgid(pid, pid);
     if (!wait) reap(pid);
     const int error = exec_error(report[0]);
-    if (wait) reap(pid);
+    if (wait && limit && !error) {
+        wait_limited(pid, *limit);
+    } else if (wait) {
+        reap(pid);
+    }
     return error ? failed(error) : ProgramRun{true, {}};
+}
+
+ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+               const std::u16string& working_folder, bool wait, TimeLimit* limit) {
+    Launch launch;
+    launch.program = absolute_program(program);
+    launch.arguments.push_back(launch.program);
+    for (const ProgramArgument& argument : arguments) {
+        launch.arguments.push_back(util::to_utf8(argument.text));
+    }
+    for (std::string& argument : launch.arguments) launch.argv.push_back(argument.data());
+    launch.argv.push_back(nullptr);
+    launch.folder = util::to_utf8(working_folder);
+    launch.detach = !wait;
+    launch.own_group = limit && limit->seconds > 0;
+    if (!launch.own_group) {
+        sigprocmask(SIG_SETMASK, nullptr, &launch.mask);
+        return start(launch, wait, nullptr);
+    }
+    // Blocked from before the fork, so that no end of the child and no
+    // Ctrl+C can slip by unseen; the child gets our own mask back.
+    const sigset_t watched = watched_signals();
+    sigprocmask(SIG_BLOCK, &watched, &launch.mask);
+    const ProgramRun started = start(launch, wait, limit);
+    sigprocmask(SIG_SETMASK, &launch.mask, nullptr);
+    return started;
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, bool wait) {
+    return run(program, arguments, working_folder, wait, nullptr);
+}
+
+ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       const std::u16string& working_folder, TimeLimit& limit) {
+    return run(program, arguments, working_folder, true, &limit);
 }
 
 }  // namespace host

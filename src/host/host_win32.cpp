@@ -116,21 +116,34 @@ void write_line(const std::u16string& text) {
     write_all(out, bytes.data(), bytes.size());
 }
 
+namespace {
+
+// One line typed into the console. Keys pressed before the question was
+// asked (an impatient Enter while pandoc ran) must not answer it, so they
+// are dropped first; line mode with echo, whatever an earlier program left
+// set, and CR as well as LF ends the line.
+bool read_console_line(HANDLE in, DWORD mode) {
+    FlushConsoleInputBuffer(in);
+    SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+    wchar_t buffer[256];
+    bool got_any = false;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleW(in, buffer, 256, &got, nullptr) || got == 0) break;
+        got_any = true;
+        if (wmemchr(buffer, L'\n', got) || wmemchr(buffer, L'\r', got)) break;
+    }
+    SetConsoleMode(in, mode);
+    return got_any;
+}
+
+}  // namespace
+
 bool read_line() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (in == nullptr || in == INVALID_HANDLE_VALUE) return false;
     DWORD mode = 0;
-    if (GetConsoleMode(in, &mode)) {
-        // A console in line mode hands over the line once Enter is pressed.
-        wchar_t buffer[256];
-        bool got_any = false;
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadConsoleW(in, buffer, 256, &got, nullptr) || got == 0) return got_any;
-            got_any = true;
-            if (wmemchr(buffer, L'\n', got)) return true;
-        }
-    }
+    if (GetConsoleMode(in, &mode)) return read_console_line(in, mode);
     // Redirected: one byte at a time, so nothing after the line is consumed.
     bool got_any = false;
     for (;;) {
@@ -140,6 +153,22 @@ bool read_line() {
         got_any = true;
         if (c == '\n') return true;
     }
+}
+
+StandardInput standard_input() {
+    StandardInput input;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) return input;
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode)) {
+        input.kind = InputKind::console;
+        // NULL when started with CREATE_NO_WINDOW or from a program without
+        // a console; a Windows Terminal tab has a hidden window of its own.
+        input.console_window = GetConsoleWindow() != nullptr;
+    } else if (GetFileType(in) != FILE_TYPE_UNKNOWN) {
+        input.kind = InputKind::redirected;
+    }
+    return input;
 }
 
 std::vector<std::u16string> parameters() { return g_parameters; }
@@ -184,6 +213,12 @@ std::u16string downloads_folder() {
 std::u16string user_name() {
     return units(
         grown_text([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"USERNAME", b, n); }));
+}
+
+std::u16string environment_variable(const std::u16string& name) {
+    const std::wstring key = wide(name);
+    return units(grown_text(
+        [&](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(key.c_str(), b, n); }));
 }
 
 std::u16string host_name() {

@@ -1,8 +1,13 @@
 // The host's file services on Windows: sizes, identity, copy, delete and the
 // raw handles under the buffered file slots. Every name goes through
 // win32::file_path, so paths beyond the classic 260-character limit work.
+// Opening, creating, copying and deleting wait a moment for a file that
+// another program holds (file_rules.h says when that is worth it).
 #include <windows.h>
 
+#include <cstring>
+
+#include "host/file_rules.h"
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 
@@ -54,17 +59,73 @@ DWORD piece(std::size_t size) {
     return static_cast<DWORD>(size > largest_transfer ? largest_transfer : size);
 }
 
-// Volume serial number and file index: the identity of an open file.
-bool identity(const std::u16string& name, BY_HANDLE_FILE_INFORMATION& info) {
+// The volume and id of an open file: the 128-bit id where the system has
+// one, else the file index. Either may be zero (unknown).
+void take_id(HANDLE h, FileIdentity& f) {
+    FILE_ID_INFO info{};
+    if (GetFileInformationByHandleEx(h, FileIdInfo, &info, sizeof info)) {
+        f.volume = info.VolumeSerialNumber;
+        static_assert(sizeof info.FileId.Identifier == sizeof f.id);
+        std::memcpy(f.id.data(), info.FileId.Identifier, f.id.size());
+        if (f.id != decltype(f.id){}) return;
+    }
+    BY_HANDLE_FILE_INFORMATION old{};
+    if (!GetFileInformationByHandle(h, &old)) return;
+    f.volume = old.dwVolumeSerialNumber;
+    const DWORD index[2] = {old.nFileIndexLow, old.nFileIndexHigh};
+    f.id = {};
+    std::memcpy(f.id.data(), index, sizeof index);
+}
+
+FileIdentity identity(const std::u16string& name) {
+    FileIdentity f;
+    const std::wstring path = file_path(name);
     // No access asked, only attributes: even a file that someone holds open
     // without sharing can be identified. Folders need backup semantics.
-    HANDLE h = CreateFileW(file_path(name).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return f;
+    f.exists = true;
+    f.full_path = win32::units(win32::grown_text(
+        [&](wchar_t* b, DWORD n) { return GetFullPathNameW(path.c_str(), n, b, nullptr); }));
+    take_id(h, f);
     CloseHandle(h);
-    return ok;
+    return f;
+}
+
+// A name whose attributes we may not even read is, most likely, a file
+// whose delete is pending until its last holder closes it.
+bool attributes_denied(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING;
+}
+
+// Runs `attempt` (true on success) again while it fails only because
+// another program holds `path` for a moment, for up to
+// held_file_patience_ms. The last error is the one of the last attempt.
+template <typename Attempt>
+bool patiently(const std::wstring& path, Attempt attempt) {
+    for (int waited = 0;; waited += held_file_step_ms) {
+        if (attempt()) return true;
+        const DWORD error = GetLastError();
+        if (waited >= held_file_patience_ms || !worth_retrying(error, attributes_denied(path))) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(static_cast<DWORD>(held_file_step_ms));
+    }
+}
+
+constexpr DWORD odd_attributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+void clear_odd_attributes(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (!(attributes & odd_attributes)) return;
+    const DWORD plain = attributes & ~odd_attributes;
+    SetFileAttributesW(path.c_str(), plain ? plain : FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
@@ -83,26 +144,61 @@ std::int64_t file_size(const std::u16string& name) {
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {
     if (from.empty() || to.empty()) return false;
-    return CopyFileW(file_path(from).c_str(), file_path(to).c_str(), FALSE) != 0;
+    const std::wstring source = file_path(from);
+    const std::wstring target = file_path(to);
+    // CopyFileW refuses to replace a read-only, hidden or system file, and
+    // carries those attributes over from the source: a copy of a read-only
+    // page would be a working file that nothing can rewrite.
+    clear_odd_attributes(target);
+    if (!patiently(target, [&] { return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0; })) {
+        return false;
+    }
+    clear_odd_attributes(target);
+    return true;
 }
 
 bool delete_file(const std::u16string& name) {
     if (name.empty()) return false;
-    return DeleteFileW(file_path(name).c_str()) != 0;
+    const std::wstring path = file_path(name);
+    if (!patiently(path, [&] { return DeleteFileW(path.c_str()) != 0; })) return false;
+    // The name is gone, or its delete is pending until the last holder
+    // closes it, which denies even its attributes. Wine reports success
+    // for a file that its host system would not unlink, and leaves it.
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+void make_plain_file(const std::u16string& name) {
+    if (!name.empty()) clear_odd_attributes(file_path(name));
+}
+
+bool file_held_by_other_program(const std::u16string& name) {
+    if (name.empty()) return false;
+    const std::wstring path = file_path(name);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return worth_retrying(error, attributes_denied(path));
 }
 
 bool same_file(const std::u16string& a, const std::u16string& b) {
     if (a.empty() || b.empty()) return false;
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    if (!identity(a, ia) || !identity(b, ib)) return false;
-    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    return same_file_judged(identity(a), identity(b));
 }
 
 FileHandle open_for_reading(const std::u16string& name) {
     if (name.empty()) return no_file;
-    HANDLE h = CreateFileW(file_path(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const std::wstring path = file_path(name);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    patiently(path, [&] {
+        h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
     return to_file(h);
 }
 
@@ -116,14 +212,18 @@ FileHandle open_shared_for_reading(const std::u16string& name) {
 
 FileHandle create_for_writing(const std::u16string& name) {
     if (name.empty()) return no_file;
-    std::wstring path = file_path(name);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    // A file we may write but not read is opened for writing alone.
-    if (h == INVALID_HANDLE_VALUE) {
-        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    const std::wstring path = file_path(name);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    patiently(path, [&] {
+        h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
+        // A file we may write but not read is opened for writing alone.
+        if (h == INVALID_HANDLE_VALUE) {
+            h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        }
+        return h != INVALID_HANDLE_VALUE;
+    });
     return to_file(h);
 }
 

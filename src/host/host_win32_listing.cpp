@@ -1,4 +1,5 @@
 // Folder listings on Windows: FindFirstFileExW and its FILETIME values.
+#include "host/file_rules.h"
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "util/text.h"
@@ -34,7 +35,9 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     entries.clear();
     const std::wstring search = win32::file_path(folder + pattern);
     WIN32_FIND_DATAW data;
-    // The directory search itself matches the pattern, letter case ignored.
+    // The directory search matches the pattern, letter case ignored, but
+    // against the 8.3 short names too: "*.zip" finds "x.zipx" (X~1.ZIP) on
+    // a real NTFS volume. Each name it returns is checked again below.
     HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
@@ -44,7 +47,9 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     do {
         const std::wstring_view name = data.cFileName;
         if (name == L"." || name == L"..") continue;
-        entries.push_back(entry_for(data));
+        FolderEntry entry = entry_for(data);
+        if (!listed_name_matches(entry.name, pattern)) continue;
+        entries.push_back(std::move(entry));
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;

@@ -34,6 +34,8 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
         return false;
     }
     report.say(u"...unpack " + zip.name() + u" to " + work_file);
+    // A working file left read-only could not be replaced.
+    host::make_plain_file(work_file);
     if (!zip.extract_to(work_file)) {
         report.fail(u"...could not unpack " + zip.name() + u" from " + archive_path + u": " +
                     zip.error() + u"!");
@@ -60,8 +62,12 @@ IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report)
     report.say(u"...done");
 
     if (!report.failed() && outcome.rewrite.text_kept && options.cleanup) {
-        report.say(u"...clean up - delete " + archive_path);
-        host::delete_file(archive_path);
+        // The page is out and rewritten: an archive that stays is no failure.
+        if (host::delete_file(archive_path)) {
+            report.say(u"...clean up - delete " + archive_path);
+        } else {
+            report.say(u"...could not delete " + archive_path + u"!");
+        }
     }
     return outcome;
 }

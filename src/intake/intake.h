@@ -16,6 +16,10 @@ namespace intake {
 
 enum class SourceKind { none, html, gdocs, word };
 
+// How long pandoc may take before it is ended (pandoc.h reads another
+// value from the environment).
+constexpr int default_pandoc_seconds = 120;
+
 struct IntakeOptions {
     std::u16string source_path;  // the page (html) or a path in the folder
     bool anytime = false;        // take the newest file however old it is
@@ -23,6 +27,8 @@ struct IntakeOptions {
     bool markdown = false;       // word: convert through markdown text
     bool html4 = false;          // word: ask pandoc for HTML 4
     std::u16string pandoc_path;  // word: the complete program path
+    // word: pandoc is ended when it takes longer than this.
+    int pandoc_seconds = default_pandoc_seconds;
     rewrite::RewriteOptions rewrite;
 };
 

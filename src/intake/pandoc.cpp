@@ -31,4 +31,14 @@ std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_f
     return arguments;
 }
 
+int pandoc_seconds_from(const std::u16string& text) {
+    if (text.empty() || text.size() > 6) return default_pandoc_seconds;
+    int seconds = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') return default_pandoc_seconds;
+        seconds = seconds * 10 + (c - u'0');
+    }
+    return seconds > 0 ? seconds : default_pandoc_seconds;
+}
+
 }  // namespace intake

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "intake/intake.h"
 
 namespace intake {
 
@@ -18,5 +19,11 @@ namespace intake {
 std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_file,
                                                     const std::u16string& document, bool markdown,
                                                     bool html4, char16_t separator);
+
+// How long pandoc may take, from the text of VOXTRIM_PANDOC_SECONDS: a
+// whole number of seconds from 1 to 999999. Any other text, an empty one
+// included, gives default_pandoc_seconds: a hung conversion must never
+// hang the batch file that started voxtrim.
+int pandoc_seconds_from(const std::u16string& text);
 
 }  // namespace intake

@@ -20,19 +20,30 @@ IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) 
                                                     : rewrite::html_work_name);
     report.say(u"...converting " + name + u" to " + work_name + u" using pandoc.exe...");
 
-    // A working file from an earlier run must not pass for pandoc's output.
+    // A working file from an earlier run must not pass for pandoc's output;
+    // one left read-only would also keep pandoc from writing.
+    host::make_plain_file(outcome.work_file);
     host::delete_file(outcome.work_file);
     if (host::file_exists(outcome.work_file)) {
         report.fail(u"...could not delete the old " + outcome.work_file + u"!");
         return outcome;
     }
+    host::TimeLimit limit{options.pandoc_seconds};
     host::run_program(options.pandoc_path,
                       pandoc_arguments(outcome.work_file, document, options.markdown, options.html4,
                                        host::separator()),
-                      u"", true);
-
+                      u"", limit);
+    if (limit.expired) {
+        report.fail(u"...pandoc did not finish within " + util::decimal(limit.seconds) +
+                    u" seconds!");
+        // Whatever pandoc had written so far is no page to read.
+        if (!host::delete_file(outcome.work_file) && host::file_exists(outcome.work_file)) {
+            report.say(u"...could not delete " + outcome.work_file + u"!");
+        }
+        return outcome;
+    }
     if (!host::file_exists(outcome.work_file)) {
-        report.fail(options.markdown ? u"...pandoc could not create voxtrim.txtl!"
+        report.fail(options.markdown ? u"...pandoc could not create voxtrim.txt!"
                                      : u"...pandoc could not create voxtrim.html!");
         return outcome;
     }

@@ -36,14 +36,26 @@ std::u16string entry_name(::archive_entry* entry) {
 }  // namespace
 
 FirstZipEntry::FirstZipEntry(const std::u16string& archive_path) {
-    reader_ = archive_read_new();
-    if (!reader_) {
-        error_ = u"out of memory";
-        return;
+    // A fresh download is often held for a moment by a virus scanner or a
+    // sync client: try again while it is, as the host's own file calls do.
+    for (int waited = 0;; waited += host::held_file_step_ms) {
+        reader_ = archive_read_new();
+        if (!reader_) {
+            error_ = u"out of memory";
+            return;
+        }
+        archive_read_support_format_zip(reader_);
+        opened_ = open_by_name(reader_, archive_path) == ARCHIVE_OK;
+        if (opened_) return;
+        if (waited >= host::held_file_patience_ms ||
+            !host::file_held_by_other_program(archive_path)) {
+            break;
+        }
+        // A reader whose open failed cannot be opened again.
+        close();
+        host::delay(host::held_file_step_ms);
     }
-    archive_read_support_format_zip(reader_);
-    opened_ = open_by_name(reader_, archive_path) == ARCHIVE_OK;
-    if (!opened_) take_error("not a zip archive");
+    take_error("not a zip archive");
 }
 
 FirstZipEntry::~FirstZipEntry() { close(); }

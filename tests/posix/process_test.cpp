@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,19 @@ protected:
     }
 
     std::string read(const std::string& name) { return test_support::read_file(folder_ + name); }
+
+    // True when the process is gone, or a zombie, within five seconds: a
+    // killed process takes a moment to go.
+    static bool ends(pid_t process) {
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream state("/proc/" + std::to_string(process) + "/stat");
+            std::string pid, name, status;
+            state >> pid >> name >> status;
+            if (!state || status == "Z") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     // Waits up to five seconds for a file that a detached child writes last.
     bool appears(const std::string& name) {
@@ -112,6 +126,52 @@ TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
     ASSERT_EQ(chdir(ours), 0);
     EXPECT_TRUE(started);
     EXPECT_EQ(read("sub/ran.txt"), folder_ + "sub\n");
+}
+
+// pandoc gets a time limit: a program that ends in time is simply waited
+// for; one that does not is ended together with everything it started.
+TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {
+    host::TimeLimit in_time{5};
+    ASSERT_TRUE(host::run_program(u"/bin/sh", {{u"-c"}, {u"sleep 0.2; echo done > out.txt"}},
+                                  util::from_utf8(folder_), in_time)
+                    .started);
+    EXPECT_FALSE(in_time.expired);
+    EXPECT_EQ(read("out.txt"), "done\n");
+
+    host::TimeLimit limit{1};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host::run_program(u"/bin/sh",
+                                  {{u"-c"}, {u"sleep 30 & echo $! > helper.txt; sleep 30"}},
+                                  util::from_utf8(folder_), limit)
+                    .started);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(limit.expired);
+    EXPECT_LT(took, std::chrono::seconds(20));
+    const pid_t helper = std::atoi(read("helper.txt").c_str());
+    ASSERT_GT(helper, 0);
+    // The helper was a grandchild, killed with the group.
+    EXPECT_TRUE(ends(helper)) << "the helper still runs";
+}
+
+// A Ctrl+C while voxtrim waits for pandoc reaches only voxtrim's own
+// process group: voxtrim ends the program's group before it goes itself.
+TEST_F(RunProgram, AnInterruptWhileWaitingEndsTheProgramToo) {
+    const pid_t us = fork();
+    ASSERT_GE(us, 0);
+    if (us == 0) {
+        host::TimeLimit limit{60};
+        host::run_program(u"/bin/sh", {{u"-c"}, {u"echo $$ > child.txt; sleep 30"}},
+                          util::from_utf8(folder_), limit);
+        _exit(0);
+    }
+    ASSERT_TRUE(appears("child.txt"));
+    const pid_t child = std::atoi(read("child.txt").c_str());
+    ASSERT_GT(child, 0);
+    kill(us, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(us, &status, 0), us);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(ends(child)) << "the program still runs";
 }
 
 }  // namespace

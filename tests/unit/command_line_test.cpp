@@ -117,14 +117,34 @@ TEST(ParseCommandLine, Table) {
         {{u"-help", u"-version"}, u"", u"", true, false, true, false, {}},
         {{u"-version", u"-help"}, u"", u"", true, false, true, false, {version}},
         {{u"version", u"version"}, u"", u"", false, false, false, false, {version, version}},
+        // An empty parameter is passed over where an option word belongs,
+        // and is the value where an option takes one.
         {{u"-html", u"page.html", u"", u"-mdash"},
          u"html",
          u"page.html",
          false,
          false,
          true,
-         false,
+         true,
          {}},
+        {{u"-html", u"", u"-mdash"}, u"html", u"", false, false, true, true, {}},
+        {{u"", u"-HTML", u"page.html", u"", u"", u"-mdash", u""},
+         u"html",
+         u"page.html",
+         false,
+         false,
+         true,
+         true,
+         {}},
+        {{u"-html", u"page.html", u"", u"mdash"},
+         u"html",
+         u"page.html",
+         false,
+         true,
+         true,
+         false,
+         {u"...unknown option mdash! (option flag enforced, see help)"}},
+        {{u"", u""}, u"", u"", true, false, false, false, {}},
         {{u"-html"}, u"html", u"", false, false, true, false, {}},
         // A value is taken whatever it looks like, and is not lower-cased.
         {{u"-html", u"-Page.HTML", u"-mdash"},
@@ -199,6 +219,14 @@ TEST(ParseCommandLine, Values) {
     Parsed r = parse({u"-edge"});
     EXPECT_TRUE(r.settings.use_edge);
     EXPECT_EQ(r.settings.edge_path, u"");
+
+    // An empty value is a value: the option after it is read as an option.
+    Parsed e = parse({u"-edge", u"", u"-trigger", u"", u"-pandoc", u"", u"-keephash"});
+    EXPECT_TRUE(e.settings.use_edge);
+    EXPECT_EQ(e.settings.edge_path, u"");
+    EXPECT_EQ(e.settings.trigger, u"");
+    EXPECT_EQ(e.settings.pandoc_path, u"");
+    EXPECT_TRUE(e.settings.keephash);
 }
 
 TEST(TextToInteger, Forms) {

@@ -142,6 +142,27 @@ TEST_F(HostFiles, CopyReplacesTheTargetWhole) {
     EXPECT_FALSE(host::copy_file(dir + u"from.txt", dir + u"no" + sep() + u"to.txt"));
 }
 
+// The working file that a copy makes must always be one that the rewrite
+// can write: a page copied from a read-only place (or left read-only by an
+// earlier run) would otherwise fail every run. The source stays as it was.
+TEST_F(HostFiles, CopyOfAReadOnlyFileIsWritableAndReplacesReadOnlyTargets) {
+    const auto read_only = fs::perms::owner_read;
+    const auto writable = fs::perms::owner_write;
+    write_file(dir + u"page.html", "page bytes");
+    fs::permissions(fs::path(dir + u"page.html"), read_only);
+    write_file(dir + u"locked.txt", "from an earlier run");
+    fs::permissions(fs::path(dir + u"locked.txt"), read_only);
+
+    for (const char16_t* target : {u"copy.html", u"locked.txt"}) {
+        SCOPED_TRACE(util::to_utf8(target));
+        EXPECT_TRUE(host::copy_file(dir + u"page.html", dir + target));
+        EXPECT_EQ(read_file(dir + target), "page bytes");
+        EXPECT_NE(fs::status(fs::path(dir + target)).permissions() & writable, fs::perms::none);
+    }
+    EXPECT_EQ(fs::status(fs::path(dir + u"page.html")).permissions() & writable, fs::perms::none);
+    fs::permissions(fs::path(dir + u"page.html"), fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
     write_file(dir + u"gone.txt", "x");
     write_file(dir + u"locked.txt", "kept");

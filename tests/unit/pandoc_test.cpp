@@ -83,3 +83,17 @@ TEST(PandocArguments, PathsThatLookLikeOptions) {
 }
 
 }  // namespace
+
+TEST(PandocSeconds, FromTheEnvironment) {
+    const struct {
+        const char16_t* text;
+        int seconds;
+    } cases[] = {
+        {u"", 120},        {u"2", 2},    {u"120", 120}, {u"007", 7},   {u"999999", 999999},
+        {u"1000000", 120}, {u"0", 120},  {u"-5", 120},  {u"+5", 120},  {u" 5", 120},
+        {u"5 ", 120},      {u"5s", 120}, {u"2.5", 120}, {u"$10", 120}, {u"abc", 120},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake::pandoc_seconds_from(c.text), c.seconds) << util::to_utf8(c.text);
+    }
+}

@@ -402,10 +402,10 @@ if [ "$WINE" -eq 1 ]; then
     case $file in page.html | voxtrim.html) expect_intact voxtrim.html ;; esac
   done 3<<'TABLE'
 page.html|no|-html page.html|...processing page.html...;...could not copy page.html to voxtrim.html!
-voxtrim.html|read|-html page.html -cleanup|...clean up - delete voxtrim.html;...processing page.html...;...could not copy page.html to voxtrim.html!
+voxtrim.html|read|-html page.html -cleanup|...could not delete voxtrim.html!;...processing page.html...;...could not copy page.html to voxtrim.html!
 voxtrim.html.tmp|no|-html page.html|...processing page.html...;...cannot create voxtrim.html.tmp!;...no triggers found!;...done
 export.zip|no|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...could not open archive @export.zip: Failed to open '@export.zip'!
-export.zip|read|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...processing...;...found << immersive >>;...found << endimmersive >>;...done;...clean up - delete @export.zip
+export.zip|read|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...processing...;...found << immersive >>;...found << endimmersive >>;...done;...could not delete @export.zip!
 TABLE
 
   case_begin "held by another program: the markdown scratch file"
@@ -445,6 +445,12 @@ while IFS='|' read -r -u 3 target run lines; do
     src/voxtrim.html) echo "from an earlier run" >"$target" ;;
   esac
   keep src/page.html src/export.zip src/novel.docx
+  # Without root's immutable flag, a read-only working file is only
+  # read-only, and voxtrim replaces its own working files all the same.
+  if [ "$target" = src/voxtrim.html ] && [ "$(id -u)" -ne 0 ]; then
+    echo "  [$CASE] skipped: only root can make $target unwritable for its owner"
+    continue
+  fi
   if ! protect "$target"; then
     echo "  [$CASE] skipped: nothing here can make $target unwritable"
     continue
@@ -461,7 +467,7 @@ while IFS='|' read -r -u 3 target run lines; do
   [ "$target" = src/voxtrim.txt.tmp ] && ! grep -q "immersive" src/voxtrim.txt &&
     fail "voxtrim.txt lost what pandoc wrote"
 done 3<<'TABLE'
-src/voxtrim.html|-html @page.html -cleanup|...clean up - delete @voxtrim.html;...processing @page.html...;...could not copy @page.html to @voxtrim.html!
+src/voxtrim.html|-html @page.html -cleanup|...could not delete @voxtrim.html!;...processing @page.html...;...could not copy @page.html to @voxtrim.html!
 src/voxtrim.html|-gdocs @|...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...could not unpack Story.html from @export.zip: cannot write @voxtrim.html!
 src/voxtrim.html|-word @|...scanning @...;...converting novel.docx to voxtrim.html using pandoc.exe...;...could not delete the old @voxtrim.html!
 src/voxtrim.html.tmp|-html @page.html|...processing @page.html...;...cannot create @voxtrim.html.tmp!;...no triggers found!;...done

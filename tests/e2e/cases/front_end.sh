@@ -5,15 +5,28 @@ PANDOC_NAME=pandoc
 [ "$WINE" -eq 1 ] && PANDOC_NAME=pandoc.exe
 VERSION='Voxtrim v1.08x - save 987 build 94 16/11/26 - tessel 09043x'
 
+# The help text as this build prints it: tests/fixtures/help.txt is the
+# Windows text; on Linux the lines about the defaults name the Linux ones.
+help_text() {
+  if [ "$WINE" -eq 1 ]; then
+    cat "$FIXTURES/help.txt"
+    return
+  fi
+  sed -e 's|^  -pandoc <path>    - .*$|  -pandoc <path>    - specify path to pandoc (a folder gets pandoc appended), default is /usr/bin/pandoc|' \
+    -e 's|^  -pandoc ~default~ - .*$|  -pandoc ~default~ - assume pandoc at /usr/bin/pandoc|' \
+    -e 's|^  -edge ~default~   - .*$|  -edge ~default~   - default is "/usr/bin/microsoft-edge"|' \
+    "$FIXTURES/help.txt"
+}
+
 case_begin "no parameters: an empty line, the help, one more empty line"
 vox
 expect_rc 1
-{ echo; cat "$FIXTURES/help.txt"; echo; } | expect_out
+{ echo; help_text; echo; } | expect_out
 
 case_begin "help waits only with wait"
 vox -wait -help
 expect_rc 1
-{ echo; cat "$FIXTURES/help.txt"; echo; echo "...press [Enter] to continue"; } | expect_out
+{ echo; help_text; echo; echo "...press [Enter] to continue"; } | expect_out
 
 case_begin "version, then the missing source kind"
 vox -version
@@ -27,7 +40,7 @@ OUT
 case_begin "version twice, help after it"
 vox version version help
 expect_rc 1
-{ echo "$VERSION"; echo "$VERSION"; echo; cat "$FIXTURES/help.txt"; echo; } | expect_out
+{ echo "$VERSION"; echo "$VERSION"; echo; help_text; echo; } | expect_out
 
 case_begin "unknown option"
 vox -html page.html -bogus -wait

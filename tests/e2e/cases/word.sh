@@ -183,7 +183,7 @@ case_begin "word: pandoc writes nothing in the markdown variant"
 word_doc novel.docx
 PANDOC_SHIM_REAL=/bin/false vox_word -markdown
 expect_rc 1
-expect_line "...pandoc could not create voxtrim.txtl!"
+expect_line "...pandoc could not create voxtrim.txt!"
 expect_absent voxtrim.txt
 
 case_begin "word: a document name that begins with a dash is not an option"

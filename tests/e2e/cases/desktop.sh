@@ -1,0 +1,362 @@
+# Real desktops: voxtrim started hidden by a keypad app, files that a virus
+# scanner or the search indexer holds for a moment, read-only copies, empty
+# parameters from batch files, and a pandoc that never ends. Under Wine the
+# cases about permissions and attributes run as an ordinary user: as root,
+# Wine writes to read-only files anyway.
+
+# ---- Helpers -----------------------------------------------------------------
+
+# desk_page FILE: a page with one marked section holding "--".
+desk_page() {
+  printf '%s' '<html><head><title>Story</title></head><body><p>Before</p><p>&lt;&lt; immersive &gt;&gt;</p><p>Kept -- text</p><p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>' >"$1"
+}
+
+# desk_zip ARCHIVE PAGE: a zip archive whose first entry is PAGE as Story.html.
+desk_zip() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(sys.argv[2], "Story.html")
+PY
+}
+
+# desk_keep FILE / desk_expect_intact FILE: the bytes of FILE stay as they were.
+desk_keep() { cp -p -- "$1" "$WORK/.kept-$(basename -- "$1")"; }
+desk_expect_intact() { expect_same_file "$1" "$WORK/.kept-$(basename -- "$1")"; }
+
+# expect_read_only FILE / expect_writable FILE: as Windows sees the file
+# (Wine keeps the read-only attribute in the permission bits).
+expect_read_only() { [[ $(stat -c %A "$1") != ??w* ]] || fail "$1 is no longer read-only"; }
+expect_writable() { [[ $(stat -c %A "$1") == ??w* ]] || fail "$1 is not writable"; }
+
+now_ms() { date +%s%3N; }
+
+# The lines of a run that kept the marked section of a page, and with
+# -mdash the count that comes before "...done".
+KEPT_LINES='...found << immersive >>
+...found << endimmersive >>
+...done'
+MDASH_LINES="...found << immersive >>
+...found << endimmersive >>
+...1 instances of '--' replaced With '&mdash'
+...done"
+
+# pandoc stand-ins. With VOXTRIM_STANDIN_HANG set, one that never ends; on
+# Windows without it, one that writes a marked page (win32_pandoc_standin).
+if [ "$WINE" -eq 1 ]; then
+  STANDIN=${VOXTRIM_PANDOC_STANDIN:-$(dirname "$BIN")/tests/win32_pandoc_standin.exe}
+  PANDOC_STANDIN="Z:$(printf '%s' "$STANDIN" | tr / '\\')"
+else
+  PANDOC_STANDIN=$HERE/../tools/pandoc-never-ends
+fi
+
+# vox_user PARAMETER...: vox as an ordinary user. Under Wine run as root,
+# that is the user of scripts/wine-user-prefix, with a Wine prefix of its
+# own; the case's folder becomes its own.
+DESK_USER=""
+if [ "$WINE" -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
+  DESK_USER=voxtrim-user
+  DESK_PREFIX=${VOXTRIM_USER_WINEPREFIX:-$(dirname "$BIN")/wineprefix-user}
+  "$HERE/../../scripts/wine-user-prefix" "$DESK_PREFIX" || echo "could not make the ordinary user"
+  DESK_HOME=$(getent passwd "$DESK_USER" | cut -d: -f6)
+  chmod 711 "$ROOT"
+fi
+as_desk_user() {
+  runuser -u "$DESK_USER" -- env -u DISPLAY HOME="$DESK_HOME" WINEPREFIX="$DESK_PREFIX" "$@"
+}
+vox_user() {
+  if [ -z "$DESK_USER" ]; then
+    vox "$@"
+    return
+  fi
+  chown -R "$DESK_USER:" "$WORK"
+  OUT="$WORK/.stdout"
+  as_desk_user wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+  RC=$?
+}
+# The user's Wine server stays up between its cases, for a minute.
+[ -n "$DESK_USER" ] && as_desk_user wineserver -p60 </dev/null >/dev/null 2>&1
+
+# ---- Empty parameters --------------------------------------------------------
+
+case_begin "desktop: an empty parameter is passed over where an option belongs"
+desk_page page.html
+vox -html page.html "" -mdash -nowait
+expect_rc 1
+printf '%s\n' "...processing page.html..." "$MDASH_LINES" | expect_out
+grep -q "&mdash;" voxtrim.html || fail "-mdash after the empty parameter was dropped"
+
+case_begin "desktop: an empty parameter is the value of an option that takes one"
+desk_page page.html
+vox "" -html page.html -edge "" -trigger "" -nowait
+expect_rc 1
+expect_out <<'OUT'
+...edge not found at !
+OUT
+vox -html "" -mdash
+expect_out <<'OUT'
+...file  not found!
+...press [Enter] to continue
+OUT
+
+if [ "$WINE" -eq 1 ]; then
+  # A batch file called without its parameter: "%1" is "" on the command
+  # line that voxtrim.exe reads itself.
+  while IFS='|' read -r -u 3 params lines; do
+    case_begin "desktop: a batch file's empty %1 in $params"
+    desk_page page.html
+    printf '@"Z:%s" %s\r\n' "$(printf '%s' "$BIN" | tr / '\\')" "$params" >run.bat
+    OUT="$WORK/.stdout"
+    wine cmd /c run.bat >"$OUT" 2>/dev/null
+    RC=$?
+    expect_rc 1
+    printf '%s\n' "${lines//;/$'\n'}" | expect_out
+  done 3<<'TABLE'
+-html "%1" -mdash -nowait|...file  not found!
+"%1" -html page.html -mdash -edge "%1" -nowait|...edge not found at !
+-html page.html -trigger "%1" -mdash -nowait|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...1 instances of '--' replaced With '&mdash';...done
+TABLE
+  grep -q "&mdash;" voxtrim.html || fail "-mdash after the empty trigger was dropped"
+fi
+
+# ---- pandoc that never ends --------------------------------------------------
+
+case_begin "desktop: pandoc that never ends is ended after VOXTRIM_PANDOC_SECONDS"
+: >novel.docx
+started=$(now_ms)
+VOXTRIM_PANDOC_SECONDS=2 VOXTRIM_STANDIN_HANG=$(native_path .heartbeat) \
+  vox -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
+took=$(($(now_ms) - started))
+expect_rc 1
+expect_out <<OUT
+...scanning $(native_path "")...
+...converting novel.docx to voxtrim.html using pandoc.exe...
+...pandoc did not finish within 2 seconds!
+OUT
+expect_absent voxtrim.html
+# Two seconds, and a generous margin for starting (Wine) on a busy machine.
+[ "$took" -ge 2000 ] && [ "$took" -lt 15000 ] || fail "the run took $took ms"
+expect_exists .heartbeat
+beat=$(cat .heartbeat 2>/dev/null)
+sleep 0.5
+[ "$(cat .heartbeat 2>/dev/null)" = "$beat" ] || fail "something pandoc started still runs"
+
+# ---- The closing wait --------------------------------------------------------
+
+case_begin "desktop: the closing wait leaves the rest of a pipe to the next reader"
+{
+  vox -bogus
+  cat >rest.txt
+} < <(printf 'first\nsecond\n')
+expect_rc 1
+expect_out <<'OUT'
+...unknown option bogus!
+...press [Enter] to continue
+OUT
+printf 'second\n' >expected.txt
+expect_same_file rest.txt expected.txt
+
+if [ "$WINE" -eq 1 ]; then
+  # Started hidden by a keypad app: nobody could press Enter, so a run that
+  # would wait must end at once (the launcher gives up after 20 seconds).
+  LAUNCH=${VOXTRIM_LAUNCH:-$(dirname "$BIN")/tests/win32_launch.exe}
+  while IFS='|' read -r -u 3 how params; do
+    case_begin "desktop: started $how, a run that would wait ends at once ($params)"
+    desk_page page.html
+    started=$(now_ms)
+    # shellcheck disable=SC2086
+    wine "$LAUNCH" "$how" 20 "Z:$(printf '%s' "$BIN" | tr / '\\')" $params >/dev/null 2>&1
+    RC=$?
+    took=$(($(now_ms) - started))
+    expect_rc 1
+    [ "$took" -lt 15000 ] || fail "the run took $took ms"
+  done 3<<'TABLE'
+no-window|-bogus
+detached|-bogus
+no-window|-html page.html -wait
+TABLE
+
+  case_begin "desktop: started without a console, voxtrim gives pandoc none either"
+  : >novel.docx
+  VOXTRIM_STANDIN_CONSOLE=$(native_path .console) \
+    wine "$LAUNCH" detached 30 "Z:$(printf '%s' "$BIN" | tr / '\\')" \
+    -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait >/dev/null 2>&1
+  RC=$?
+  expect_rc 1
+  [ "$(cat .console 2>/dev/null)" = "no window" ] || fail "pandoc had: $(cat .console 2>/dev/null)"
+  grep -q "Kept text" voxtrim.html 2>/dev/null || fail "voxtrim.html was not made"
+fi
+
+# ---- Deletes that fail -------------------------------------------------------
+
+case_begin "desktop: a working file that cannot be deleted is said, and the run goes on"
+desk_page page.html
+echo old >voxtrim.html
+echo old >voxtrim.txt
+chmod a-w voxtrim.txt
+vox -html page.html -cleanup
+expect_rc 1
+printf '%s\n' "...clean up - delete voxtrim.html" "...could not delete voxtrim.txt!" \
+  "...processing page.html..." "$KEPT_LINES" | expect_out
+expect_exists voxtrim.txt
+
+case_begin "desktop: an archive that cannot be deleted is said, and the run goes on"
+desk_page .page.html
+desk_zip export.zip .page.html
+chmod a-w export.zip
+vox -gdocs "$(native_path "")" -cleanup
+expect_rc 1
+printf '%s\n' "...scanning $(native_path "")..." "...found export.zip" \
+  "...unpack Story.html to $(native_path voxtrim.html)" "...processing..." "$KEPT_LINES" \
+  "...could not delete $(native_path export.zip)!" | expect_out
+expect_exists export.zip
+
+# ---- Read-only files ---------------------------------------------------------
+
+case_begin "desktop: a read-only page, run twice"
+desk_page page.html
+chmod a-w page.html
+desk_keep page.html
+for run in first second; do
+  vox_user -html page.html -mdash -nowait
+  expect_rc 1
+  printf '%s\n' "...processing page.html..." "$MDASH_LINES" | expect_out
+  grep -q "&mdash;" voxtrim.html || fail "the $run run left no rewritten voxtrim.html"
+  expect_writable voxtrim.html
+done
+desk_expect_intact page.html
+expect_read_only page.html
+
+if [ "$WINE" -eq 1 ]; then
+  case_begin "desktop: a read-only voxtrim.html left by an earlier run, gdocs"
+  desk_page .page.html
+  desk_zip export.zip .page.html
+  echo "from an earlier run" >voxtrim.html
+  chmod a-w voxtrim.html
+  vox_user -gdocs "$(native_path "")" -nowait
+  expect_rc 1
+  printf '%s\n' "...scanning $(native_path "")..." "...found export.zip" \
+    "...unpack Story.html to $(native_path voxtrim.html)" "...processing..." "$KEPT_LINES" |
+    expect_out
+  expect_writable voxtrim.html
+
+  case_begin "desktop: a read-only voxtrim.html left by an earlier run, word"
+  : >novel.docx
+  echo "from an earlier run" >voxtrim.html
+  chmod a-w voxtrim.html
+  vox_user -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
+  expect_rc 1
+  printf '%s\n' "...scanning $(native_path "")..." \
+    "...converting novel.docx to voxtrim.html using pandoc.exe..." "...processing..." \
+    "$KEPT_LINES" | expect_out
+  expect_writable voxtrim.html
+fi
+[ -n "$DESK_USER" ] && as_desk_user wineserver -k </dev/null >/dev/null 2>&1
+
+# ---- Files held for a moment (Windows sharing rules) -------------------------
+
+if [ "$WINE" -eq 1 ]; then
+  HOLDER=${VOXTRIM_HOLD_FILE:-$(dirname "$BIN")/tests/win32_hold_file.exe}
+
+  # desk_hold FILE: another program holds FILE without sharing from now on,
+  # until desk_release_after lets it go.
+  desk_hold() {
+    rm -f .held .release .stdout
+    wine "$HOLDER" "$1" no .held .release >/dev/null 2>&1 &
+    HOLDER_PID=$!
+    local tries=0
+    until [ -e .held ]; do
+      tries=$((tries + 1))
+      [ "$tries" -gt 600 ] && { fail "could not hold $1"; return; }
+      sleep 0.05
+    done
+  }
+  # desk_release_after LINE: half a second after voxtrim printed LINE, the
+  # holder lets go; voxtrim meets the held file right after that line.
+  desk_release_after() {
+    (
+      for _ in $(seq 1200); do
+        grep -qF -- "$1" .stdout 2>/dev/null && break
+        sleep 0.05
+      done
+      sleep 0.5
+      touch .release
+    ) &
+    WATCHER_PID=$!
+  }
+  desk_done_holding() {
+    touch .release
+    wait "$WATCHER_PID" "$HOLDER_PID"
+  }
+
+  case_begin "desktop: a page held for a moment is copied once it is free"
+  desk_page page.html
+  desk_hold page.html
+  desk_release_after "...processing page.html..."
+  vox -html page.html -nowait
+  desk_done_holding
+  expect_rc 1
+  printf '%s\n' "...processing page.html..." "$KEPT_LINES" | expect_out
+
+  case_begin "desktop: an old voxtrim.html held for a moment is deleted once it is free"
+  echo "from an earlier run" >voxtrim.html
+  desk_hold voxtrim.html
+  desk_release_after "...edge not found at missing.exe!"
+  vox -html missing.html -edge missing.exe -cleanup -nowait
+  desk_done_holding
+  expect_rc 1
+  expect_out <<'OUT'
+...file missing.html not found!
+...edge not found at missing.exe!
+...clean up - delete voxtrim.html
+OUT
+  expect_absent voxtrim.html
+
+  case_begin "desktop: an archive held for a moment is opened once it is free"
+  desk_page .page.html
+  desk_zip export.zip .page.html
+  desk_hold export.zip
+  desk_release_after "...found export.zip"
+  vox -gdocs "$(native_path "")" -cleanup -nowait
+  desk_done_holding
+  expect_rc 1
+  printf '%s\n' "...scanning $(native_path "")..." "...found export.zip" \
+    "...unpack Story.html to $(native_path voxtrim.html)" "...processing..." "$KEPT_LINES" \
+    "...clean up - delete $(native_path export.zip)" | expect_out
+  expect_absent export.zip
+
+  # What a scanner does to every new file: it opens it the moment it can,
+  # here for half a second, while voxtrim goes on with it.
+  case_begin "desktop: a scanner holds the new voxtrim.html right after it is written"
+  desk_page page.html
+  wine "$HOLDER" --appears voxtrim.html no 500 .scanned >/dev/null 2>&1 &
+  HOLDER_PID=$!
+  sleep 1  # the holder is up and trying
+  vox -html page.html -nowait
+  wait "$HOLDER_PID"
+  expect_rc 1
+  printf '%s\n' "...processing page.html..." "$KEPT_LINES" | expect_out
+  expect_exists .scanned
+
+  case_begin "desktop: a scanner holds a new archive the moment it arrives"
+  desk_page .page.html
+  desk_zip export.part .page.html
+  wine "$HOLDER" --appears export.zip no 500 .scanned >/dev/null 2>&1 &
+  HOLDER_PID=$!
+  (
+    # The download lands while voxtrim is looking for it.
+    for _ in $(seq 1200); do
+      grep -q "scanning" .stdout 2>/dev/null && break
+      sleep 0.05
+    done
+    mv export.part export.zip
+  ) &
+  ARRIVAL_PID=$!
+  vox -gdocs "$(native_path "")" -nowait
+  wait "$ARRIVAL_PID" "$HOLDER_PID"
+  expect_rc 1
+  printf '%s\n' "...scanning $(native_path "")..." "...found export.zip" \
+    "...unpack Story.html to $(native_path voxtrim.html)" "...processing..." "$KEPT_LINES" |
+    expect_out
+  expect_exists .scanned
+fi

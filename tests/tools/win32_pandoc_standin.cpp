@@ -1,0 +1,72 @@
+// pandoc.exe stand-ins for the end-to-end cases under Wine, which need no
+// real conversion:
+//
+//   win32_pandoc_standin ... -o FILE ...
+//
+// With VOXTRIM_STANDIN_HANG set (to a file name), writes the start of a
+// page to FILE, keeps FILE open as a writer would, and does not end: it
+// rewrites the file that the variable names every 100 ms, so that a case
+// can tell whether it still runs. After a minute it gives up, so that a
+// voxtrim that waits for it fails its case instead of hanging it. Otherwise writes a page with one
+// marked section to FILE and ends; with VOXTRIM_STANDIN_CONSOLE set, it first writes "window" or
+// "no window" into the file that names, for whether it got a console window.
+#include <windows.h>
+// shellapi.h needs the types of windows.h.
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH * 2];
+    const DWORD got = GetEnvironmentVariableW(name, value, MAX_PATH * 2);
+    return got > 0 && got < MAX_PATH * 2 ? std::wstring(value, got) : std::wstring();
+}
+
+// Writes the bytes to a new file; the handle stays open when `keep`.
+HANDLE write(const std::wstring& file, const std::string& bytes, bool keep) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    DWORD done = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    if (keep) return h;
+    CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+}
+
+std::wstring output_file() {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::wstring file;
+    for (int i = 1; args && i + 1 < count; ++i) {
+        if (lstrcmpW(args[i], L"-o") == 0) file = args[i + 1];
+    }
+    LocalFree(args);
+    return file;
+}
+
+}  // namespace
+
+int main() {
+    const std::wstring output = output_file();
+    if (output.empty()) return 2;
+    const std::wstring heartbeat = environment(L"VOXTRIM_STANDIN_HANG");
+    if (!heartbeat.empty()) {
+        write(output, "<html><head><title>voxtrim</title></head><body><p>&lt;&lt; imm", true);
+        for (unsigned beat = 0; beat < 600; ++beat) {
+            write(heartbeat, std::to_string(beat), false);
+            Sleep(100);
+        }
+        return 3;
+    }
+    const std::wstring console = environment(L"VOXTRIM_STANDIN_CONSOLE");
+    if (!console.empty()) write(console, GetConsoleWindow() ? "window" : "no window", false);
+    write(output,
+          "<html><head><title>voxtrim</title></head><body><p>Before</p>"
+          "<p>&lt;&lt; immersive &gt;&gt;</p><p>Kept text</p>"
+          "<p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>",
+          false);
+    return 0;
+}
