@@ -271,15 +271,17 @@ if [ "$WINE" -eq 1 ]; then
       sleep 0.05
     done
   }
-  # desk_release_after LINE: half a second after voxtrim printed LINE, the
-  # holder lets go; voxtrim meets the held file right after that line.
+  # desk_release_after LINE: a fifth of a second after voxtrim printed LINE,
+  # the holder lets go; voxtrim meets the held file right after that line,
+  # and the rest of its two seconds of retries is the margin for a busy
+  # machine.
   desk_release_after() {
     (
       for _ in $(seq 1200); do
         grep -qF -- "$1" .stdout 2>/dev/null && break
         sleep 0.05
       done
-      sleep 0.5
+      sleep 0.2
       touch .release
     ) &
     WATCHER_PID=$!
