@@ -44,19 +44,20 @@ void copy_head(ReaderSlot& in, WriterSlot& out, RewriteState& rs) {
     }
 }
 
-// Writes `text`, each "--" (left to right, no overlaps) as "&mdash;";
-// returns how many there were.
-std::int64_t write_replacing_dashes(WriterSlot& out, std::string_view text) {
+// Hands `put` the pieces of `text` with each "--" (left to right, no
+// overlaps) as "&mdash;"; returns how many there were.
+template <typename Put>
+std::int64_t replace_dashes(std::string_view text, Put put) {
     std::int64_t count = 0;
     std::size_t from = 0;
     for (std::size_t at = text.find("--"); at != std::string_view::npos;
          at = text.find("--", from)) {
-        out.write(text.substr(from, at - from));
-        out.write("&mdash;");
+        put(text.substr(from, at - from));
+        put("&mdash;");
         from = at + 2;
         ++count;
     }
-    out.write(text.substr(from));
+    put(text.substr(from));
     return count;
 }
 
@@ -64,21 +65,11 @@ std::int64_t write_replacing_dashes(WriterSlot& out, std::string_view text) {
 // the lexicon sees the text as it is read aloud, then the words.
 void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
     std::string& text = rs.paragraph_text;
-    if (options.emdash) {
+    if (options.emdash && text.find("--") != std::string::npos) {
         std::string& dashed = rs.lexicon_spare;
         dashed.clear();
-        std::size_t from = 0;
-        for (std::size_t at = text.find("--"); at != std::string::npos;
-             at = text.find("--", from)) {
-            dashed.append(text, from, at - from);
-            dashed += "&mdash;";
-            from = at + 2;
-            ++rs.dash_count;
-        }
-        if (from > 0) {
-            dashed.append(text, from);
-            text.swap(dashed);
-        }
+        rs.dash_count += replace_dashes(text, [&](std::string_view piece) { dashed += piece; });
+        text.swap(dashed);
     }
     rs.lexicon_replacements += options.lexicon->apply(text, TextForm::html, rs.lexicon_spare);
     write_tag(out, rs.open_tag);
@@ -90,7 +81,8 @@ void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteStat
     if (options.lexicon) return write_through_lexicon(out, options, rs);
     write_tag(out, rs.open_tag);
     if (options.emdash) {
-        rs.dash_count += write_replacing_dashes(out, rs.paragraph_text);
+        rs.dash_count +=
+            replace_dashes(rs.paragraph_text, [&](std::string_view piece) { out.write(piece); });
     } else {
         out.write(rs.paragraph_text);
     }
