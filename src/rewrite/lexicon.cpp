@@ -215,15 +215,16 @@ Lexicon::Match Lexicon::longest_at(std::string_view text, std::size_t at, TextFo
     return best;
 }
 
-std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare) const {
-    if (distinct_ == 0) return 0;
+template <typename Put>
+std::int64_t Lexicon::replace(std::string_view view, TextForm form, Put put) const {
+    if (distinct_ == 0) {
+        put(view);
+        return 0;
+    }
     const Form f = form_of(form);
     const std::vector<std::string>& spoken = form == TextForm::html ? spoken_html_ : spoken_plain_;
-    // `text` stays as it is until the end; the result grows in `out`.
-    const std::string_view view = text;
+    // The text between matches goes out in one piece each.
     const char* const bytes = view.data();
-    std::string& out = spare;
-    out.clear();
     std::size_t copied = 0;
     std::int64_t count = 0;
     std::size_t at = 0;
@@ -231,9 +232,8 @@ std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare
     const auto replaced_here = [&] {
         const Match match = longest_at(view, at, form);
         if (match.rule < 0) return false;
-        if (count == 0) out.reserve(view.size() + view.size() / 4);
-        out.append(bytes + copied, at - copied);
-        out += spoken[static_cast<std::size_t>(match.rule)];
+        put(std::string_view(bytes + copied, at - copied));
+        put(spoken[static_cast<std::size_t>(match.rule)]);
         copied = at = match.end;
         after_word = match.last_is_word;
         ++count;
@@ -291,11 +291,20 @@ std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare
         after_word = unit.word;
         at = unit.end;
     }
-    if (count > 0) {
-        out.append(bytes + copied, view.size() - copied);
-        text.swap(out);
-    }
+    put(std::string_view(bytes + copied, view.size() - copied));
     return count;
+}
+
+std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare) const {
+    spare.clear();
+    const std::int64_t count =
+        replace(text, form, [&](std::string_view piece) { spare.append(piece); });
+    if (count > 0) text.swap(spare);
+    return count;
+}
+
+std::int64_t Lexicon::write(std::string_view text, TextForm form, WriterSlot& out) const {
+    return replace(text, form, [&](std::string_view piece) { out.write(piece); });
 }
 
 void LexiconLines::add(std::string_view line, WriterSlot& out) {
@@ -310,8 +319,7 @@ void LexiconLines::add(std::string_view line, WriterSlot& out) {
 }
 
 void LexiconLines::finish(WriterSlot& out) {
-    replaced_ += lexicon_.apply(paragraph_, TextForm::markdown, spare_);
-    out.write(paragraph_);
+    replaced_ += lexicon_.write(paragraph_, TextForm::markdown, out);
     paragraph_.clear();
 }
 

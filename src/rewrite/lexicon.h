@@ -70,6 +70,8 @@ public:
         std::string spare;
         return apply(text, form, spare);
     }
+    // The same, writing the result straight to `out`.
+    std::int64_t write(std::string_view text, TextForm form, WriterSlot& out) const;
 
     // How many distinct written forms there are.
     std::size_t size() const { return distinct_; }
@@ -105,6 +107,10 @@ private:
         return 0;
     }
     Match longest_at(std::string_view text, std::size_t at, TextForm form) const;
+    // Hands `put` the pieces of the result: the text between matches and the
+    // spoken forms, in order.
+    template <typename Put>
+    std::int64_t replace(std::string_view text, TextForm form, Put put) const;
 
     std::vector<Node> nodes_;            // nodes_[0] is the root
     std::vector<std::uint32_t> tables_;  // 256 entries per table; 0: no child
@@ -135,7 +141,6 @@ public:
 private:
     const Lexicon& lexicon_;
     std::string paragraph_;
-    std::string spare_;
     std::int64_t replaced_ = 0;
 };
 

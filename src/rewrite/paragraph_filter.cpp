@@ -61,8 +61,8 @@ std::int64_t replace_dashes(std::string_view text, Put put) {
     return count;
 }
 
-// With a lexicon the text is changed in memory: first the dashes, so that
-// the lexicon sees the text as it is read aloud, then the words.
+// With a lexicon, first the dashes, so that the lexicon sees the text as it
+// is read aloud, then the words on the way out.
 void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
     std::string& text = rs.paragraph_text;
     if (options.emdash && text.find("--") != std::string::npos) {
@@ -71,9 +71,8 @@ void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, Rewri
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { dashed += piece; });
         text.swap(dashed);
     }
-    rs.lexicon_replacements += options.lexicon->apply(text, TextForm::html, rs.lexicon_spare);
     write_tag(out, rs.open_tag);
-    out.write(text);
+    rs.lexicon_replacements += options.lexicon->write(text, TextForm::html, out);
     write_tag(out, rs.tag_content);
 }
 
