@@ -123,6 +123,36 @@ TEST(Lexicon, MatchingInMarkdown) {
     }
 }
 
+// Written forms whose first character is not plain ASCII: one kept as it
+// is, one that the rewrite's plain form turns into ASCII ("é" to "e"), one
+// that begins with an apostrophe, which the page may write curly.
+TEST(Lexicon, FormsThatBeginAboveAscii) {
+    const auto lexicon = compiled(
+        "\xC5\x8Ctautahi = Oh-tow-tah-hee\n"
+        "\xC3\xA9lan = flair\n"
+        "'Tis = It is\n");
+    struct Case {
+        const char* what;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"after a space, a tag, a dash and a reference",
+         "\xC5\x8Ctautahi <b>\xC5\x8Ctautahi</b>\xE2\x80\x94\xC5\x8Ctautahi&nbsp;\xC5\x8Ctautahi",
+         "Oh-tow-tah-hee <b>Oh-tow-tah-hee</b>\xE2\x80\x94Oh-tow-tah-hee&nbsp;Oh-tow-tah-hee"},
+        {"not after a word character", "x\xC5\x8Ctautahi \xC3\xA0\xC5\x8Ctautahi z&eacute;lan",
+         "x\xC5\x8Ctautahi \xC3\xA0\xC5\x8Ctautahi z&eacute;lan"},
+        {"an accent that matches without it", "\xC3\xA9lan, &eacute;lan, elan",
+         "flair, flair, flair"},
+        {"an apostrophe straight, curly and as a reference",
+         "'Tis \xE2\x80\x99Tis &rsquo;Tis &#39;Tis", "It is It is It is It is"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(applied(*lexicon, c.text, TextForm::html), c.expected) << c.what;
+    }
+    EXPECT_EQ(applied(*lexicon, "\xE2\x80\x98Tis \\'Tis \xC5\x8Ctautahi", TextForm::markdown),
+              "It is It is Oh-tow-tah-hee");
+}
+
 TEST(Lexicon, ReadingTheFile) {
     // A byte-order mark, CR LF and CR line ends, blanks, comments, an "="
     // in the spoken side, and a written form given twice.
