@@ -157,14 +157,6 @@ void Lexicon::build(const std::vector<std::string>& keys,
         labels.clear();
     }
     for (int c = 0; c < 256; ++c) may_start_[c] = child(0, static_cast<unsigned char>(c)) != 0;
-    // A character above ASCII is compared as itself, except "é" (C3 A9) as
-    // "e" and the dashes, quotes and ellipsis of E2 80 as ASCII. A reference
-    // may stand for anything, a backslash escape for any punctuation.
-    for (int c = 0; c < 256; ++c) may_start_unit_[c] = may_start_[c];
-    may_start_unit_[0xC3] = may_start_[0xC3] || may_start_['e'];
-    may_start_unit_[0xE2] = may_start_[0xE2] || may_start_['-'] || may_start_['\''] ||
-                            may_start_['"'] || may_start_['.'];
-    may_start_unit_['&'] = may_start_unit_['\\'] = true;
     // Sixteen bits or more per rule: one word in twenty or so is walked
     // without need.
     int bits = 15;
@@ -287,19 +279,12 @@ std::int64_t Lexicon::replace(std::string_view view, TextForm form, Put put) con
             ++at;
             continue;
         }
-        // Where no match can begin, only the unit's end and kind matter.
-        if (after_word || !may_start_unit_[c]) {
-            const lexicon_text::Skip skip = lexicon_text::skip_unit(view, at, f);
-            if (skip.word >= 0) after_word = skip.word == 1;
-            at = skip.end;
-            continue;
-        }
         const Unit unit = lexicon_text::read_unit(view, at, f);
         if (unit.kind == UnitKind::tag) {
             at = unit.end;
             continue;
         }
-        if (unit.kind == UnitKind::character &&
+        if (!after_word && unit.kind == UnitKind::character &&
             may_start_[static_cast<unsigned char>(unit.bytes[0])] && replaced_here()) {
             continue;
         }

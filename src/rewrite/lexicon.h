@@ -118,9 +118,6 @@ private:
     std::vector<std::string> spoken_plain_;
     std::size_t distinct_ = 0;
     bool may_start_[256] = {};  // the first bytes of the written forms
-    // By the first byte of a unit that is not plain ASCII: whether a
-    // written form may begin with that unit.
-    bool may_start_unit_[256] = {};
     // A bit for the hash of each written form's first word, where that is
     // ASCII: a word of the text whose bit is clear begins no match, which
     // spares the walk into the trie at most words. Small enough to stay in

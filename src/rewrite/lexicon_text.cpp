@@ -323,33 +323,6 @@ Unit read_unit(std::string_view text, std::size_t at, Form form) {
     return unit;
 }
 
-Skip skip_unit(std::string_view text, std::size_t at, Form form) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80) {
-        if (c == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0xA0) {
-            return {at + 2, 0};
-        }
-        const auto [code_point, length] = decode_utf8(text, at);
-        if (length == 0) return {at + 1, 1};
-        return {at + length, is_word_character(code_point) ? 1 : 0};
-    }
-    if (form == Form::html && c == '<') {
-        const std::size_t end = tag_end(text, at);
-        return {end, breaks_words(text, at, end) ? 0 : -1};
-    }
-    if (form == Form::html && c == '&') {
-        const Reference r = reference_at(text, at);
-        if (r.length > 0) return {at + r.length, is_word_character(r.code_point) ? 1 : 0};
-    }
-    // A backslash before a space is white space, before punctuation an
-    // escape of it: no word character either way, nor is the backslash.
-    if (form == Form::markdown && c == '\\' && at + 1 < text.size() &&
-        (text[at + 1] == ' ' || is_ascii_punctuation(static_cast<unsigned char>(text[at + 1])))) {
-        return {at + 2, 0};
-    }
-    return {at + 1, ascii_word[c] ? 1 : 0};
-}
-
 std::string comparable(std::string_view written) {
     std::string out;
     for (std::size_t at = 0; at < written.size();) {

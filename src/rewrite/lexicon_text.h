@@ -75,17 +75,6 @@ inline Unit next_unit(std::string_view text, std::size_t at, Form form) {
     return unit;
 }
 
-// What a pass that passes over the unit at `at` needs of it, without the
-// bytes that matching would compare: where it ends, and whether it is a
-// word character (1), no word character (0), or a tag that is seen through
-// (-1). White space counts one character at a time; a run of it ends at the
-// same place either way.
-struct Skip {
-    std::size_t end = 0;
-    int word = 0;
-};
-Skip skip_unit(std::string_view text, std::size_t at, Form form);
-
 // The written side of a rule as matching compares it: every unit's bytes,
 // white space as one " ", none at either end. Empty when nothing is left.
 std::string comparable(std::string_view written);
