@@ -19,27 +19,13 @@
 #include <vector>
 
 #include "host/host.h"
+#include "x11_display.h"
 
 namespace {
 
-class X11Input : public ::testing::Test {
+class X11Input : public test_support::X11Display {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") || !(d_ = XOpenDisplay(nullptr))) {
-            GTEST_SKIP() << "no X display";
-        }
-    }
-    void TearDown() override {
-        if (!d_) return;
-        for (Window w : made_) XDestroyWindow(d_, w);
-        for (const char* name :
-             {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"}) {
-            XDeleteProperty(d_, DefaultRootWindow(d_), atom(name));
-        }
-        XCloseDisplay(d_);
-    }
-
-    Atom atom(const char* name) { return XInternAtom(d_, name, False); }
+    X11Input() : X11Display({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"}) {}
 
     Window make(bool mapped) {
         Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 50, 50, 0, 0, 0);
@@ -84,8 +70,6 @@ protected:
         return (keys[c / 8] >> (c % 8)) & 1;
     }
 
-    Display* d_ = nullptr;
-    std::vector<Window> made_;
 };
 
 TEST_F(X11Input, WithoutAWindowManagerTheWindowGetsTheFocusItself) {

@@ -12,24 +12,13 @@
 
 #include "handoff/window_search.h"
 #include "host/host.h"
+#include "x11_display.h"
 
 namespace {
 
-class X11Windows : public ::testing::Test {
+class X11Windows : public test_support::X11Display {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY") || !(d_ = XOpenDisplay(nullptr))) {
-            GTEST_SKIP() << "no X display";
-        }
-    }
-    void TearDown() override {
-        if (!d_) return;
-        for (Window w : made_) XDestroyWindow(d_, w);
-        XDeleteProperty(d_, DefaultRootWindow(d_), atom("_NET_CLIENT_LIST_STACKING"));
-        XCloseDisplay(d_);
-    }
-
-    Atom atom(const char* name) { return XInternAtom(d_, name, False); }
+    X11Windows() : X11Display({"_NET_CLIENT_LIST_STACKING"}) {}
 
     Window make(const char* utf8_title, const char* latin1_title, long pid) {
         Window w = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 50, 50, 0, 0, 0);
@@ -57,8 +46,6 @@ protected:
         return order;
     }
 
-    Display* d_ = nullptr;
-    std::vector<Window> made_;
 };
 
 TEST_F(X11Windows, RootChildrenTopFirstWithTitlesAndProcess) {
