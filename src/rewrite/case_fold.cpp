@@ -112,4 +112,19 @@ std::size_t sequence_start(std::string_view s, std::size_t pos) {
     return pos;
 }
 
+void e_for_e_acute(std::string& folded, std::size_t from) {
+    std::size_t read = folded.find("\xC3\xA9", from);
+    if (read == std::string::npos) return;
+    std::size_t write = read;
+    while (read < folded.size()) {
+        if (folded.compare(read, 2, "\xC3\xA9") == 0) {
+            folded[write++] = 'e';
+            read += 2;
+        } else {
+            folded[write++] = folded[read++];
+        }
+    }
+    folded.resize(write);
+}
+
 }  // namespace rewrite

@@ -19,6 +19,12 @@ std::string fold_case(std::string_view bytes);
 void append_folded(std::string_view bytes, std::string& out);
 char32_t fold_code_point(char32_t c);
 
+// In folded text, "é" becomes "e", from `from` on. The typographic map writes
+// "é" as "e" but leaves "É", which folds to "é": so that "ÉTÉ" on the page and
+// "été" in a trigger still compare equal, the searches that ignore case read
+// both as "e". The text gets shorter by one byte for each.
+void e_for_e_acute(std::string& folded, std::size_t from = 0);
+
 // A position at or before `pos` where folding can start and line up with
 // folding from the start: the nearest byte that is not a continuation byte,
 // unless the two before `pos` are both continuation bytes, which makes `pos`

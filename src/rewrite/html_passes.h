@@ -53,13 +53,23 @@ struct RewriteState {
     bool keep_pending = true;
 };
 
-// First pass: maps typographic punctuation (and "#", unless `keephash`) byte
-// by byte from `in` to `out` until `in` is at end. Opens and closes nothing.
+// First pass: maps typographic punctuation (and "#", unless `keephash` or it
+// belongs to a numeric character reference) from `in` to `out` until `in` is
+// at end, and in the text of the body the character references of the same
+// punctuation. Opens and closes nothing.
 void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
+// The same map on a text that stands in the body, outside tags (a trigger,
+// so that it reads as the page does after the first pass).
+std::string normalize_text(std::string_view text, bool keephash);
+
+// Whether `c` ends a tag's name: any white space (pandoc breaks long tags
+// between the name and the first attribute) or "=".
+inline bool ends_tag_name(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '=';
+}
 
 // A "|"-separated list of tag names ("h1|p", "/p"), split once. A tag's
-// name is its content up to the first space, then up to the first "=";
-// nothing else ends it.
+// name is its content up to the first byte that ends_tag_name.
 class TagNames {
 public:
     explicit TagNames(std::string_view names);
@@ -77,14 +87,13 @@ public:
                 continue;
             }
             if (tag_content.size() == name.size()) return true;
-            const char after = tag_content[name.size()];
-            if (after == ' ' || after == '=') return true;
+            if (ends_tag_name(tag_content[name.size()])) return true;
         }
         return false;
     }
 
 private:
-    std::vector<std::string> names_;      // none holds a space or "=", which end a name
+    std::vector<std::string> names_;      // none holds a byte that ends a name
     std::array<bool, 256> first_byte_{};  // the first bytes of names_
 };
 
@@ -102,6 +111,10 @@ private:
 // its tags: the text that scan_for_markers looks at, before decoding.
 void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names,
                  WriterSlot* stream_to = nullptr, std::string* tag_free = nullptr);
+// read_to_tag streaming to `out`, but of the text outside tags only the line
+// breaks are kept: what stands outside a marked section keeps the page's
+// structure and gives the listener nothing to hear.
+void read_tags_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot& out);
 inline void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names,
                         WriterSlot* stream_to = nullptr) {
     read_to_tag(in, rs, TagNames(names), stream_to);

@@ -36,11 +36,34 @@ void unescape_markers(std::string& line) {
     replace(line, "# << ", "<< ");
 }
 
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+// Emphasis stars go (unless the line is a "***" rule), and so do pandoc's
+// escapes: a backslash before an ASCII punctuation character stands for that
+// character alone, so "I\'d" is read "I'd" and "\*" stays a star.
+void stars_and_escapes(std::string& line) {
+    const bool stars = line != "***";
+    if (line.find_first_of(stars ? "*\\" : "\\") == std::string::npos) return;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < line.size(); ++read) {
+        const char c = line[read];
+        if (c == '\\' && read + 1 < line.size() && is_ascii_punctuation(line[read + 1])) {
+            line[write++] = line[++read];
+        } else if (c != '*' || !stars) {
+            line[write++] = c;
+        }
+    }
+    line.resize(write);
+}
+
 void dashes_and_stars(std::string& line) {
     replace(line, "\\...", "...");
     replace(line, "---", "...");
     replace(line, "--", "...");
-    if (line != "***" && line.find('*') != std::string::npos) std::erase(line, '*');
+    stars_and_escapes(line);
 }
 
 void write_line(WriterSlot& out, std::string_view line) {
@@ -66,7 +89,7 @@ MarkerLine markdown_first_pass_line(std::string& line) {
 }
 
 void markdown_second_pass_line(std::string& line, bool keephash) {
-    if (line == "#" || line == "\\x") line = keephash ? "#" : ".\r\nbreak\r\n.";
+    if (line == "#" || line == "\\x" || line == "\\#") line = keephash ? "#" : ".\r\nbreak\r\n.";
     if (line.starts_with("# ")) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
     dashes_and_stars(line);
 }

@@ -10,6 +10,7 @@
 // inline tags.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "rewrite/byte_search.h"
 #include "rewrite/case_fold.h"
@@ -80,8 +81,75 @@ bool contains_any(PlainText& plain, const Markers& markers) {
                        [&](std::string_view m) { return plain.contains(m); });
 }
 
+// The bytes that entity decoding and the collapse of white space write: a
+// stretch without them, found in a decoded text, stood there undecoded too,
+// byte for byte.
+bool made_by_decoding(char c) {
+    return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The byte of `needle` to look for first: its rarest letter in English text,
+// so that few places need a closer look.
+std::size_t key_index(std::string_view needle) {
+    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
+    std::size_t best = 0, best_rank = rarest_first.size() + 1;
+    for (std::size_t i = 0; i < needle.size(); ++i) {
+        const std::size_t rank = std::min(rarest_first.find(needle[i]), rarest_first.size());
+        if (rank < best_rank) best = i, best_rank = rank;
+    }
+    return best;
+}
+
+// Where `text` holds `needle` (lower case) at or after `from`, ASCII letters
+// compared without case; text.size() when it does not. Linear: each place of
+// the key byte is looked at once.
+std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
+                                     std::size_t from = 0) {
+    if (needle.empty() || from > text.size() || needle.size() > text.size() - from) {
+        return text.size();
+    }
+    const std::size_t key = key_index(needle);
+    const char lower = needle[key], upper = ascii_upper(lower);
+    for (std::size_t at = find_either(text, from + key, lower, upper); at < text.size();
+         at = find_either(text, at + 1, lower, upper)) {
+        const std::size_t start = at - key;
+        if (start + needle.size() > text.size()) break;
+        std::size_t k = 0;
+        while (k < needle.size() && ascii_lower(text[start + k]) == needle[k]) ++k;
+        if (k == needle.size()) return start;
+    }
+    return text.size();
+}
+
+bool holds_ignoring_ascii_case(std::string_view text, std::string_view needle) {
+    return find_ignoring_ascii_case(text, needle) < text.size();
+}
+
+// Removes every occurrence of each marker, left to right without overlaps,
+// letter case ignored as in the search: Word and Google Docs capitalise the
+// first letter of a paragraph, so "&lt;&lt; Immersive &gt;&gt;" is common.
 void remove_all(std::string& text, const Markers& markers) {
-    for (std::string_view m : markers) text = util::replace_all_bytes(text, m, "");
+    for (std::string_view m : markers) {
+        std::size_t at = find_ignoring_ascii_case(text, m);
+        if (at == text.size()) continue;
+        std::size_t write = at;
+        while (at < text.size()) {
+            const std::size_t from = at + m.size();
+            at = find_ignoring_ascii_case(text, m, from);
+            std::memmove(text.data() + write, text.data() + from, at - from);
+            write += at - from;
+        }
+        text.resize(write);
+    }
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // One test: decode the plain text again and look for the markers and the
@@ -114,56 +182,14 @@ bool run_test(PlainText& plain, const MarkerSearch& search, RewriteState& rs) {
     return found;
 }
 
-// The bytes that entity decoding writes: a stretch without them, found in a
-// decoded text, stood there undecoded too, byte for byte.
-bool made_by_decoding(char c) {
-    return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The byte of `needle` to look for first: its rarest letter in English text,
-// so that few places need a closer look.
-std::size_t key_index(std::string_view needle) {
-    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
-    std::size_t best = 0, best_rank = rarest_first.size() + 1;
-    for (std::size_t i = 0; i < needle.size(); ++i) {
-        const std::size_t rank = std::min(rarest_first.find(needle[i]), rarest_first.size());
-        if (rank < best_rank) best = i, best_rank = rank;
-    }
-    return best;
-}
-
-// Whether `text` holds `needle` (lower case), ASCII letters compared without
-// case. Linear: each place of the key byte is looked at once.
-bool holds_ignoring_ascii_case(std::string_view text, std::string_view needle) {
-    if (needle.empty() || needle.size() > text.size()) return false;
-    const std::size_t key = key_index(needle);
-    const char lower = needle[key], upper = ascii_upper(lower);
-    for (std::size_t at = find_either(text, key, lower, upper); at < text.size();
-         at = find_either(text, at + 1, lower, upper)) {
-        const std::size_t start = at - key;
-        if (start + needle.size() > text.size()) return false;
-        std::size_t k = 0;
-        while (k < needle.size() && ascii_lower(text[start + k]) == needle[k]) ++k;
-        if (k == needle.size()) return true;
-    }
-    return false;
-}
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Whether some test of the walk below can find anything. Every test looks
-// at the tag-free text, decoded; decoding turns entities into bytes of
-// made_by_decoding and never makes a letter, so a marker ("immersive") or a
-// stretch of the trigger without such bytes, found after decoding, stands
-// in the tag-free text as it is too. Where it does not, no test finds
-// anything, and the paragraph is left as it is. Most paragraphs end here.
+// at the tag-free text, decoded, folded, with "e" for "é"; decoding and the
+// collapse of white space write only bytes of made_by_decoding, and folding
+// maps no other letter onto an ASCII one, so a stretch of a marker ("rsiv")
+// or of the trigger without such bytes and without "e", found in a test,
+// stands in the tag-free text as it is too, ASCII letters in either case.
+// Where it does not, no test finds anything, and the paragraph is left as it
+// is. Most paragraphs end here.
 bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
     if (!tag_free) {
         rs.tag_free_text.clear();
@@ -174,7 +200,8 @@ bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::
         tag_free = &rs.tag_free_text;
     }
     const std::string& plain = *tag_free;
-    if (search.markers && holds_ignoring_ascii_case(plain, "immersive")) return true;
+    // "rsiv": the longest stretch of both markers without an "e" (see below).
+    if (search.markers && holds_ignoring_ascii_case(plain, "rsiv")) return true;
     if (search.folded_trigger.empty()) return false;
     const std::string& anchor = search.trigger_anchor;
     if (anchor.empty()) return true;
@@ -185,13 +212,20 @@ bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::
 }  // namespace
 
 MarkerSearch marker_search(const RewriteOptions& options) {
-    MarkerSearch search{options.use_markers, fold_case(options.trigger), {}};
-    // The longest stretch of the trigger without a byte that decoding makes.
+    // The trigger is compared with the page as the first pass left it, so
+    // it goes through the same map: a trigger copied from the document, with
+    // its curly quotes, finds its paragraph.
+    std::string trigger = normalize_text(options.trigger, options.keephash);
+    collapse_white_space(trigger);
+    MarkerSearch search{options.use_markers, fold_case(trigger), {}};
+    e_for_e_acute(search.folded_trigger);
+    // The longest stretch of the trigger without a byte that decoding makes,
+    // and without an "e", which may stand for "É" on the page.
     std::size_t best = 0, best_size = 0;
     const std::string& t = search.folded_trigger;
     for (std::size_t i = 0; i < t.size();) {
         std::size_t end = i;
-        while (end < t.size() && !made_by_decoding(t[end])) ++end;
+        while (end < t.size() && !made_by_decoding(t[end]) && t[end] != 'e') ++end;
         if (end - i > best_size) best = i, best_size = end - i;
         i = end + 1;
     }

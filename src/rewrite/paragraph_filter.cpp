@@ -1,9 +1,11 @@
 // Second pass of the HTML rewrite: the paragraph filter.
 //
-// The head and everything between paragraph elements go out as they are;
-// a paragraph or heading element goes out only when it lies inside a marked
-// section. Only the element being looked at is held in memory: the head and
-// the material between elements stream through read_to_tag.
+// The head goes out as it is. A paragraph or heading element goes out only
+// when it lies inside a marked section; so does the text of the material
+// between elements (lists, tables), of which only the tags and line breaks
+// stand outside sections. Only the element being looked at, or the material
+// inside a section, is held in memory: the head and the material outside
+// sections stream through the tag reader.
 #include <array>
 
 #include "rewrite/html_passes.h"
@@ -61,31 +63,43 @@ std::int64_t replace_dashes(std::string_view text, Put put) {
     return count;
 }
 
-// With a lexicon, first the dashes, so that the lexicon sees the text as it
-// is read aloud, then the words on the way out.
-void write_through_lexicon(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
-    std::string& text = rs.paragraph_text;
+// Text that is kept, as the listener will hear it: with "--" as "&mdash;"
+// when asked for, then through the lexicon, which sees the text as it is
+// read aloud.
+void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
+                std::string& text) {
+    if (!options.lexicon) {
+        if (!options.emdash) return out.write(text);
+        rs.dash_count += replace_dashes(text, [&](std::string_view piece) { out.write(piece); });
+        return;
+    }
     if (options.emdash && text.find("--") != std::string::npos) {
         std::string& dashed = rs.lexicon_spare;
         dashed.clear();
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { dashed += piece; });
         text.swap(dashed);
     }
-    write_tag(out, rs.open_tag);
     rs.lexicon_replacements += options.lexicon->write(text, TextForm::html, out);
-    write_tag(out, rs.tag_content);
 }
 
 void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
-    if (options.lexicon) return write_through_lexicon(out, options, rs);
     write_tag(out, rs.open_tag);
-    if (options.emdash) {
-        rs.dash_count +=
-            replace_dashes(rs.paragraph_text, [&](std::string_view piece) { out.write(piece); });
-    } else {
-        out.write(rs.paragraph_text);
-    }
+    write_kept(out, options, rs, rs.paragraph_text);
     write_tag(out, rs.tag_content);
+}
+
+// The material up to the next paragraph element (the rest of the file at its
+// end): inside a section it is kept like a paragraph's text; outside, only
+// its tags and line breaks go out.
+void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
+                  RewriteState& rs) {
+    const TagNames& paragraph = pass_tags().paragraph;
+    if (!rs.in_section) {
+        read_tags_to_tag(in, rs, paragraph, out);
+        return out.write(rs.paragraph_text);
+    }
+    read_to_tag(in, rs, paragraph);
+    write_kept(out, options, rs, rs.paragraph_text);
 }
 
 }  // namespace
@@ -95,13 +109,12 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
     const MarkerSearch search = marker_search(options);
     const PassTags& tags = pass_tags();
     // Nothing needs the running copy of what was read: the head and the
-    // material between elements are written as they are read.
+    // material outside sections are written as they are read.
     rs.pending_text.clear();
     rs.keep_pending = false;
     copy_head(in, out, rs);
     for (;;) {
-        read_to_tag(in, rs, tags.paragraph, &out);
-        out.write(rs.paragraph_text);
+        copy_between(in, out, options, rs);
         rs.open_tag.swap(rs.tag_content);
         // A file that ends right after an opening tag loses that tag.
         if (in.at_end()) return;

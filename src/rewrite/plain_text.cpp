@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "rewrite/byte_search.h"
 #include "rewrite/case_fold.h"
 
 namespace rewrite {
@@ -78,6 +79,37 @@ std::size_t first_entity(std::string_view text) {
     return text.size();
 }
 
+namespace {
+
+// How many bytes of white space begin at text[i]: 0, 1, or 2 for a raw
+// no-break space.
+std::size_t white_space_at(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
+    return c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0' ? 2 : 0;
+}
+
+}  // namespace
+
+void collapse_white_space(std::string& text, std::size_t from) {
+    // Up to the first byte that may begin white space, nothing moves.
+    from = find_any<' ', '\t', '\n', '\r', '\f', '\xC2'>(text, from);
+    std::size_t read = from, write = from;
+    bool in_run = from > 0 && text[from - 1] == ' ';
+    while (read < text.size()) {
+        const std::size_t space = white_space_at(text, read);
+        if (space == 0) {
+            text[write++] = text[read++];
+            in_run = false;
+            continue;
+        }
+        if (!in_run) text[write++] = ' ';
+        in_run = true;
+        read += space;
+    }
+    text.resize(write);
+}
+
 void PlainText::decode_again() {
     std::size_t from = stable_;
     std::size_t window = from >= longest_entity - 1 ? from - (longest_entity - 1) : 0;
@@ -90,16 +122,18 @@ void PlainText::decode_again() {
         return;
     }
     decode_entities(text_, first_amp);
+    // "&nbsp;" leaves a space, which may stand beside another.
+    collapse_white_space(text_, first_amp);
     stable_ = first_amp + first_entity(std::string_view(text_).substr(first_amp));
 }
 
 // A new match ends at or after two bytes before the changed part. A needle
 // that ends in an ASCII byte can only end on that byte or its capital, since
-// folding maps nothing else onto ASCII.
+// folding maps nothing else onto ASCII; "e" is the exception ("É").
 bool PlainText::may_find_new(std::string_view folded_needle) const {
     if (folded_needle.empty()) return false;
     char last = folded_needle.back();
-    if (static_cast<unsigned char>(last) >= 0x80) return true;
+    if (static_cast<unsigned char>(last) >= 0x80 || last == 'e') return true;
     std::size_t from = changed_ >= 2 ? changed_ - 2 : 0;
     if (from >= text_.size()) return false;
     const char* region = text_.data() + from;
@@ -108,21 +142,22 @@ bool PlainText::may_find_new(std::string_view folded_needle) const {
            (last >= 'a' && last <= 'z' && std::memchr(region, last - 'a' + 'A', size));
 }
 
+// The folded text starts far enough back for any new match: a match of a
+// needle of n bytes spans at most 2n bytes of the text, since an "e" of the
+// needle may stand for "É".
 bool PlainText::contains(std::string_view folded_needle) {
     if (folded_needle.empty()) return false;
     if (!folded_ready_) {
-        std::size_t reach = longest_ + 1;
+        std::size_t reach = 2 * longest_ + 1;
         folded_from_ = sequence_start(text_, changed_ > reach ? changed_ - reach : 0);
         folded_.clear();
         if (folded_from_ < text_.size()) {
             append_folded(std::string_view(text_).substr(folded_from_), folded_);
+            e_for_e_acute(folded_);
         }
         folded_ready_ = true;
     }
-    std::size_t reach = folded_needle.size() + 1;
-    std::size_t from = changed_ > reach ? changed_ - reach : 0;
-    from = from > folded_from_ ? from - folded_from_ : 0;
-    return folded_.find(folded_needle, from) != std::string::npos;
+    return folded_.find(folded_needle) != std::string::npos;
 }
 
 }  // namespace rewrite

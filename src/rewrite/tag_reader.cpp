@@ -5,6 +5,7 @@
 // listed. It only looks at the bytes where its state can change ("<" in
 // text, a double quote or ">" in a tag) and moves everything else a
 // buffered block at a time.
+#include <algorithm>
 #include <string>
 
 #include "rewrite/byte_search.h"
@@ -18,8 +19,8 @@ TagNames::TagNames(std::string_view names) {
         if (i < names.size() && names[i] != '|') continue;
         const std::string_view name = names.substr(start, i - start);
         start = i + 1;
-        // A name never holds a space or "=": such an entry matches no tag.
-        if (name.find_first_of(" =") != std::string_view::npos) continue;
+        // A name never holds a byte that ends one: such an entry matches no tag.
+        if (std::any_of(name.begin(), name.end(), ends_tag_name)) continue;
         names_.emplace_back(name);
         // An empty name (of "<>") has no first byte: every tag is looked at.
         if (name.empty()) {
@@ -43,6 +44,7 @@ struct TagReader {
     const TagNames& names;
     WriterSlot* stream_to;
     std::string* tag_free;  // gets the bytes outside tags, when asked for
+    bool tags_only;         // of the text outside tags, only line breaks stay
     Scan scan = Scan::text;
     bool open_in_run = false;   // the open tag began in the current run...
     std::size_t tag_open = 0;   // ... at this index of it
@@ -63,6 +65,7 @@ struct TagReader {
             const char c = run[stop];
             if (scan == Scan::text) {
                 if (tag_free) tag_free->append(run.substr(text_from, stop - text_from));
+                if (tags_only) from = keep_tags(run, from, text_from, stop);
                 open_in_run = true;
                 tag_open = stop;
                 scan = Scan::tag;
@@ -79,6 +82,7 @@ struct TagReader {
                 }
             }
         }
+        if (tags_only && scan == Scan::text) from = keep_tags(run, from, text_from, run.size());
         rs.paragraph_text.append(run.substr(from));
         if (tag_free && scan == Scan::text) tag_free->append(run.substr(text_from));
         if (scan != Scan::text && open_in_run) {
@@ -87,6 +91,18 @@ struct TagReader {
         }
         if (stream_to && scan == Scan::text && rs.paragraph_text.size() >= slot_block_size) flush();
         return run.size();
+    }
+
+    // Takes run[from, text_from), which holds only tags, and the line breaks
+    // of the text run[text_from, text_end); returns text_end.
+    std::size_t keep_tags(std::string_view run, std::size_t from, std::size_t text_from,
+                          std::size_t text_end) {
+        rs.paragraph_text.append(run.substr(from, text_from - from));
+        for (std::size_t at = find_any<'\n', '\r'>(run, text_from); at < text_end;
+             at = find_any<'\n', '\r'>(run, at + 1)) {
+            rs.paragraph_text += run[at];
+        }
+        return text_end;
     }
 
     void flush() {
@@ -128,12 +144,14 @@ struct TagReader {
 
 }  // namespace
 
-void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
-                 std::string* tag_free) {
+namespace {
+
+void read_to(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
+             std::string* tag_free, bool tags_only) {
     rs.paragraph_text.clear();
     rs.tag_content.clear();
     if (tag_free) tag_free->clear();
-    TagReader reader{rs, names, stream_to, tag_free};
+    TagReader reader{rs, names, stream_to, tag_free, tags_only};
     while (!reader.matched) {
         std::string_view run = in.buffered();
         if (run.empty()) break;
@@ -149,6 +167,17 @@ void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, Writer
         rs.pending_text += rs.tag_content;
         rs.pending_text += '>';
     }
+}
+
+}  // namespace
+
+void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
+                 std::string* tag_free) {
+    read_to(in, rs, names, stream_to, tag_free, false);
+}
+
+void read_tags_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot& out) {
+    read_to(in, rs, names, &out, nullptr, true);
 }
 
 }  // namespace rewrite

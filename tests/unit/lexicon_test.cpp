@@ -200,20 +200,23 @@ TEST(Lexicon, OnlyTheKeptParagraphsOfThePage) {
         "<html><head><title>Siobhan</title></head><body class=\"Siobhan\">"
         "<p>Siobhan before</p><p>&lt;&lt; immersive &gt;&gt;</p>"
         "<h2 id=\"Siobhan\">Siobhan -- Aoife</h2><ul><li>Siobhan in a list</li></ul>"
-        "<p>&lt;&lt; endimmersive &gt;&gt;</p><p>Siobhan after</p></body></html>";
+        "<p>&lt;&lt; endimmersive &gt;&gt;</p><p>Siobhan after</p><ol><li>Siobhan</li></ol>"
+        "</body></html>";
+    // The list inside the section is read, so it is said the writer's way;
+    // the one outside keeps only its tags.
     const std::string expected =
         "<html><head><title>Siobhan</title></head><body class=\"Siobhan\">"
-        "<p></p><h2 id=\"Siobhan\">Shivawn &mdash; Eefa</h2><ul><li>Siobhan in a list</li></ul>"
-        "</body></html>";
+        "<p></p><h2 id=\"Siobhan\">Shivawn &mdash; Eefa</h2><ul><li>Shivawn in a list</li></ul>"
+        "<ol><li></li></ol></body></html>";
     rewrite::RewriteOptions options = html_options(true, u"", true);
     options.lexicon = compiled(names);
     TempFolder folder;
     const Rewritten r = rewrite_copy(folder, page, options);
     EXPECT_EQ(r.bytes, expected);
-    EXPECT_EQ(r.outcome.lexicon_replacements, 2);
+    EXPECT_EQ(r.outcome.lexicon_replacements, 3);
     EXPECT_EQ(r.lines, (Lines{u"...found << immersive >>", u"...found << endimmersive >>",
                               u"...1 instances of '--' replaced With '&mdash'",
-                              u"...lexicon: 2 replacements"}));
+                              u"...lexicon: 3 replacements"}));
     // Nothing kept: no count line after the failure.
     const Rewritten none = rewrite_copy(folder, "<html><head></head><body><p>Siobhan</p>", options);
     EXPECT_EQ(none.lines, Lines{u"...no triggers found!"});

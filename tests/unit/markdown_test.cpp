@@ -151,6 +151,13 @@ TEST(MarkdownSecondPass, LineRules) {
         {"* * *", false, "  "},
         {"***", false, "***"},
         {"# **Bold -- title**", false, ".\r\n\r\nBold ... title\r\n\r\n."},
+        // pandoc's escapes: the backslash goes, the character stays.
+        {"\\#", false, ".\r\nbreak\r\n."},
+        {"\\#", true, "#"},
+        {"(the \\\"License\\\") I\\'d \\[default\\] \\<b\\>", false, "(the \"License\") I'd [default] <b>"},
+        {"5 \\* 3 is *not* \\#1", false, "5 * 3 is not #1"},
+        {"C:\\\\dir \\\\\\* \\a \\\u00e9 end\\", false, "C:\\dir \\* \\a \\\u00e9 end\\"},
+        {"\\# Not a heading", false, "# Not a heading"},
     };
     for (const Case& c : cases) {
         std::string line = c.line;

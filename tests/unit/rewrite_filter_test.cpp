@@ -84,15 +84,23 @@ TEST(FilterParagraphs, Cases) {
          head + "<p></p>tail",
          {u"...found <immersive>"},
          0},
-        {"dashes replaced only in kept paragraphs",
+        {"dashes replaced only in the kept text",
          "<html><head><style>/* -- */</style></head><body>--<p>a -- b</p>" + start +
              "<p><b title=\"x--y\">x---y</b><!-- c --></p>--" + tail,
          html_options(true, u"", true),
-         "<html><head><style>/* -- */</style></head><body>--<p></p>"
-         "<p><b title=\"x&mdash;y\">x&mdash;-y</b><!&mdash; c &mdash;></p>--" +
+         "<html><head><style>/* -- */</style></head><body><p></p>"
+         "<p><b title=\"x&mdash;y\">x&mdash;-y</b><!&mdash; c &mdash;></p>&mdash;" +
              tail,
          {u"...found <immersive>"},
-         4},
+         5},
+        {"outside a section only the tags and line breaks of lists and tables stay",
+         head + "<ul>\n<li>one</li>\r\n</ul>x" + start + "<table><td>in</td></table>" +
+             "<p>&lt;endimmersive&gt;</p><ol><li>after &amp; &#39;</li>\n</ol>" + tail,
+         html_options(),
+         head + "<ul>\n<li></li>\r\n</ul><p></p><table><td>in</td></table><ol><li></li>\n</ol>" +
+             tail,
+         {u"...found <immersive>", u"...found <endimmersive>"},
+         0},
         {"two start markers in a row",
          head + "<p>a</p>" + start +
              "<p>b</p><p>&lt;&lt;immersive&gt;&gt;</p><p>c</p>"
@@ -118,9 +126,9 @@ TEST(FilterParagraphs, Cases) {
              tail,
          html_options(),
          "<html><head><title>Gr\xC3\xB6\xC3\x9F"
-         "e</title></head><body>\xE4\xB8\xAD <p></p>"
+         "e</title></head><body><p></p>"
          "<p>Gr\xC3\xB6\xC3\x9F"
-         "e \xF0\x9F\x98\x80 \x80\xFF</p>\xF0\x9F\x98\x80" +
+         "e \xF0\x9F\x98\x80 \x80\xFF</p>" +
              tail,
          {u"...found <immersive>", u"...found <endimmersive>"},
          0},

@@ -32,8 +32,11 @@ TEST(ScanForMarkers, Cases) {
     // clang-format off
     const Case cases[] = {
         {"", true, u"x", true, {false, true, "(before)", ""}},
-        {"&lt;&lt;Immersive&gt;&gt;", true, u"", false,
-            {true, true, "<<Immersive>>", "&lt;&lt;Immersive&gt;&gt;"}},
+        // Found and removed whatever the letter case: Word capitalises a
+        // paragraph's first letter.
+        {"&lt;&lt;Immersive&gt;&gt;", true, u"", false, {true, true, "<<Immersive>>", ""}},
+        {"<b>&lt;&lt; EndImmersive &gt;&gt;</b>x", true, u"", true,
+            {true, false, "<< EndImmersive >>", "<b></b>x"}},
         {"&lt;&lt; immersive <b>&gt;&gt;</b>", true, u"", false,
             {true, true, "<< immersive >>", "&lt;&lt; immersive <b>&gt;&gt;</b>"}},
         {"&lt;&lt;&nbsp;immersive&nbsp;&gt;&gt;", true, u"", false,
@@ -52,6 +55,17 @@ TEST(ScanForMarkers, Cases) {
             {true, true, "Chapter 1 - ", "<span>Chapter 1 - </span><span>The start</span>"}},
         {"Chapter 1 again", false, u"CHAPTER 1", true,
             {true, true, "Chapter 1 again", "Chapter 1 again"}},
+        // The trigger reads as the page after the typographic map, and a run
+        // of white space matches a run of white space.
+        {"So I'd like to call", false, u"I\u2019d \u201Clike\u201D", false,
+            {false, false, "(before)", "So I'd like to call"}},
+        {"So I'd \"like\" to call", false, u"I\u2019d \u201Clike\u201D", false,
+            {true, true, "So I'd \"like\" to call", "So I'd \"like\" to call"}},
+        {"<i>like</i>\n  to&nbsp;\ncall", false, u"like to\t call", false,
+            {true, true, "like to call", "<i>like</i>\n  to&nbsp;\ncall"}},
+        {"cafe\xC2\xA0" "au lait", false, u"caf\u00e9 au lait", false,
+            {true, true, "cafe au lait", "cafe\xC2\xA0" "au lait"}},
+        {"liketo call", false, u"like to", false, {false, false, "(before)", "liketo call"}},
         // Start, end and trigger in one test: the trigger wins.
         {start + end + " go", true, u"GO", false,
             {true, true, "<< immersive >><< endimmersive >> go", " go"}},

@@ -100,11 +100,37 @@ std::pair<std::size_t, std::string> pick_trigger(const std::string& html,
     return picked;
 }
 
-std::string erase_elements(const std::string& html, const std::vector<Element>& elements,
-                           std::size_t first, std::size_t last) {
-    std::string out = html;
-    for (std::size_t i = last; i-- > first;) {
-        out.erase(elements[i].begin, elements[i].end - elements[i].begin);
+// The tags of `html` and its line breaks, all else left out.
+std::string tags_and_line_breaks(std::string_view html) {
+    std::string out;
+    bool in_tag = false, quoted = false;
+    for (char c : html) {
+        if (!in_tag && c == '<') in_tag = true;
+        if (in_tag || c == '\n' || c == '\r') out += c;
+        if (in_tag && c == '"') quoted = !quoted;
+        if (in_tag && !quoted && c == '>') in_tag = false;
+    }
+    return out;
+}
+
+// What the rewrite should make of the normalised page when the elements
+// [kept_from, kept_to) lie in the section: the head as it is; those elements
+// and the material after each of them whole; elsewhere only the tags and
+// line breaks of the material between elements.
+std::string expected_page(const std::string& html, const std::vector<Element>& elements,
+                          std::size_t kept_from, std::size_t kept_to) {
+    std::size_t at = html.find('>', html.find("<body")) + 1;
+    std::string out = html.substr(0, at);
+    for (std::size_t i = 0; i <= elements.size(); ++i) {
+        const std::size_t gap_end = i < elements.size() ? elements[i].begin : html.size();
+        const std::string_view gap(html.data() + at, gap_end - at);
+        const bool after_kept = i > kept_from && i <= kept_to;
+        out += after_kept ? std::string(gap) : tags_and_line_breaks(gap);
+        if (i == elements.size()) break;
+        if (i >= kept_from && i < kept_to) {
+            out.append(html, elements[i].begin, elements[i].end - elements[i].begin);
+        }
+        at = elements[i].end;
     }
     return out;
 }
@@ -133,7 +159,7 @@ TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
 
         TempFolder folder;
         Rewritten run = rewrite_copy(folder, page, html_options(false, util::from_utf8(trigger)));
-        EXPECT_EQ(run.bytes, erase_elements(normal, elements, 0, index)) << file;
+        EXPECT_EQ(run.bytes, expected_page(normal, elements, index, elements.size())) << file;
         ASSERT_FALSE(run.lines.empty()) << file;
         EXPECT_TRUE(run.lines.front().starts_with(u"...found ")) << file;
         EXPECT_TRUE(run.outcome.text_kept && !run.failed) << file;
@@ -157,8 +183,7 @@ TEST(RealPages, MarkersKeepExactlyTheSection) {
         const std::string normal = normalized(page);
         const auto elements = paragraph_elements(normal);
         // Start marker at `first`, the section up to `last + 1`, end marker after it.
-        std::string expected = erase_elements(normal, elements, last + 2, elements.size());
-        expected = erase_elements(expected, elements, 0, first);
+        std::string expected = expected_page(normal, elements, first, last + 2);
         std::size_t marker_at = expected.find(start_marker);
         ASSERT_NE(marker_at, std::string::npos) << file;
         expected.replace(marker_at, start_marker.size(), "<p class=\"m\"><span></span></p>");

@@ -1,6 +1,6 @@
 // The marker scan against a plain, quadratic rendering of the same rules:
-// the whole plain text decoded again and searched at every tag. The two must
-// agree on every paragraph.
+// the whole plain text decoded again, its white space collapsed, and searched
+// at every tag. The two must agree on every paragraph.
 #include <array>
 #include <random>
 
@@ -44,9 +44,46 @@ std::string replace_every(const std::string& text, std::string_view from, std::s
     return out;
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Every occurrence of `marker` (lower case) taken out, left to right, ASCII
+// letters compared without case.
+std::string remove_ignoring_case(const std::string& text, std::string_view marker) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t k = 0;
+        while (k < marker.size() && i + k < text.size() && lower(text[i + k]) == marker[k]) ++k;
+        if (k == marker.size()) {
+            i += k;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// Each run of white space (the no-break space among it) as one space.
+std::string collapsed(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
+        if (nbsp || std::string_view(" \t\n\r\f").find(text[i]) != std::string_view::npos) {
+            if (out.empty() || out.back() != ' ') out += ' ';
+            i += nbsp ? 1 : 0;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Folded, with "e" for "é" in both.
 bool contains_ignoring_case(const std::string& text, std::string_view needle) {
-    return !needle.empty() &&
-           rewrite::fold_case(text).find(rewrite::fold_case(needle)) != std::string::npos;
+    std::string folded_text = rewrite::fold_case(text), folded_needle = rewrite::fold_case(needle);
+    rewrite::e_for_e_acute(folded_text);
+    rewrite::e_for_e_acute(folded_needle);
+    return !needle.empty() && folded_text.find(folded_needle) != std::string::npos;
 }
 
 bool contains_any(const std::string& text, const List& list) {
@@ -76,24 +113,29 @@ Scan reference_scan(std::string paragraph, bool use_markers, const std::string& 
         if (c != '<' && i != n - 1) continue;
         for (const auto& [entity, character] : entity_table)
             plain = replace_every(plain, entity, character);
+        plain = collapsed(plain);
         if (use_markers && contains_any(plain, starts)) {
             s = {true, true, plain, s.paragraph_text};
             for (std::string_view m : escaped_starts)
-                s.paragraph_text = replace_every(s.paragraph_text, m, "");
+                s.paragraph_text = remove_ignoring_case(s.paragraph_text, m);
         }
         if (use_markers && contains_any(plain, ends)) {
             s = {true, false, plain, s.paragraph_text};
             for (std::string_view m : escaped_ends)
-                s.paragraph_text = replace_every(s.paragraph_text, m, "");
+                s.paragraph_text = remove_ignoring_case(s.paragraph_text, m);
         }
         if (contains_ignoring_case(plain, trigger)) s = {true, true, plain, s.paragraph_text};
     }
     return s;
 }
 
+// The triggers here hold nothing that the typographic map changes but "é",
+// which the search reads as "e" anyway, so only their white space needs the
+// same treatment as the page's.
 void expect_same(const std::string& paragraph, bool use_markers, const std::u16string& trigger,
                  bool in_section) {
-    Scan expected = reference_scan(paragraph, use_markers, util::to_utf8(trigger), in_section);
+    Scan expected =
+        reference_scan(paragraph, use_markers, collapsed(util::to_utf8(trigger)), in_section);
     ASSERT_EQ(scan(paragraph, use_markers, trigger, in_section), expected)
         << "paragraph: " << paragraph << "\nmarkers " << use_markers << ", trigger "
         << util::to_utf8(trigger);
@@ -155,10 +197,16 @@ TEST(ScanReference, RandomParagraphs) {
         "\x9C",      "\xC3\x9C",
         "\xC3\xBC",  "'",
         "--",        "\xE4\xB8\xAD",
+        "\n",        "\t",
+        "\xC2\xA0",  "\xC2",
+        "ImMeRsIvE", "&LT;&lt; ",
+        "\xC3\x89",  "t\xC3\xA9",
+        "immErsive",
     };
-    const std::u16string triggers[] = {u"",        u"chapter 1",   u"\u00dc", u"<",
-                                       u"&lt;",    u"< immersive", u"'",      u"\"x",
-                                       u"amp;lt;", u"\u4e2d x"};
+    const std::u16string triggers[] = {u"",          u"chapter 1",   u"\u00dc",     u"<",
+                                       u"&lt;",      u"< immersive", u"'",          u"\"x",
+                                       u"amp;lt;",   u"\u4e2d x",    u"chap\n\tter", u"x \u00a0 ",
+                                       u" immersive", u"\u00e9t\u00e9", u"te \u00c9"};
     std::mt19937 random(20240611);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     auto paragraph = [&](std::size_t length) {

@@ -41,7 +41,11 @@ TEST(ReadToTag, OneCallCases) {
         {"<br/>", "br", "<br/>", "", true},
         {"<br/>", "br/", "", "br/", true},
         {"<>x<p>", "p", "<>x", "p", true},
-        {"<p\nclass=\"a\">x<p\tid=1>y<p>", "p", "<p\nclass=\"a\">x<p\tid=1>y", "p", true},
+        // Any white space ends a name: pandoc breaks long tags after it.
+        {"<p\nclass=\"a\">x", "p", "", "p\nclass=\"a\"", false},
+        {"<h1\r\nid=\"x\">", "h1", "", "h1\r\nid=\"x\"", true},
+        {"x<p\tid=1><p\fid=2>", "/p|p", "x", "p\tid=1", false},
+        {"<p\vid=1><p>", "p", "<p\vid=1>", "p", true},
         {"<p title='a>b'>", "p", "", "p title='a", false},
         {"a > b<p>", "p", "a > b", "p", true},
         {"<!-- note -->x<p>", "p", "<!-- note -->x", "p", true},
