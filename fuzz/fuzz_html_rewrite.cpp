@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     filter(scratch, options, got);
     const reference::Result expected =
         reference::filter(scratch, {options.use_markers, options.trigger, options.emdash,
-                                    lexicon ? &lexicon->plain : nullptr});
+                                    lexicon ? &lexicon->plain : nullptr, options.keephash});
     // The console shows found_text as UTF-8 text: a byte that is no UTF-8
     // there shows as U+FFFD.
     std::vector<std::u16string> expected_lines;

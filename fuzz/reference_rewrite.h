@@ -19,7 +19,8 @@ struct Settings {
     bool use_markers = true;
     std::string trigger;  // UTF-8, empty when there is none
     bool emdash = false;
-    const PlainLexicon* lexicon = nullptr;  // applied to the kept paragraphs
+    const PlainLexicon* lexicon = nullptr;  // applied to the kept text
+    bool keephash = false;                  // for the trigger, mapped as the page is
 };
 
 struct Result {
@@ -32,7 +33,8 @@ struct Result {
 };
 
 // The first pass: the byte table, a sequence cut off by the end keeping the
-// bytes that are there.
+// bytes that are there; the "#" of a numeric reference kept; the references
+// of the mapped characters mapped in the text of the body.
 std::string normalize(std::string_view page, bool keephash);
 
 // The second pass over the scratch bytes.

@@ -182,12 +182,12 @@ private:
                (name_.size() == name.size() || ends_tag_name(name_[name.size()]));
     }
 
-    // Writes a mapped text, which may hold a double quote or a "#".
+    // Writes a mapped text, or the bytes of a sequence that was not mapped,
+    // which may move the state as well.
     void emit(std::string_view bytes) {
         out_.write(bytes);
         for (char c : bytes) {
-            if (c == '"' && scan_ != Scan::text) moves_state(c);
-            else if (in_head() && scan_ != Scan::text) note_name({&c, 1});
+            if (!moves_state(c) && in_head() && scan_ != Scan::text) note_name({&c, 1});
         }
     }
 
@@ -201,9 +201,12 @@ private:
         map_hash(after_amp);
     }
 
+    // A pair or three bytes that are not mapped; the last may be the "&" of
+    // a numeric reference.
     void emit_pair(char first, char second) {
         const char bytes[] = {first, second};
         emit({bytes, 2});
+        after_amp_ = second == '&';
     }
 
     // A file may end inside a sequence: the bytes that are there are written
@@ -218,6 +221,7 @@ private:
         if (third >= 0x80 && third <= 0xBF && !mapped.empty()) return emit(mapped);
         const char bytes[] = {'\xE2', '\x80', static_cast<char>(third)};
         emit({bytes, 3});
+        after_amp_ = third == '&';
     }
 
     void map_c3() {

@@ -71,3 +71,50 @@ TEST(NormalizeTypography, SequenceSplitByTheReadBlockIsStillMapped) {
         EXPECT_EQ(read_file(folder / "out.html"), head + "&mdash;e");
     }
 }
+
+// Numeric references keep their "#"; the references of the mapped characters
+// are mapped in the text of the body and nowhere else.
+TEST(NormalizeTypography, CharacterReferences) {
+    const std::string body = "<html><head></head><body>";
+    const MapCase cases[] = {
+        {body + "nation&#39;s &#129335; &#0;", body + "nation&#39;s &#129335; &#0;"},
+        {body + "&#8217;&#x2019;&#X2018;&#8220;&#x201d;&#00233;", body + "'''\"\"e"},
+        {body + "&#8208;&#8211;&#8212;&#8230;&#233;&#xE9;&#x00000233;",
+         body + "--&mdash;...ee" + "&#x00000233;"},
+        {body + "I&rsquo;d &lsquo;x&ldquo;y&rdquo; &ndash; caf&eacute;&hellip; &mdash;",
+         body + "I'd 'x\"y\" - cafe... &mdash;"},
+        // Near misses.
+        {body + "&#; &#xg; #39; a#b &rsquo &Rsquo; &amp;#39; &#12",
+         body + "&... break ...; &... break ...xg; ... break ...39; a... break ...b &rsquo "
+                "&Rsquo; &amp;... break ...39; &... break ...12"},
+        {body + "&&#8217; &rsquox; &lsquo&rsquo;", body + "&' &rsquox; &lsquo'"},
+        // Inside tags only the "#" rule applies, so no attribute gets a new quote.
+        {body + "<p title=\"&rsquo;&#8220;#\" id=&#x2019;>&#8220;",
+         body + "<p title=\"&rsquo;&#8220;... break ...\" id=&#x2019;>\""},
+        // A curly quote in a tag is a quote there: the ">" inside does not end it.
+        {body + "<p title=\xE2\x80\x9C" "a>&rsquo;\xE2\x80\x9D>&rsquo;",
+         body + "<p title=\"a>&rsquo;\">'"},
+        // The head, and a page without a body, keep their references.
+        {"<html><head><title>&rsquo;#</title></head><body\nclass=x>&rsquo;",
+         "<html><head><title>&rsquo;... break ...</title></head><body\nclass=x>'"},
+        {"<html><head></head><p>&rsquo;&#39;</p>", "<html><head></head><p>&rsquo;&#39;</p>"},
+    };
+    for (const MapCase& c : cases) EXPECT_EQ(normalized(c.in), c.out) << "input: " << c.in;
+    EXPECT_EQ(normalized(body + "&#35;#", true), body + "&#35;#");
+}
+
+TEST(NormalizeTypography, ReferenceSplitByTheReadBlockIsStillMapped) {
+    TempFolder folder;
+    const std::string body = "<html><head></head><body>";
+    for (std::size_t cut = 1; cut <= 6; ++cut) {
+        std::string head = body + std::string(rewrite::slot_block_size - body.size() - cut, 'x');
+        write_file(folder / "in.html", head + "&#8217;&rsquo;&#39;");
+        rewrite::ReaderSlot in;
+        rewrite::WriterSlot out;
+        ASSERT_TRUE(in.open((folder / "in.html").u16string()));
+        ASSERT_TRUE(out.create((folder / "out.html").u16string()));
+        rewrite::normalize_typography(in, out, false);
+        ASSERT_TRUE(out.close());
+        EXPECT_EQ(read_file(folder / "out.html"), head + "''&#39;") << cut;
+    }
+}

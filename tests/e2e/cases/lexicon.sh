@@ -44,7 +44,7 @@ expect_out <<'OUT'
 ...found << immersive >>
 ...found << endimmersive >>
 ...1 instances of '--' replaced With '&mdash'
-...lexicon: 13 replacements
+...lexicon: 14 replacements
 ...done
 OUT
 cat >expected.html <<'HTML'
@@ -53,8 +53,8 @@ cat >expected.html <<'HTML'
 <p></p>
 <h2 id="Siobhan">Shivawn and Eefa &mdash; at Kire Dathil</h2>
 <p><span title="Siobhan">Shivawn</span> met Oh Brian at Kire Dathil, then
-Kire Dathil again; Zo&euml;lle, Zoey&rsquo;s, Siobhans, siobhan and Sio<i>bhan</i>.</p>
-<ul><li>Siobhan in a list</li></ul>
+Kire Dathil again; Zo&euml;lle, Zoey's, Siobhans, siobhan and Sio<i>bhan</i>.</p>
+<ul><li>Shivawn in a list</li></ul>
 <p>Doctor Shivawn  with love &amp; kisses &mdash; Kire</p>
 
 
@@ -148,7 +148,7 @@ if have_realdocs gdocs-zip; then
   lexicon_keep Energy.zip
   vox -gdocs "$(native_path "")" -noimmersive -trigger "Principles" -lexicon names.txt -nowait
   expect_rc 1
-  expect_line "...lexicon: 4 replacements"
+  expect_line "...lexicon: 10 replacements"
   expect_line "...done"
   lexicon_intact Energy.zip
   # The html flow on the same page gives the same bytes.
@@ -157,8 +157,10 @@ if have_realdocs gdocs-zip; then
   expect_same_file voxtrim.html ref/voxtrim.html
   [ "$(grep -o "The Greens New South Wales" voxtrim.html | wc -l)" -eq 2 ] ||
     fail "NSW was not replaced in both headings"
-  grep -q "<span class=\"c0\">Obtaining energy by burning either fossil fuels" voxtrim.html ||
-    fail "a list item (between paragraphs) was changed"
+  # The bullets after the trigger are read, so they are said the writer's way.
+  grep -q "mining should be prohibited in New South Wales. " voxtrim.html ||
+    fail "a list item in the section was not changed"
+  ! grep -q "NSW" voxtrim.html || fail "NSW is still there"
 fi
 
 # pandoc, for the Word cases: on Linux the shim script, under Wine the

@@ -1,0 +1,105 @@
+# What a listener hears of real documents: markers typed into a copy of a
+# Google Docs download or a Word document, then voxtrim, then the text of the
+# result as the read-aloud view says it.
+
+if [ "$WINE" -eq 1 ]; then
+  HEAR_SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
+  HEAR_PANDOC="Z:$(dirname "$HEAR_SHIM" | tr / '\\')\\"
+else
+  HEAR_PANDOC=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
+fi
+
+# hear_copy SOURCE EDITS: a copy of SOURCE (a .zip download or a .docx) in
+# this case's folder, with paragraphs typed in. EDITS, " ; " between them:
+# "before ANCHOR: TEXT" or "after ANCHOR: TEXT" puts a paragraph holding TEXT
+# next to the paragraph, heading or list item whose markup holds ANCHOR (its
+# first occurrence, as the page or word/document.xml has it).
+hear_copy() {
+  python3 - "$1" "$WORK/$(basename "$1")" "$2" <<'PY'
+import html, re, sys, zipfile
+source, target, edits = sys.argv[1:]
+docx = source.endswith(".docx")
+with zipfile.ZipFile(source) as z:
+    entries = [(i.filename, z.read(i)) for i in z.infolist()]
+page = "word/document.xml" if docx else entries[0][0]
+text = dict(entries)[page].decode("utf-8")
+for edit in filter(None, edits.split(" ; ")):
+    where, rest = edit.split(" ", 1)
+    anchor, typed = rest.split(": ", 1)
+    at = text.find(anchor)
+    if at < 0:
+        sys.exit(f"no {anchor!r} in {page}")
+    typed = html.escape(typed, quote=False)
+    if docx:
+        start = max(text.rfind("<w:p>", 0, at), text.rfind("<w:p ", 0, at))
+        end = text.index("</w:p>", at) + len("</w:p>")
+        new = f"<w:p><w:r><w:t>{typed}</w:t></w:r></w:p>"
+    else:
+        opening = list(re.finditer(r"<(p|li|h[1-6])[ >]", text[:at]))[-1]
+        start, name = opening.start(), opening.group(1)
+        end = text.index(f"</{name}>", at) + len(name) + 3
+        new = f'<p class="c1"><span>{typed}</span></p>'
+        if name == "li":
+            # Typed between list items, a paragraph splits the list in two.
+            lst = max(text.rfind("<ol", 0, start), text.rfind("<ul", 0, start))
+            opener = text[lst:text.index(">", lst) + 1]
+            new = f"</{opener[1:3]}>{new}{opener}"
+    at = start if where == "before" else end
+    text = text[:at] + new + text[at:]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in entries:
+        z.writestr(name, text.encode("utf-8") if name == page else data)
+PY
+}
+
+# heard FILE: the text of voxtrim.html as it is read aloud (style sheets and
+# scripts are never read, tags say nothing, references become their
+# characters), or of voxtrim.txt as it stands; white space as single spaces.
+heard() {
+  python3 - "$1" <<'PY'
+import html, re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+if sys.argv[1].endswith(".html"):
+    text = re.sub(r"(?is)<(style|script)\b.*?</\1\s*>", " ", text)
+    text = html.unescape(re.sub(r"<[^>]*>", "", text))
+print(" ".join(text.split()))
+PY
+}
+
+# One row a behaviour: what it is; the real document; what is typed into
+# the copy; voxtrim's options after the source; what must be heard and what
+# must not be, " ; " between them. Every row keeps text: exit code 1 (no
+# -edge), a "...found" line, "...done".
+while IFS='|' read -r -u 3 what doc edits options hear absent; do
+  case_begin "hearing: $what"
+  have_realdocs "${doc%%/*}" || continue
+  hear_copy "$REALDOCS/$doc" "$edits" || { fail "could not type into a copy of $doc"; continue; }
+  eval "opts=($options)"
+  if [[ $doc == *.zip ]]; then
+    LC_ALL=C.UTF-8 vox -gdocs "$(native_path "")" -anytime -nowait "${opts[@]}"
+  else
+    LC_ALL=C.UTF-8 vox -word "$(native_path "")" -pandoc "$HEAR_PANDOC" -anytime -nowait "${opts[@]}"
+  fi
+  expect_rc 1
+  grep -q '^\.\.\.found ' "$OUT" || fail "no '...found' line in the output"
+  expect_line "...done"
+  result=voxtrim.html
+  [[ " ${opts[*]} " == *" -markdown "* ]] && result=voxtrim.txt
+  [ -f "$result" ] || { fail "$result is missing"; continue; }
+  heard "$result" >.heard
+  while IFS= read -r needle; do
+    [ -n "$needle" ] && ! grep -qF -- "$needle" .heard && fail "not heard: $needle"
+  done <<<"${hear// ; /$'\n'}"
+  while IFS= read -r needle; do
+    [ -n "$needle" ] && grep -qF -- "$needle" .heard && fail "heard, but must not be: $needle"
+  done <<<"${absent// ; /$'\n'}"
+done 3<<'TABLE'
+an apostrophe written as &#39;|gdocs-zip/Coal and gas.zip|before nation&#39;s: << immersive >> ; after nation&#39;s: << endimmersive >>||nation's energy|break
+list items before and after the section|gdocs-zip/Consumer rights.zip|before >Aims<: << immersive >> ; before >Product and food safety<: << endimmersive >>||Aims ; Mandatory labelling of all products containing palm oil|Labelling should be accessible to people ; Elimination of advertising
+an apostrophe written as &rsquo;|gdocs-zip/Marine environment.zip|before species&rsquo; habitats: << immersive >> ; after species&rsquo; habitats: << endimmersive >>||threatened species' habitats|species’ habitats
+pandoc's wrapped headings before the section|docx/test17.docx|before "Heading2": << immersive >>||Maecenas mauris lectus, lobortis et purus mattis, blandit dictum tellus.|consectetur adipiscing elit
+a start marker with a capital letter|gdocs-zip/Water.zip|before >Aims<: << Immersive >> ; before >CLOSELY RELATED: << endimmersive >>||The Greens NSW will work towards:|Immersive ; immersive
+a trigger with a curly apostrophe, the document a straight one|docx/bigfile-01.docx||-noimmersive -trigger "I’d like"|I'd like to call out a few special contributors below. ; Deanna Schneider added Oracle|Welcome to BlogCFC
+a paragraph holding only "#", through markdown|docx/test04.docx|before Firstly, some currency symbols: << immersive >> ; after EUR - €: # ; before That’s it for page one: << endimmersive >>|-markdown|EUR - € ; break|\#
+quotes and apostrophes through markdown|docx/bigfile-01.docx|before Many users have provided support: << immersive >> ; before BlogCFC makes use of code from: << endimmersive >>|-markdown|I'd like ; "No more table" conversion ; Charlie's may be found|\" ; \'
+TABLE
