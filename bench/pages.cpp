@@ -116,7 +116,17 @@ std::string typography_sed_script() {
            "s/\xE2\x80[\x9C\x9D]/\"/g\n"
            "s/\xE2\x80\xA6/.../g\n"
            "s/\xC3\xA9/e/g\n"
-           "s/#/... break .../g\n";
+           // The page has its references only in the body's text, where the
+           // map takes those of the same characters; the "#" of a numeric
+           // reference stays.
+           "s/&[lr]squo;/'/g\n"
+           "s/&[lr]dquo;/\"/g\n"
+           "s/&ndash;/-/g\n"
+           "s/&hellip;/.../g\n"
+           "s/&eacute;/e/g\n"
+           "s/&#\\([xX]\\?[0-9a-fA-F][0-9a-fA-F]*;\\)/\\&\\x01\\1/g\n"
+           "s/#/... break .../g\n"
+           "s/&\\x01/\\&#/g\n";
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {

@@ -98,8 +98,9 @@ struct TagReader {
     std::size_t keep_tags(std::string_view run, std::size_t from, std::size_t text_from,
                           std::size_t text_end) {
         rs.paragraph_text.append(run.substr(from, text_from - from));
-        for (std::size_t at = find_any<'\n', '\r'>(run, text_from); at < text_end;
-             at = find_any<'\n', '\r'>(run, at + 1)) {
+        const std::string_view text = run.substr(0, text_end);
+        for (std::size_t at = find_any<'\n', '\r'>(text, text_from); at < text_end;
+             at = find_any<'\n', '\r'>(text, at + 1)) {
             rs.paragraph_text += run[at];
         }
         return text_end;

@@ -119,14 +119,8 @@ public:
         for (;;) {
             std::string_view run = in_.buffered();
             if (run.empty()) return;
-            std::size_t stop = 0;
-            for (;;) {
-                const std::size_t from = stop;
-                stop = next_stop(run, stop);
-                if (in_head() && scan_ != Scan::text) note_name(run.substr(from, stop - from));
-                if (stop == run.size() || !moves_state(run[stop])) break;
-                ++stop;
-            }
+            std::size_t stop = in_head() ? head_stop(run) : 0;
+            if (!in_head()) stop = body_stop(run, stop);
             out_.write(run.substr(0, stop));
             if (stop > 0) after_amp_ = run[stop - 1] == '&';
             in_.skip(stop);
@@ -137,17 +131,31 @@ public:
 private:
     bool in_head() const { return head_step_ < head_tags.size(); }
 
-    std::size_t next_stop(std::string_view run, std::size_t from) const {
-        switch (scan_) {
-        case Scan::text:
-            return in_head() ? find_any<'#', '\xC3', '\xE2', '<'>(run, from)
-                             : find_any<'#', '\xC3', '\xE2', '<', '&'>(run, from);
-        case Scan::tag:
-            return find_any<'#', '\xC3', '\xE2', '"', '>'>(run, from);
-        case Scan::quoted:
-            return find_any<'#', '\xC3', '\xE2', '"'>(run, from);
+    // Before the body: the index of the next byte of `run` that is mapped or
+    // may be, or of the first byte of the body; the state and the tag's name
+    // follow the bytes before it.
+    std::size_t head_stop(std::string_view run) {
+        for (std::size_t stop = 0;;) {
+            const std::size_t from = stop;
+            stop = scan_ == Scan::text    ? find_any<'#', '\xC3', '\xE2', '<'>(run, stop)
+                   : scan_ == Scan::tag ? find_any<'#', '\xC3', '\xE2', '"', '>'>(run, stop)
+                                        : find_any<'#', '\xC3', '\xE2', '"'>(run, stop);
+            if (scan_ != Scan::text) note_name(run.substr(from, stop - from));
+            if (stop == run.size() || !moves_state(run[stop])) return stop;
+            if (!in_head()) return stop + 1;
+            ++stop;
         }
-        return run.size();
+    }
+
+    // In the body, from `from` on: the same without names, where an "&"
+    // matters too, and only in text. Tags are many there, so their bytes are
+    // followed in one pass over the run.
+    std::size_t body_stop(std::string_view run, std::size_t from) {
+        return visit_each<'#', '\xC3', '\xE2', '&', '<', '>', '"'>(run, from, [&](std::size_t at) {
+            const char c = run[at];
+            if (c == '<' || c == '>' || c == '"') return moves_state(c) && false;
+            return c != '&' || scan_ == Scan::text;
+        });
     }
 
     // Handles a byte that only moves the state ("<", ">", a double quote),
@@ -161,7 +169,7 @@ private:
             if (in_head() && names_tag(head_tags[head_step_])) ++head_step_;
         } else if (c == '"' && scan_ != Scan::text) {
             scan_ = scan_ == Scan::tag ? Scan::quoted : Scan::tag;
-            note_name("\"");
+            if (in_head()) note_name("\"");
         } else {
             return false;
         }
