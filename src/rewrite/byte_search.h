@@ -13,28 +13,6 @@
 
 namespace rewrite {
 
-// Index of the first byte of `run` at or after `from` that is one of
-// `Bytes`, or run.size() when there is none.
-template <char... Bytes>
-inline std::size_t find_any(std::string_view run, std::size_t from) {
-    const char* data = run.data();
-    const std::size_t size = run.size();
-#if defined(__SSE2__)
-    for (; from + 16 <= size; from += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        __m128i hits = _mm_setzero_si128();
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Bytes)))), ...);
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) return from + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-#endif
-    for (; from < size; ++from) {
-        const char c = data[from];
-        if (((c == Bytes) || ...)) return from;
-    }
-    return size;
-}
-
 // Calls `visit(index)` for each byte of `run` at or after `from` that is one
 // of `Bytes`, in order, until a call returns true; returns that index, or
 // run.size() when none did. For scans that pass many bytes of interest
@@ -61,6 +39,13 @@ inline std::size_t visit_each(std::string_view run, std::size_t from, Visit visi
         if (((c == Bytes) || ...) && visit(from)) return from;
     }
     return size;
+}
+
+// Index of the first byte of `run` at or after `from` that is one of
+// `Bytes`, or run.size() when there is none.
+template <char... Bytes>
+inline std::size_t find_any(std::string_view run, std::size_t from) {
+    return visit_each<Bytes...>(run, from, [](std::size_t) { return true; });
 }
 
 // Index of the first `a` or `b` in `run` at or after `from`, or run.size():

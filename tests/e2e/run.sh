@@ -136,6 +136,18 @@ native_path() {
 SEP=/
 [ "$WINE" -eq 1 ] && SEP='\'
 
+# pandoc for the Word cases: tools/pandoc-shim, which runs the real pandoc and
+# records the arguments it was given; under Wine through the pandoc.exe that
+# waits for that script, given as its folder, ending in a backslash (voxtrim
+# completes it with pandoc.exe).
+if [ "$WINE" -eq 1 ]; then
+  PANDOC_SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
+  PANDOC_OPTION="Z:$(dirname "$PANDOC_SHIM" | tr / '\\')\\"
+else
+  PANDOC_SHIM=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
+  PANDOC_OPTION=$PANDOC_SHIM
+fi
+
 for file in "${CASE_FILES[@]}"; do
   # shellcheck source=/dev/null
   source "$file"

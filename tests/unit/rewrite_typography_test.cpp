@@ -10,6 +10,19 @@ struct MapCase {
     std::string out;
 };
 
+// The pass from one real file to another, through whole read blocks.
+std::string normalized_file(const std::string& bytes) {
+    TempFolder folder;
+    write_file(folder / "in.html", bytes);
+    rewrite::ReaderSlot in;
+    rewrite::WriterSlot out;
+    EXPECT_TRUE(in.open((folder / "in.html").u16string()));
+    EXPECT_TRUE(out.create((folder / "out.html").u16string()));
+    rewrite::normalize_typography(in, out, false);
+    EXPECT_TRUE(out.close());
+    return read_file(folder / "out.html");
+}
+
 }  // namespace
 
 TEST(NormalizeTypography, MapsTheTableBytes) {
@@ -58,17 +71,9 @@ TEST(NormalizeTypography, CutOffSequenceAtEndKeepsItsBytes) {
 }
 
 TEST(NormalizeTypography, SequenceSplitByTheReadBlockIsStillMapped) {
-    TempFolder folder;
     for (std::size_t before : {rewrite::slot_block_size - 2, rewrite::slot_block_size - 1}) {
         std::string head(before, 'x');
-        write_file(folder / "in.html", head + "\xE2\x80\x94" + "\xC3\xA9");
-        rewrite::ReaderSlot in;
-        rewrite::WriterSlot out;
-        ASSERT_TRUE(in.open((folder / "in.html").u16string()));
-        ASSERT_TRUE(out.create((folder / "out.html").u16string()));
-        rewrite::normalize_typography(in, out, false);
-        ASSERT_TRUE(out.close());
-        EXPECT_EQ(read_file(folder / "out.html"), head + "&mdash;e");
+        EXPECT_EQ(normalized_file(head + "\xE2\x80\x94" + "\xC3\xA9"), head + "&mdash;e");
     }
 }
 
@@ -104,17 +109,9 @@ TEST(NormalizeTypography, CharacterReferences) {
 }
 
 TEST(NormalizeTypography, ReferenceSplitByTheReadBlockIsStillMapped) {
-    TempFolder folder;
     const std::string body = "<html><head></head><body>";
     for (std::size_t cut = 1; cut <= 6; ++cut) {
         std::string head = body + std::string(rewrite::slot_block_size - body.size() - cut, 'x');
-        write_file(folder / "in.html", head + "&#8217;&rsquo;&#39;");
-        rewrite::ReaderSlot in;
-        rewrite::WriterSlot out;
-        ASSERT_TRUE(in.open((folder / "in.html").u16string()));
-        ASSERT_TRUE(out.create((folder / "out.html").u16string()));
-        rewrite::normalize_typography(in, out, false);
-        ASSERT_TRUE(out.close());
-        EXPECT_EQ(read_file(folder / "out.html"), head + "''&#39;") << cut;
+        EXPECT_EQ(normalized_file(head + "&#8217;&rsquo;&#39;"), head + "''&#39;") << cut;
     }
 }

@@ -104,14 +104,6 @@ unprotect() {
   chmod u+w "$1"
 }
 
-# pandoc for the word cases: the same shim as word.sh uses.
-if [ "$WINE" -eq 1 ]; then
-  BAD_SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
-  BAD_PANDOC="Z:$(dirname "$BAD_SHIM" | tr / '\\')\\"
-else
-  BAD_PANDOC=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
-fi
-
 # A Word document with one marked section, written by pandoc.
 marked_docx() {
   printf '%s\n\n' 'Before' '<< immersive >>' 'Kept -- text' '<< endimmersive >>' >"$WORK/.doc.md"
@@ -310,7 +302,7 @@ while IFS='|' read -r -u 3 kind what real lines; do
   case_begin "bad word document: $what"
   bad_word_doc "$kind"
   keep novel.docx
-  pandoc_option=$BAD_PANDOC
+  pandoc_option=$PANDOC_OPTION
   if [ "$kind" = "noprogram" ]; then
     echo "not a program" >pandoc.exe
     pandoc_option=$(native_path pandoc.exe)
@@ -345,7 +337,7 @@ marked_docx novel.docx
 touch -d "2 hours ago" novel.docx
 marked_docx ./-onovel.docx
 keep novel.docx ./-onovel.docx
-vox -word . -pandoc "$BAD_PANDOC" -nowait
+vox -word . -pandoc "$PANDOC_OPTION" -nowait
 expect_rc 1
 expect_out <<'OUT'
 ...scanning ....
@@ -413,7 +405,7 @@ TABLE
   echo "left behind" >voxtrim.txt.tmp
   keep novel.docx
   hold voxtrim.txt.tmp no
-  vox -word "$(native_path "")" -pandoc "$BAD_PANDOC" -markdown -nowait
+  vox -word "$(native_path "")" -pandoc "$PANDOC_OPTION" -markdown -nowait
   release
   expect_rc 1
   expect_out <<OUT
@@ -456,7 +448,7 @@ while IFS='|' read -r -u 3 target run lines; do
     continue
   fi
   # shellcheck disable=SC2086
-  vox ${run//@/$(native_path src/)} -pandoc "$BAD_PANDOC" -nowait
+  vox ${run//@/$(native_path src/)} -pandoc "$PANDOC_OPTION" -nowait
   unprotect "$target"
   expect_rc 1
   lines=${lines//@/$(native_path src/)}
@@ -493,7 +485,7 @@ touch -d "2 hours ago" docs/old.docx
   sleep 0.2
   rm -rf "$WORK/docs"
 ) &
-vox -word "$(native_path docs/)" -pandoc "$BAD_PANDOC" -anytime -nowait
+vox -word "$(native_path docs/)" -pandoc "$PANDOC_OPTION" -anytime -nowait
 wait
 expect_rc 1
 expect_out <<OUT

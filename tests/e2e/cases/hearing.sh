@@ -2,13 +2,6 @@
 # Google Docs download or a Word document, then voxtrim, then the text of the
 # result as the read-aloud view says it.
 
-if [ "$WINE" -eq 1 ]; then
-  HEAR_SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
-  HEAR_PANDOC="Z:$(dirname "$HEAR_SHIM" | tr / '\\')\\"
-else
-  HEAR_PANDOC=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
-fi
-
 # hear_copy SOURCE EDITS: a copy of SOURCE (a .zip download or a .docx) in
 # this case's folder, with paragraphs typed in. EDITS, " ; " between them:
 # "before ANCHOR: TEXT" or "after ANCHOR: TEXT" puts a paragraph holding TEXT
@@ -78,7 +71,7 @@ while IFS='|' read -r -u 3 what doc edits options hear absent; do
   if [[ $doc == *.zip ]]; then
     LC_ALL=C.UTF-8 vox -gdocs "$(native_path "")" -anytime -nowait "${opts[@]}"
   else
-    LC_ALL=C.UTF-8 vox -word "$(native_path "")" -pandoc "$HEAR_PANDOC" -anytime -nowait "${opts[@]}"
+    LC_ALL=C.UTF-8 vox -word "$(native_path "")" -pandoc "$PANDOC_OPTION" -anytime -nowait "${opts[@]}"
   fi
   expect_rc 1
   grep -q '^\.\.\.found ' "$OUT" || fail "no '...found' line in the output"

@@ -163,15 +163,6 @@ if have_realdocs gdocs-zip; then
   ! grep -q "NSW" voxtrim.html || fail "NSW is still there"
 fi
 
-# pandoc, for the Word cases: on Linux the shim script, under Wine the
-# pandoc.exe that runs it, given as its folder.
-if [ "$WINE" -eq 1 ]; then
-  LEXICON_SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
-  LEXICON_PANDOC="Z:$(dirname "$LEXICON_SHIM" | tr / '\\')\\"
-else
-  LEXICON_PANDOC=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
-fi
-
 # lexicon_docx FILE: a Word document with one marked section; pandoc wraps
 # its long line between "Caer" and "Dathyl", in HTML and in markdown, and
 # puts a no-break space after "Dr.".
@@ -198,7 +189,7 @@ case_begin "lexicon: a Word document through pandoc into HTML"
 lexicon_docx novel.docx
 lexicon_file names.txt
 lexicon_keep novel.docx
-vox -word "$(native_path "")" -pandoc "$LEXICON_PANDOC" -anytime -lexicon names.txt -nowait
+vox -word "$(native_path "")" -pandoc "$PANDOC_OPTION" -anytime -lexicon names.txt -nowait
 expect_rc 1
 expect_line "...lexicon: 8 replacements"
 lexicon_intact novel.docx
@@ -224,7 +215,7 @@ case_begin "lexicon: a Word document through pandoc into markdown"
 lexicon_docx novel.docx
 lexicon_file names.txt
 lexicon_keep novel.docx
-vox -word "$(native_path "")" -pandoc "$LEXICON_PANDOC" -anytime -markdown -lexicon names.txt -nowait
+vox -word "$(native_path "")" -pandoc "$PANDOC_OPTION" -anytime -markdown -lexicon names.txt -nowait
 expect_rc 1
 expect_out <<OUT
 ...scanning $(native_path "")...

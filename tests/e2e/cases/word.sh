@@ -1,17 +1,9 @@
 # The word source: the newest ".docx" in a folder, converted by the real
 # pandoc into voxtrim.html or voxtrim.txt, then rewritten. pandoc is reached
-# through tools/pandoc-shim, which records the arguments it was given (under
-# Wine through the pandoc.exe that waits for that script).
+# through the shim of run.sh ($PANDOC_OPTION), which records the arguments it
+# was given.
 
 WORD_DOCS="$REALDOCS/docx"
-if [ "$WINE" -eq 1 ]; then
-  SHIM=${VOXTRIM_PANDOC_SHIM:-$(dirname "$BIN")/tests/pandoc-shim/pandoc.exe}
-  # The folder, ending in a backslash: voxtrim completes it with pandoc.exe.
-  PANDOC_OPTION="Z:$(dirname "$SHIM" | tr / '\\')\\"
-else
-  SHIM=${VOXTRIM_PANDOC_SHIM:-$HERE/../tools/pandoc-shim}
-  PANDOC_OPTION=$SHIM
-fi
 
 # word_doc DOCX: a Word document with one marked section, written by pandoc.
 word_doc() {
