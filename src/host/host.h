@@ -144,6 +144,7 @@ struct FolderEntry {
     bool is_folder = false;
     std::int64_t created = 0;
     std::int64_t modified = 0;
+    std::uint64_t size = 0;  // in bytes; 0 for a folder
 };
 // Lists the entries of `folder` (empty: the current folder) whose names
 // match `pattern` ("*.zip") with letter case ignored, in the platform's

@@ -39,12 +39,13 @@ FolderEntry entry_for(int folder_fd, const char* name, std::u16string text) {
     // Symbolic links count as what they lead to; a broken one keeps times
     // of 0 and so is never the newest.
     if (statx(folder_fd, name, AT_STATX_SYNC_AS_STAT,
-              STATX_TYPE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &st) != 0) {
+              STATX_TYPE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE, &st) != 0) {
         return entry;
     }
     entry.is_folder = S_ISDIR(st.stx_mode);
     entry.created = created_seconds(st);
     if (st.stx_mask & STATX_MTIME) entry.modified = local_seconds(st.stx_mtime.tv_sec);
+    if (!entry.is_folder && (st.stx_mask & STATX_SIZE)) entry.size = st.stx_size;
     return entry;
 }
 

@@ -25,6 +25,9 @@ FolderEntry entry_for(const WIN32_FIND_DATAW& data) {
     entry.is_folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.created = local_seconds(data.ftCreationTime);
     entry.modified = local_seconds(data.ftLastWriteTime);
+    if (!entry.is_folder) {
+        entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
     return entry;
 }
 

@@ -27,30 +27,46 @@ struct ScanRule {
 constexpr int scan_attempts = 9;
 constexpr int scan_pause_ms = 500;
 constexpr std::int64_t freshness_seconds = 20;
+// While a download is on its way the scan goes on for up to 60 seconds in
+// all: a long manuscript's export takes a while to arrive.
+constexpr int download_attempts = 120;
 
 // Carried across all attempts of one scan, never reset between them.
 struct ScanState {
     std::u16string newest_name;
     std::int64_t newest_date = 0;
     std::int64_t threshold = 0;  // clock at the start minus 20 seconds
+    // A download that the last attempt saw on its way; empty when none.
+    std::u16string downloading;
 };
 
 ScanState start_scan(std::int64_t clock_now);
 
+// Whether `name` is a file a browser writes while it downloads: Firefox's
+// "<name>.part", Chromium's "<name>.crdownload" or "Unconfirmed 123.crdownload".
+bool is_partial_download(const std::u16string& name);
+
 // Folds one listing into the state; true when the newest file is fresh
-// enough to stop scanning.
+// enough to stop scanning. The listing holds the files of the rule's
+// pattern and the partial downloads of the folder. A file that is empty,
+// or has a partial download of its name beside it, is still on its way and
+// passed over; when it, or any other partial download, is fresh,
+// `downloading` names it.
 bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listing,
                   const ScanRule& rule);
 
-enum class ScanVerdict { found, no_file, too_old };
+enum class ScanVerdict { found, no_file, too_old, still_downloading };
 ScanVerdict scan_verdict(const ScanState& state, bool anytime);
 
 // The attempts: `list()` returns one listing, `pause()` waits between
 // attempts (also after the last one that failed, as the scan has always
-// done).
+// done). Nine of them, or while a download is on its way up to
+// download_attempts.
 template <typename List, typename Pause>
 void run_scan_attempts(ScanState& state, const ScanRule& rule, List list, Pause pause) {
-    for (int attempt = 0; attempt < scan_attempts; ++attempt) {
+    for (int attempt = 0;
+         attempt < scan_attempts || (!state.downloading.empty() && attempt < download_attempts);
+         ++attempt) {
         if (scan_attempt(state, list(), rule)) return;
         pause();
     }

@@ -2,12 +2,20 @@
 
 namespace util {
 
+namespace {
+
+// Tabs separate parameters as spaces do, as the C runtime splits them: a
+// batch file edited with tabs must not run two options together.
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+}  // namespace
+
 std::vector<std::u16string> split_command_line(std::u16string_view line) {
     std::vector<std::u16string> items;
     std::size_t i = 0;
     const std::size_t n = line.size();
     for (;;) {
-        while (i < n && line[i] == u' ') ++i;
+        while (i < n && is_blank(line[i])) ++i;
         if (i >= n) break;
         std::u16string item;
         if (line[i] == u'"') {
@@ -16,7 +24,7 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
             if (i < n) ++i;  // the closing quote; the next item starts here
         } else {
             bool quoted = false;
-            while (i < n && (quoted || line[i] != u' ')) {
+            while (i < n && (quoted || !is_blank(line[i]))) {
                 if (line[i] == u'"') {
                     quoted = !quoted;
                 } else {

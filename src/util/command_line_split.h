@@ -9,7 +9,7 @@ namespace util {
 
 // Splits a whole command line (program name first) and returns the
 // parameters after the program name. Parameters are separated by runs of
-// blanks (spaces only). A parameter that begins with a double quote ends at
+// blanks (spaces and tabs). A parameter that begins with a double quote ends at
 // the next one, and what follows that quote starts the next parameter; in
 // any other parameter a double quote opens a stretch up to the next one in
 // which blanks do not separate. Every double quote is removed; backslashes

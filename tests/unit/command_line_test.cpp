@@ -248,7 +248,9 @@ TEST(SplitCommandLine, WindowsRules) {
     } cases[] = {
         {u"voxtrim.exe", V{}},
         {u"voxtrim.exe  -html   a.html ", V{u"-html", u"a.html"}},
-        {u"voxtrim.exe -html\ta.html", V{u"-html\ta.html"}},
+        {u"voxtrim.exe -html\ta.html", V{u"-html", u"a.html"}},
+        {u"v\t-html \t a.html\t\"b\tc\"\t", V{u"-html", u"a.html", u"b\tc"}},
+        {u"v x\"\t\"y", V{u"x\ty"}},
         {u"\"C:\\Program Files\\voxtrim.exe\" -html \"my page.html\"",
          V{u"-html", u"my page.html"}},
         {u"v -trigger \"chapter 1 - \"", V{u"-trigger", u"chapter 1 - "}},

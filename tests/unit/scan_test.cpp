@@ -19,8 +19,9 @@ namespace {
 constexpr std::int64_t now = 1'800'000'000;  // the clock when the scan starts
 constexpr std::int64_t after_2038 = 2'300'000'000;
 
-FolderEntry file(const char16_t* name, std::int64_t created, std::int64_t modified) {
-    return {name, false, created, modified};
+FolderEntry file(const char16_t* name, std::int64_t created, std::int64_t modified,
+                 std::uint64_t size = 1000) {
+    return {name, false, created, modified, size};
 }
 FolderEntry folder(const char16_t* name, std::int64_t date) { return {name, true, date, date}; }
 
@@ -35,6 +36,7 @@ struct ScanCase {
     std::u16string name;  // the newest name, also when it was too old
     int listed;           // attempts made
     int pauses;
+    std::u16string downloading = {};  // the download on its way at the end
 };
 
 const std::vector<ScanCase> scan_cases = {
@@ -169,6 +171,66 @@ const std::vector<ScanCase> scan_cases = {
      u"future.docx",
      1,
      0},
+    // Downloads on their way: Firefox makes the final name empty and writes
+    // "<name>.part"; Chromium writes "Unconfirmed <n>.crdownload", then
+    // "<name>.crdownload", then renames.
+    {"an empty archive beside its .part waits until the download is done",
+     false,
+     false,
+     {{file(u"Doc.zip", now + 1, now + 1, 0), file(u"Doc.zip.part", now + 1, now + 1)},
+      {file(u"Doc.zip", now + 1, now + 2, 0), file(u"Doc.zip.part", now + 1, now + 2)},
+      {file(u"Doc.zip", now + 1, now + 3, 2'000'000)}},
+     ScanVerdict::found,
+     u"Doc.zip",
+     3,
+     2},
+    {"a download that takes longer than nine attempts is waited for",
+     false,
+     false,
+     {{file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Unconfirmed 5.crdownload", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Doc.zip.CRDOWNLOAD", now, now)},
+      {file(u"old.zip", now - 600, 0), file(u"Doc.zip.crdownload", now, now),
+       file(u"Doc.zip", now + 9, now + 9)},
+      {file(u"old.zip", now - 600, 0), file(u"Doc.zip", now + 9, now + 9)}},
+     ScanVerdict::found,
+     u"Doc.zip",
+     11,
+     10},
+    {"a download that never ends gives up after 60 seconds",
+     true,
+     false,
+     {{file(u"novel.docx", 0, now, 0)}},
+     ScanVerdict::still_downloading,
+     u"",
+     120,
+     120,
+     u"novel.docx"},
+    {"anytime does not take an older file while a download is on its way",
+     false,
+     true,
+     {{file(u"old.zip", now - 600, 0), file(u"Doc.zip", now, now),
+       file(u"Doc.zip.part", now, now)}},
+     ScanVerdict::still_downloading,
+     u"old.zip",
+     120,
+     120,
+     u"Doc.zip"},
+    {"stale partial downloads and an old empty archive hold nothing up",
+     false,
+     false,
+     {{file(u"a.zip", now - 30, 0), file(u"b.zip", now - 60, now - 60, 0),
+       file(u"b.zip.part", now - 600, now - 600), file(u"c.crdownload", now - 21, now - 21)}},
+     ScanVerdict::too_old,
+     u"a.zip",
+     9,
+     9},
 };
 
 TEST(NewestFileScan, DecisionsOverListings) {
@@ -188,6 +250,7 @@ TEST(NewestFileScan, DecisionsOverListings) {
         EXPECT_EQ(state.newest_name, c.name);
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(state.downloading, c.downloading);
     }
 }
 
@@ -255,6 +318,13 @@ TEST(FolderListing, MatchesTheExtensionInAnyLetterCase) {
     for (const FolderEntry& e : entries) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::u16string>{u"B.ZIP", u"a.zip", u"c.Zip", u"pages.zip"}));
+    // Sizes tell a download that has only begun from a file.
+    test_support::write_file(dir / u"a.zip", "");
+    test_support::write_file(dir / u"c.Zip", std::string(70000, 'x'));
+    ASSERT_TRUE(host::list_folder(dir.folder(), u"*.zip", entries));
+    EXPECT_EQ(find(entries, u"a.zip")->size, 0u);
+    EXPECT_EQ(find(entries, u"c.Zip")->size, 70000u);
+    EXPECT_EQ(find(entries, u"pages.zip")->size, 0u);
     EXPECT_TRUE(find(entries, u"pages.zip")->is_folder);
     EXPECT_FALSE(find(entries, u"a.zip")->is_folder);
 }

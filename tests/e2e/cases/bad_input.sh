@@ -529,10 +529,11 @@ expect_out <<OUT
 OUT
 
 if [ "$WINE" -eq 1 ]; then
-  # Quotes reach voxtrim.exe as typed: the raw command line goes through a
-  # batch file. A quote left open runs to the end of the line.
+  # Quotes and tabs reach voxtrim.exe as typed: the raw command line goes
+  # through a batch file. A quote left open runs to the end of the line; a
+  # tab separates parameters as a space does.
   while IFS='|' read -r -u 3 params lines; do
-    case_begin "command line: unmatched quote in $params"
+    case_begin "command line in a batch file: $params"
     marked page.html
     keep page.html
     printf '@"Z:%s" %s\r\n' "$(printf '%s' "$BIN" | tr / '\\')" "$params" >run.bat
@@ -547,6 +548,7 @@ if [ "$WINE" -eq 1 ]; then
 -html my"page.html -nowait|...file mypage.html -nowait not found!;...press [Enter] to continue
 -html page.html -trigger "Kept -noimmersive -nowait|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
 -html page.html -nowait -trigger "|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
+-html	page.html -nowait	-mdash|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...1 instances of '--' replaced With '&mdash';...done
 TABLE
 else
   case_begin "command line: a quote inside a parameter is part of the name"

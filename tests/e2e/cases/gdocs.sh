@@ -77,6 +77,36 @@ expect_same_file voxtrim.html ref/voxtrim.html
 expect_absent Story
 expect_absent images
 
+# Downloads on their way: the browser's files while it writes, then the
+# finished archive some seconds after voxtrim starts (past the nine attempts
+# of 4.5 seconds where nothing else would fail).
+while IFS='|' read -r -u 3 what partial seconds; do
+  case_begin "gdocs: a download in progress is waited for ($what)"
+  mkdir -p src
+  gdocs_page src/page.html
+  reference_html src/page.html
+  gdocs_zip src/Doc.zip "Doc.html=src/page.html"
+  [ "$partial" = "Doc.zip.part" ] && : >Doc.zip
+  printf 'half' >"$partial"
+  (sleep "$seconds" && cp src/Doc.zip Doc.tmp && mv Doc.tmp Doc.zip && rm -f "$partial") &
+  vox -gdocs "$(native_path "")" -nowait
+  wait
+  expect_rc 1
+  expect_out <<OUT
+$(GDOCS_FOLDER_LINE)
+...found Doc.zip
+...unpack Doc.html to $(native_path voxtrim.html)
+...processing...
+...found << immersive >>
+...found << endimmersive >>
+...done
+OUT
+  expect_same_file voxtrim.html ref/voxtrim.html
+done 3<<'TABLE'
+Firefox: an empty Doc.zip and Doc.zip.part|Doc.zip.part|1.5
+Chromium: a download under a temporary name|Unconfirmed 493021.crdownload|5.5
+TABLE
+
 case_begin "gdocs: an entry name climbing out of the folder still lands in voxtrim.html"
 mkdir -p inner/src
 gdocs_page inner/src/page.html
