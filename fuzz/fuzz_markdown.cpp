@@ -8,12 +8,13 @@
 // text of some more rules (fuzz_lexicon.h), then the text. With a lexicon
 // the second pass is also compared with reference_lexicon.h.
 //
-// Properties: every line written ends in CR LF; no "*" is left outside a
-// "***" line; without a start marker the working file keeps its bytes and
+// Properties: every line written ends in CR LF; outside "***" lines no more
+// "*" are left than the text held escaped ("\*", a star of its own); without a start marker the working file keeps its bytes and
 // the error is on; the scratch file never stays; and the kind of line end
 // does not matter: the same text with LF, CR or CR LF line ends gives the
 // same result and the same console lines.
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,16 +92,22 @@ void check_on_disk(std::string_view text, bool keephash, const Outcome& expected
     fuzz::check(log.lines == said, "rewrite_markdown said other lines");
 }
 
-void check_lines(const std::string& bytes) {
+void check_lines(const std::string& bytes, std::string_view text) {
+    std::size_t escaped = 0;
+    for (std::size_t at = text.find("\\*"); at != std::string_view::npos;
+         at = text.find("\\*", at + 2)) {
+        ++escaped;
+    }
+    std::size_t stars = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find("\r\n", start);
         fuzz::check(end != std::string::npos, "a line written without CR LF");
         std::string_view line(bytes.data() + start, end - start);
-        fuzz::check(line == "***" || line.find('*') == std::string_view::npos,
-                    "a star was left in a line");
+        if (line != "***") stars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '*'));
         start = end + 2;
     }
+    fuzz::check(stars <= escaped, "a star was left in a line");
 }
 
 std::string with_line_ends(std::string_view text, std::string_view end) {
@@ -144,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(got.said == expected_said, "the rewrite said other lines");
     fuzz::check(got.triggers_found == expected.triggers_found, "the rewrite found other markers");
     // A spoken side may hold stars.
-    if (got.triggers_found && !lexicon) check_lines(got.bytes);
+    if (got.triggers_found && !lexicon) check_lines(got.bytes, text);
     if ((flags & 0x3E) == 0) {
         check_on_disk(text, keephash, got, lexicon ? lexicon->compiled : nullptr,
                       expected.lexicon_count);

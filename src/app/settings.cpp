@@ -51,11 +51,15 @@ bool closing_wait_needed(const RunSettings& settings, const RunState& state) {
     return settings.wait || (state.error && !settings.nowait);
 }
 
+// A console or a pipe waits only where someone sees the prompt: a hidden
+// console (a keypad app's launch) or a pipe that its writer never closes
+// would hang the caller for good. A file ends the read at its end.
 bool closing_wait_possible(const host::StandardInput& input) {
     switch (input.kind) {
     case host::InputKind::console:
-        return input.console_window;
-    case host::InputKind::redirected:
+    case host::InputKind::pipe:
+        return input.console_window && input.console_window_shown;
+    case host::InputKind::disk_file:
         return true;
     case host::InputKind::none:
         break;

@@ -32,12 +32,17 @@ void write_line(const std::u16string& text);
 // read byte by byte up to and including the next LF, so that what follows
 // stays for the next reader.
 bool read_line();
-// What standard input is: a console (with or without a console window that
-// someone could type into), a file or pipe, or nothing at all.
-enum class InputKind { console, redirected, none };
+// What standard input is: a console, a pipe, a file on disk (or a device
+// that reads like one), or nothing at all; and whether the process has a
+// console window, and whether that is shown, judged by its root owner (under
+// Windows Terminal the console window is a hidden one owned by the
+// terminal's window). On POSIX a terminal, or a pipe, counts as a shown
+// window: someone is taken to see the prompt.
+enum class InputKind { console, pipe, disk_file, none };
 struct StandardInput {
     InputKind kind = InputKind::none;
     bool console_window = false;
+    bool console_window_shown = false;
 };
 StandardInput standard_input();
 

@@ -83,9 +83,17 @@ bool read_line() {
 StandardInput standard_input() {
     StandardInput input;
     if (fcntl(STDIN_FILENO, F_GETFD) < 0) return input;
-    // A terminal is taken to be one that someone looks at.
-    input.kind = isatty(STDIN_FILENO) ? InputKind::console : InputKind::redirected;
-    input.console_window = input.kind == InputKind::console;
+    // A terminal is taken to be one that someone looks at; a pipe as well,
+    // as it has always been here.
+    struct stat st;
+    if (isatty(STDIN_FILENO)) {
+        input.kind = InputKind::console;
+    } else if (fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        input.kind = InputKind::pipe;
+    } else {
+        input.kind = InputKind::disk_file;
+    }
+    input.console_window = input.console_window_shown = input.kind != InputKind::disk_file;
     return input;
 }
 

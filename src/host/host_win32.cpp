@@ -162,11 +162,26 @@ StandardInput standard_input() {
     DWORD mode = 0;
     if (GetConsoleMode(in, &mode)) {
         input.kind = InputKind::console;
-        // NULL when started with CREATE_NO_WINDOW or from a program without
-        // a console; a Windows Terminal tab has a hidden window of its own.
-        input.console_window = GetConsoleWindow() != nullptr;
-    } else if (GetFileType(in) != FILE_TYPE_UNKNOWN) {
-        input.kind = InputKind::redirected;
+    } else {
+        switch (GetFileType(in)) {
+        case FILE_TYPE_PIPE:
+            input.kind = InputKind::pipe;
+            break;
+        case FILE_TYPE_DISK:
+        case FILE_TYPE_CHAR:  // NUL and the like read as an empty file
+            input.kind = InputKind::disk_file;
+            break;
+        default:
+            break;
+        }
+    }
+    // NULL when started with CREATE_NO_WINDOW or from a program without a
+    // console. A launcher that hides the console (SW_HIDE) leaves a window
+    // that nobody sees; Windows Terminal owns a hidden one by its own.
+    if (HWND window = GetConsoleWindow()) {
+        input.console_window = true;
+        HWND root = GetAncestor(window, GA_ROOTOWNER);
+        input.console_window_shown = IsWindowVisible(root ? root : window) != FALSE;
     }
     return input;
 }

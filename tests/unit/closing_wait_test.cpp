@@ -9,19 +9,26 @@ TEST(ClosingWait, OnlyWhereSomeoneCanAnswer) {
     const struct {
         const char* what;
         InputKind kind;
-        bool window;
+        bool window, shown;  // a console window; shown, judged by its root owner
         bool possible;
     } cases[] = {
-        {"a console window", InputKind::console, true, true},
+        // Shown as the host judges it: by the root owner, so that Windows
+        // Terminal's hidden console window, owned by its shown one, counts.
+        {"a console window", InputKind::console, true, true, true},
+        // A keypad app that starts the batch file with SW_HIDE.
+        {"a hidden console window", InputKind::console, true, false, false},
         // CREATE_NO_WINDOW, or started by a program without a console.
-        {"a console without a window", InputKind::console, false, false},
+        {"a console without a window", InputKind::console, false, false, false},
         // DETACHED_PROCESS: no console at all, no standard input.
-        {"no standard input", InputKind::none, false, false},
-        {"a file or pipe", InputKind::redirected, false, true},
-        {"a file or pipe, with a console window", InputKind::redirected, true, true},
+        {"no standard input", InputKind::none, false, false, false},
+        // A launcher's pipe that it never writes nor closes.
+        {"a pipe, nobody sees the prompt", InputKind::pipe, false, false, false},
+        {"a pipe, with a hidden console window", InputKind::pipe, true, false, false},
+        {"a pipe, with a console window", InputKind::pipe, true, true, true},
+        {"a file: the read ends at its end", InputKind::disk_file, false, false, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(app::closing_wait_possible({c.kind, c.window}), c.possible) << c.what;
+        EXPECT_EQ(app::closing_wait_possible({c.kind, c.window, c.shown}), c.possible) << c.what;
     }
 }
 

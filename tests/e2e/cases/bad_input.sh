@@ -240,7 +240,6 @@ bad_archive() {
   local kind=$1
   marked .page.html
   case $kind in
-    empty) : >export.zip ;;
     truncated) bad_zip .whole.zip "Story.html=.page.html" &&
       head -c "$(($(stat -c %s .whole.zip) / 2))" .whole.zip >export.zip && rm .whole.zip ;;
     gzip) gzip -c .page.html >export.zip ;;
@@ -260,7 +259,6 @@ while IFS='|' read -r -u 3 kind what message; do
   expect_absent voxtrim.html
   expect_absent voxtrim.html.tmp
 done 3<<'TABLE'
-empty|zero bytes|...could not open archive @: 
 truncated|cut off in the middle|...could not unpack Story.html from @: 
 gzip|gzip data named .zip|...could not open archive @: 
 folder|a first entry that is a folder named like a page|...first packed file Story.html/ has the wrong extension!

@@ -122,7 +122,7 @@ fi
 # ---- pandoc that never ends --------------------------------------------------
 
 case_begin "desktop: pandoc that never ends is ended after VOXTRIM_PANDOC_SECONDS"
-: >novel.docx
+printf "PK" >novel.docx
 started=$(now_ms)
 VOXTRIM_PANDOC_SECONDS=2 VOXTRIM_STANDIN_HANG=$(native_path .heartbeat) \
   vox -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
@@ -143,18 +143,32 @@ sleep 0.5
 
 # ---- The closing wait --------------------------------------------------------
 
-case_begin "desktop: the closing wait leaves the rest of a pipe to the next reader"
-{
-  vox -bogus
-  cat >rest.txt
-} < <(printf 'first\nsecond\n')
-expect_rc 1
-expect_out <<'OUT'
+if [ "$WINE" -eq 1 ]; then
+  # A pipe without a console window that someone sees: nobody could answer
+  # the prompt, and the pipe's writer may never close it.
+  case_begin "desktop: a pipe nobody sees the prompt of is not waited on"
+  {
+    vox -bogus
+    cat >rest.txt
+  } < <(printf 'first\nsecond\n')
+  expect_rc 1
+  expect_out <<<'...unknown option bogus!'
+  printf 'first\nsecond\n' >expected.txt
+  expect_same_file rest.txt expected.txt
+else
+  case_begin "desktop: the closing wait leaves the rest of a pipe to the next reader"
+  {
+    vox -bogus
+    cat >rest.txt
+  } < <(printf 'first\nsecond\n')
+  expect_rc 1
+  expect_out <<'OUT'
 ...unknown option bogus!
 ...press [Enter] to continue
 OUT
-printf 'second\n' >expected.txt
-expect_same_file rest.txt expected.txt
+  printf 'second\n' >expected.txt
+  expect_same_file rest.txt expected.txt
+fi
 
 if [ "$WINE" -eq 1 ]; then
   # Started hidden by a keypad app: nobody could press Enter, so a run that
@@ -174,10 +188,12 @@ if [ "$WINE" -eq 1 ]; then
 no-window|-bogus
 detached|-bogus
 no-window|-html page.html -wait
+hidden-console|-bogus
+no-window-pipe|-bogus
 TABLE
 
   case_begin "desktop: started without a console, voxtrim gives pandoc none either"
-  : >novel.docx
+  printf "PK" >novel.docx
   VOXTRIM_STANDIN_CONSOLE=$(native_path .console) \
     wine "$LAUNCH" detached 30 "Z:$(printf '%s' "$BIN" | tr / '\\')" \
     -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait >/dev/null 2>&1
@@ -241,7 +257,7 @@ if [ "$WINE" -eq 1 ]; then
   expect_writable voxtrim.html
 
   case_begin "desktop: a read-only voxtrim.html left by an earlier run, word"
-  : >novel.docx
+  printf "PK" >novel.docx
   echo "from an earlier run" >voxtrim.html
   chmod a-w voxtrim.html
   vox_user -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
