@@ -58,7 +58,8 @@ void check_entry(std::string_view bytes) {
     fs::remove(target);
     intake::FirstZipEntry zip(archive.u16string());
     if (!zip.opened() || !zip.read_header() || zip.is_folder()) return;
-    if (zip.extract_to(target.u16string())) {
+    if (zip.extract_to(target.u16string(), std::uint64_t{1} << 30) ==
+        intake::FirstZipEntry::Extracted::done) {
         fuzz::check(fs::exists(target), "an extraction that worked left no file");
     } else {
         fuzz::check(!fs::exists(target), "a failed extraction left a file behind");

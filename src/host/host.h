@@ -103,6 +103,9 @@ FileHandle create_for_writing(const std::u16string& name);
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
 // True when every byte was written.
 bool write_bytes(FileHandle file, const void* data, std::size_t size);
+// Why the last write_bytes or close_written that failed did: "the disk is
+// full", or the platform's words.
+std::u16string write_error();
 // Closes a file from open_for_reading.
 void close_file(FileHandle file);
 // Ends a file from create_for_writing after the bytes written and closes

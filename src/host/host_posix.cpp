@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <fstream>
 
@@ -132,7 +133,10 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
         }
     }
     close_file(in);
-    return close_written(out) && ok;
+    if (close_written(out) && ok) return true;
+    // A copy cut short (the disk full) is no copy.
+    delete_file(to);
+    return false;
 }
 
 bool delete_file(const std::u16string& name) {
@@ -196,13 +200,27 @@ std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
     }
 }
 
+namespace {
+
+std::u16string g_write_error;
+
+bool write_failed(int error) {
+    g_write_error = error == ENOSPC || error == EDQUOT ? u"the disk is full"
+                                                       : util::from_utf8(std::strerror(error));
+    return false;
+}
+
+}  // namespace
+
+std::u16string write_error() { return g_write_error; }
+
 bool write_bytes(FileHandle file, const void* data, std::size_t size) {
     if (file == no_file) return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t done = ::write(static_cast<int>(file), p, size);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
+        if (done <= 0) return write_failed(done < 0 ? errno : ENOSPC);
         p += done;
         size -= static_cast<std::size_t>(done);
     }
@@ -217,8 +235,8 @@ bool close_written(FileHandle file) {
     if (file == no_file) return false;
     const int fd = static_cast<int>(file);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    bool ok = end >= 0 && ::ftruncate(fd, end) == 0;
-    if (::close(fd) != 0) ok = false;
+    bool ok = (end >= 0 && ::ftruncate(fd, end) == 0) || write_failed(errno);
+    if (::close(fd) != 0) ok = write_failed(errno);
     return ok;
 }
 

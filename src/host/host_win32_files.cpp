@@ -151,6 +151,8 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
     // page would be a working file that nothing can rewrite.
     clear_odd_attributes(target);
     if (!patiently(target, [&] { return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0; })) {
+        // A copy cut short (the disk full) is no copy.
+        if (GetLastError() == ERROR_DISK_FULL) DeleteFileW(target.c_str());
         return false;
     }
     clear_odd_attributes(target);
@@ -236,13 +238,46 @@ std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
     return got;
 }
 
+namespace {
+
+std::u16string g_write_error;
+
+bool write_failed() {
+    const DWORD error = GetLastError();
+    g_write_error = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                        ? u"the disk is full"
+                        : win32::system_error_text(error);
+    return false;
+}
+
+}  // namespace
+
+std::u16string win32::system_error_text(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string reason = length ? win32::units(text, length) : std::u16string();
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' ||
+                               reason.back() == u' ' || reason.back() == u'.')) {
+        reason.pop_back();
+    }
+    if (reason.empty()) reason = u"error " + util::decimal(error);
+    return reason;
+}
+
+std::u16string write_error() { return g_write_error; }
+
 bool write_bytes(FileHandle file, const void* data, std::size_t size) {
     if (file == no_file) return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         DWORD done = 0;
-        if (!WriteFile(to_handle(file), p, piece(size), &done, nullptr) || done == 0) {
-            return false;
+        if (!WriteFile(to_handle(file), p, piece(size), &done, nullptr)) return write_failed();
+        if (done == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return write_failed();
         }
         p += done;
         size -= done;
@@ -257,8 +292,8 @@ void close_file(FileHandle file) {
 bool close_written(FileHandle file) {
     if (file == no_file) return false;
     // The file pointer stands after the last byte written.
-    bool ok = SetEndOfFile(to_handle(file)) != 0;
-    if (!CloseHandle(to_handle(file))) ok = false;
+    bool ok = SetEndOfFile(to_handle(file)) != 0 || write_failed();
+    if (!CloseHandle(to_handle(file))) ok = write_failed();
     return ok;
 }
 

@@ -39,6 +39,10 @@ std::wstring grown_text(Fill fill) {
     return {};
 }
 
+// The system's own words for an error code, as one line without its full
+// stop; "error <n>" when it has none.
+std::u16string system_error_text(DWORD error);
+
 // The name as Win32 file calls should get it: names that would hit the
 // classic path limit become absolute "\\?\" names, which have none.
 std::wstring file_path(const std::u16string& name);

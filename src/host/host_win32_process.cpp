@@ -11,22 +11,9 @@ namespace host {
 
 namespace {
 
-// The system's own words for a failed start, as one line without its full
-// stop; "%1" in them stands for the program.
+// A failed start in the system's words; "%1" in them stands for the program.
 ProgramRun failed(DWORD error, const std::u16string& program) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::u16string reason = length ? win32::units(text, length) : std::u16string();
-    if (text) LocalFree(text);
-    while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' ||
-                               reason.back() == u' ' || reason.back() == u'.')) {
-        reason.pop_back();
-    }
-    reason = util::replace_all(reason, u"%1", program);
-    if (reason.empty()) reason = u"error " + util::decimal(error);
-    return {false, reason};
+    return {false, util::replace_all(win32::system_error_text(error), u"%1", program)};
 }
 
 // Waits for the process, for no longer than `limit` allows; a process that

@@ -11,6 +11,10 @@ namespace intake {
 
 namespace {
 
+// A Google Docs page is some tens of megabytes at most; an entry beyond
+// this is a zip bomb, or no page.
+constexpr std::uint64_t largest_page = std::uint64_t{1} << 30;
+
 bool ends_with_html(const std::u16string& name) {
     return name.ends_with(u".html");  // letter case counts
 }
@@ -36,12 +40,21 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
     report.say(u"...unpack " + zip.name() + u" to " + work_file);
     // A working file left read-only could not be replaced.
     host::make_plain_file(work_file);
-    if (!zip.extract_to(work_file)) {
+    switch (zip.extract_to(work_file, largest_page)) {
+    case FirstZipEntry::Extracted::done:
+        return true;
+    case FirstZipEntry::Extracted::too_large:
+        report.fail(u"..." + zip.name() + u" in " + archive_path + u" is larger than 1 GiB!");
+        break;
+    case FirstZipEntry::Extracted::write_failed:
+        report.fail(u"...could not write " + work_file + u": " + zip.error() + u"!");
+        break;
+    case FirstZipEntry::Extracted::failed:
         report.fail(u"...could not unpack " + zip.name() + u" from " + archive_path + u": " +
                     zip.error() + u"!");
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
 }  // namespace

@@ -94,42 +94,52 @@ bool FirstZipEntry::read_header() {
     return true;
 }
 
-bool FirstZipEntry::extract_to(const std::u16string& target) {
+FirstZipEntry::Extracted FirstZipEntry::extract_to(const std::u16string& target,
+                                                   std::uint64_t limit) {
     if (!entry_) {
         error_ = u"the archive has no entry";
-        return false;
+        return Extracted::failed;
     }
     if (is_folder_) {
         error_ = u"it is a folder";
-        return false;
+        return Extracted::failed;
+    }
+    // The size the header declares, when it does, saves unpacking in vain.
+    // No working file stays, as when the unpacking stops at the limit.
+    if (archive_entry_size_is_set(entry_) &&
+        static_cast<std::uint64_t>(archive_entry_size(entry_)) > limit) {
+        host::delete_file(target);
+        return Extracted::too_large;
     }
     const host::FileHandle out = host::create_for_writing(target);
     if (out == host::no_file) {
         error_ = u"cannot write " + target;
-        return false;
+        return Extracted::failed;
     }
     std::unique_ptr<char[]> block(new char[data_block_size]);
-    bool ok = true;
-    for (;;) {
+    Extracted result = Extracted::done;
+    for (std::uint64_t written = 0;;) {
         const la_ssize_t got = archive_read_data(reader_, block.get(), data_block_size);
         if (got == 0) break;
         if (got < 0) {
             take_error("the data cannot be read");
-            ok = false;
+            result = Extracted::failed;
+            break;
+        }
+        written += static_cast<std::uint64_t>(got);
+        if (written > limit) {
+            result = Extracted::too_large;
             break;
         }
         if (!host::write_bytes(out, block.get(), static_cast<std::size_t>(got))) {
-            error_ = u"cannot write " + target;
-            ok = false;
+            result = Extracted::write_failed;
             break;
         }
     }
-    if (!host::close_written(out) && ok) {
-        error_ = u"cannot write " + target;
-        ok = false;
-    }
-    if (!ok) host::delete_file(target);
-    return ok;
+    if (!host::close_written(out) && result == Extracted::done) result = Extracted::write_failed;
+    if (result == Extracted::write_failed) error_ = host::write_error();
+    if (result != Extracted::done) host::delete_file(target);
+    return result;
 }
 
 }  // namespace intake

@@ -1,6 +1,7 @@
 // The first entry of a zip archive, read with libarchive's zip reader alone.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct archive;
@@ -26,12 +27,15 @@ public:
     const std::u16string& name() const { return name_; }
     bool is_folder() const { return is_folder_; }
 
-    // Copies the entry's data into `target`, which is created or emptied.
-    // The folders in the entry's name play no part. On failure a target
-    // left half-written is deleted again.
-    bool extract_to(const std::u16string& target);
+    // Copies the entry's data into `target`, which is created or emptied,
+    // up to `limit` bytes: an entry that holds more is not a page (a zip
+    // bomb would fill the disk). The folders in the entry's name play no
+    // part. On failure a target left half-written is deleted again.
+    enum class Extracted { done, failed, write_failed, too_large };
+    Extracted extract_to(const std::u16string& target, std::uint64_t limit);
 
-    // Why the last step failed.
+    // Why the last step failed; for write_failed the platform's reason
+    // ("the disk is full").
     const std::u16string& error() const { return error_; }
 
     void close();

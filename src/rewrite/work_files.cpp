@@ -26,6 +26,15 @@ bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
     return true;
 }
 
+// A pass that could not write all it had (the disk full): nothing
+// half-written stays, neither the scratch file nor the working file.
+void write_failed(const std::u16string& file, const std::u16string& work_file,
+                  util::Reporter& report) {
+    report.fail(u"...could not write " + file + u": " + host::write_error() + u"!");
+    host::delete_file(scratch_file_for(work_file));
+    host::delete_file(work_file);
+}
+
 }  // namespace
 
 bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first, const Pass& second,
@@ -37,16 +46,14 @@ bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first,
     const bool go_on = first(in, out);
     in.close();
     if (!out.close()) {
-        report.fail(u"...cannot write " + scratch + u"!");
-        host::delete_file(scratch);
+        write_failed(scratch, work_file, report);
         return false;
     }
     if (go_on && open_pass(in, scratch, out, work_file, report)) {
         second(in, out);
         in.close();
         if (!out.close()) {
-            // The working file was emptied: the scratch file is all there is.
-            report.fail(u"...cannot write " + work_file + u"!");
+            write_failed(work_file, work_file, report);
             return go_on;
         }
     }

@@ -27,11 +27,12 @@ using Pass = std::function<bool(ReaderSlot& in, WriterSlot& out)>;
 // Runs `first` from the working file into its scratch file and, when it
 // returns true, `second` from the scratch file back into the working file.
 // The working file is emptied only once its first-pass copy is complete in
-// the scratch file. The scratch file is deleted at the end, unless it holds
-// the only complete copy: when the working file was emptied and could not
-// be written in full. Every failure is said ("...cannot read <file>!",
-// "...cannot create <file>!", "...cannot write <file>!"). Returns what
-// `first` returned, or false when the first pass did not go through.
+// the scratch file. The scratch file is deleted at the end. A file that
+// could not be written in full (the disk full) leaves neither of them: the
+// source the working file came from is still there. Every failure is said
+// ("...cannot read <file>!", "...cannot create <file>!", "...could not
+// write <file>: the disk is full!"). Returns what `first` returned, or false
+// when the first pass did not go through.
 bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first, const Pass& second,
                              util::Reporter& report);
 

@@ -121,6 +121,25 @@ expect_same_file() {
   fi
 }
 
+# keep FILE...: remembers the bytes of each FILE for expect_intact.
+keep() {
+  mkdir -p "$WORK/.kept"
+  local f
+  for f in "$@"; do cp -p -- "$f" "$WORK/.kept/$(basename -- "$f")"; done
+}
+
+# expect_intact FILE...: each FILE still holds the bytes that keep saw.
+expect_intact() {
+  local f
+  for f in "$@"; do
+    if [ ! -e "$f" ]; then
+      fail "$f is gone"
+    else
+      expect_same_file "$f" "$WORK/.kept/$(basename -- "$f")"
+    fi
+  done
+}
+
 expect_exists() { [ -e "$1" ] || fail "$1 is missing"; }
 expect_absent() { [ ! -e "$1" ] || fail "$1 should not exist"; }
 

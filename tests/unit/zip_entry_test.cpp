@@ -13,6 +13,9 @@ using test_support::read_file;
 using test_support::TempFolder;
 using test_support::write_file;
 using test_support::ZipItem;
+using Extracted = intake::FirstZipEntry::Extracted;
+
+constexpr std::uint64_t any_size = std::uint64_t{1} << 40;
 
 namespace {
 
@@ -95,7 +98,7 @@ TEST(FirstZipEntry, ShapesAndFaults) {
         ASSERT_EQ(zip.read_header(), c.header_read);
         EXPECT_EQ(zip.name(), c.name);
         EXPECT_EQ(zip.is_folder(), c.folder);
-        EXPECT_EQ(zip.extract_to(target), c.extracted);
+        EXPECT_EQ(zip.extract_to(target, any_size) == Extracted::done, c.extracted);
         zip.close();
         if (c.extracted) {
             EXPECT_EQ(read_file(target), c.content);
@@ -124,7 +127,7 @@ TEST(FirstZipEntry, ACutOffArchiveLeavesNoHalfFile) {
     ASSERT_TRUE(zip.opened());
     ASSERT_TRUE(zip.read_header());
     EXPECT_EQ(zip.name(), u"Story.html");
-    EXPECT_FALSE(zip.extract_to(target));
+    EXPECT_EQ(zip.extract_to(target, any_size), Extracted::failed);
     EXPECT_EQ(zip.error(), u"Truncated ZIP file data");
     EXPECT_FALSE(fs::exists(fs::path(target)));
 }
@@ -137,8 +140,24 @@ TEST(FirstZipEntry, ATargetThatCannotBeCreated) {
     ASSERT_TRUE(zip.opened());
     ASSERT_TRUE(zip.read_header());
     const std::u16string target = dir / u"missing" + host::separator() + u"voxtrim.html";
-    EXPECT_FALSE(zip.extract_to(target));
+    EXPECT_EQ(zip.extract_to(target, any_size), Extracted::failed);
     EXPECT_EQ(zip.error(), u"cannot write " + target);
+}
+
+// An entry larger than the limit is not unpacked, and nothing of it stays.
+TEST(FirstZipEntry, AnEntryLargerThanTheLimit) {
+    TempFolder dir;
+    const std::u16string archive = dir / u"export.zip";
+    const std::u16string target = dir / u"voxtrim.html";
+    write_file(archive, make_zip({{"Story.html", std::string(5000, 'p')}}));
+    for (const auto& [limit, result] : {std::pair{std::uint64_t{4999}, Extracted::too_large},
+                                        std::pair{std::uint64_t{5000}, Extracted::done}}) {
+        write_file(target, "left by an earlier run");
+        FirstZipEntry zip(archive);
+        ASSERT_TRUE(zip.read_header());
+        EXPECT_EQ(zip.extract_to(target, limit), result) << limit;
+        EXPECT_EQ(fs::exists(fs::path(target)), result == Extracted::done) << limit;
+    }
 }
 
 TEST(FirstZipEntry, AMissingArchive) {

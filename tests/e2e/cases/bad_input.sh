@@ -6,25 +6,6 @@
 
 # ---- Helpers -----------------------------------------------------------------
 
-# keep FILE...: remembers the bytes of each FILE for expect_intact.
-keep() {
-  mkdir -p "$WORK/.kept"
-  local f
-  for f in "$@"; do cp -p -- "$f" "$WORK/.kept/$(basename -- "$f")"; done
-}
-
-# expect_intact FILE...: each FILE still holds the bytes that keep saw.
-expect_intact() {
-  local f
-  for f in "$@"; do
-    if [ ! -e "$f" ]; then
-      fail "$f is gone"
-    else
-      expect_same_file "$f" "$WORK/.kept/$(basename -- "$f")"
-    fi
-  done
-}
-
 # A console line that begins with the argument and ends in "!": for reasons
 # that come from libarchive, whose wording is its own.
 expect_line_prefix() {

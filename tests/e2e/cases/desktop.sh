@@ -378,3 +378,89 @@ OUT
     expect_out
   expect_exists .scanned
 fi
+
+# ---- Archives and disks that fill up -----------------------------------------
+
+# A zip bomb: 1 MB that unpacks to just over 1 GiB of one byte, its sizes
+# only after the data (written to a pipe), so voxtrim must count as it
+# unpacks. Made once for the run.
+BOMB="$ROOT/bomb.zip"
+if [ ! -f "$BOMB" ]; then
+  /usr/bin/python3 - <<'PY' | cat >"$BOMB"
+import sys, zipfile
+with zipfile.ZipFile(sys.stdout.buffer, "w", zipfile.ZIP_DEFLATED) as z:
+    with z.open("Story.html", "w", force_zip64=True) as entry:
+        block = b"a" * (1 << 20)
+        for _ in range(1025):
+            entry.write(block)
+PY
+fi
+
+case_begin "desktop: an archive whose page would fill the disk is stopped at 1 GiB"
+cp "$BOMB" bomb.zip
+keep bomb.zip
+vox -gdocs "$(native_path "")" -cleanup -nowait
+expect_rc 1
+expect_out <<OUT
+...scanning $(native_path "")...
+...found bomb.zip
+...unpack Story.html to $(native_path voxtrim.html)
+...Story.html in $(native_path bomb.zip) is larger than 1 GiB!
+OUT
+expect_absent voxtrim.html
+expect_intact bomb.zip
+
+# A full disk: a small file system of its own (root mounts one; elsewhere
+# the cases are skipped), with room for the page and its copy but not for
+# the rewrite's scratch file, or not for the unpacked page.
+small_disk() {
+  mkdir -p small
+  if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=512k tmpfs small 2>/dev/null; then
+    CASE_FAILED=2
+    echo "SKIPPED: $CASE (a small file system needs root)"
+    return 1
+  fi
+}
+big_page() {
+  {
+    printf '<html><head></head><body><p>&lt;&lt; immersive &gt;&gt;</p><p>'
+    head -c "$2" /dev/zero | tr '\0' 'x'
+    printf '</p></body></html>'
+  } >"$1"
+}
+
+case_begin "desktop: the disk fills while the page is rewritten"
+if small_disk; then
+  big_page small/page.html 200000
+  cp small/page.html page.html
+  vox -html "$(native_path small/page.html)" -nowait
+  expect_rc 1
+  expect_out <<OUT
+...processing $(native_path small/page.html)...
+...could not write $(native_path small/voxtrim.html.tmp): the disk is full!
+...no triggers found!
+...done
+OUT
+  expect_absent small/voxtrim.html
+  expect_absent small/voxtrim.html.tmp
+  expect_same_file small/page.html page.html
+  umount small
+fi
+
+case_begin "desktop: the disk fills while the page is unpacked"
+if small_disk; then
+  big_page page.html 700000
+  desk_zip small/export.zip page.html
+  keep small/export.zip
+  vox -gdocs "$(native_path small/)" -cleanup -nowait
+  expect_rc 1
+  expect_out <<OUT
+...scanning $(native_path small/)...
+...found export.zip
+...unpack Story.html to $(native_path small/voxtrim.html)
+...could not write $(native_path small/voxtrim.html): the disk is full!
+OUT
+  expect_absent small/voxtrim.html
+  expect_intact small/export.zip
+  umount small
+fi
