@@ -101,6 +101,11 @@ FileHandle open_shared_for_reading(const std::u16string& name);
 FileHandle create_for_writing(const std::u16string& name);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
+// Makes `name` free for a new file: an old file there (a read-only one too)
+// is renamed to a unique name in the same folder, then deleted, so that a
+// delete left pending by a program that still holds it (Windows) cannot
+// keep the name taken. False when something still stands there.
+bool free_name(const std::u16string& name);
 // True when every byte was written.
 bool write_bytes(FileHandle file, const void* data, std::size_t size);
 // Why the last write_bytes or close_written that failed did: "the disk is

@@ -150,6 +150,23 @@ bool delete_file(const std::u16string& name) {
     return unlink(path.c_str()) == 0;
 }
 
+bool free_name(const std::u16string& name) {
+    const std::string path = native(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) return false;
+    make_plain_file(name);
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = path + ".old-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) break;
+        unlink(aside.c_str());
+        return true;
+    }
+    delete_file(name);
+    return lstat(path.c_str(), &st) != 0;
+}
+
 void make_plain_file(const std::u16string& name) {
     struct stat st;
     const std::string path = native(name);

@@ -10,6 +10,7 @@
 #include "host/file_rules.h"
 #include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "util/text.h"
 
 namespace host {
 
@@ -166,6 +167,29 @@ bool delete_file(const std::u16string& name) {
     // The name is gone, or its delete is pending until the last holder
     // closes it, which denies even its attributes. Wine reports success
     // for a file that its host system would not unlink, and leaves it.
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+bool free_name(const std::u16string& name) {
+    if (name.empty()) return false;
+    const std::wstring path = file_path(name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    clear_odd_attributes(path);
+    const std::wstring tag = L".old-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int n = 0; n < 100; ++n) {
+        const std::wstring aside = path + tag + std::to_wstring(n);
+        if (GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (!patiently(path, [&] { return MoveFileExW(path.c_str(), aside.c_str(), 0) != 0; })) {
+            break;
+        }
+        // Its delete may stay pending while another program holds it; the
+        // name we need is free already.
+        DeleteFileW(aside.c_str());
+        return true;
+    }
+    delete_file(name);
     return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 

@@ -38,8 +38,9 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
         return false;
     }
     report.say(u"...unpack " + zip.name() + u" to " + work_file);
-    // A working file left read-only could not be replaced.
-    host::make_plain_file(work_file);
+    // A working file left read-only, or held by the browser, could not be
+    // replaced; one that cannot be moved away is written over in place.
+    if (!host::free_name(work_file)) host::make_plain_file(work_file);
     switch (zip.extract_to(work_file, largest_page)) {
     case FirstZipEntry::Extracted::done:
         return true;

@@ -21,10 +21,9 @@ IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) 
     report.say(u"...converting " + name + u" to " + work_name + u" using pandoc.exe...");
 
     // A working file from an earlier run must not pass for pandoc's output;
-    // one left read-only would also keep pandoc from writing.
-    host::make_plain_file(outcome.work_file);
-    host::delete_file(outcome.work_file);
-    if (host::file_exists(outcome.work_file)) {
+    // one left read-only, or held by the browser, would also keep pandoc from
+    // writing.
+    if (!host::free_name(outcome.work_file)) {
         report.fail(u"...could not delete the old " + outcome.work_file + u"!");
         return outcome;
     }

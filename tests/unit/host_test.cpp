@@ -176,6 +176,25 @@ TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
     EXPECT_FALSE(host::delete_file(u""));
 }
 
+// The name is free afterwards, also of a read-only file, and nothing is
+// left beside it; a folder of that name is no working file and stays.
+TEST_F(HostFiles, FreeNameMovesAnOldFileAwayAndLeavesNothing) {
+    write_file(dir + u"voxtrim.html", "old");
+    write_file(dir + u"locked.txt", "old and read-only");
+    fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_read);
+    fs::create_directory(fs::path(dir + u"folder.html"));
+    for (const char16_t* name : {u"voxtrim.html", u"locked.txt", u"never.html"}) {
+        EXPECT_TRUE(host::free_name(dir + name)) << util::to_utf8(name);
+        EXPECT_FALSE(fs::exists(fs::path(dir + name))) << util::to_utf8(name);
+    }
+    EXPECT_FALSE(host::free_name(dir + u"folder.html"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(fs::path(dir))) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"folder.html"});
+}
+
 TEST_F(HostFiles, ReadingHandles) {
     // A zero byte inside, so the literal is sized by hand ("\x00e" would be
     // one hex escape, and a plain constructor stops at the zero).

@@ -134,6 +134,8 @@ OUT
 fi
 
 case_begin "the closing wait returns after one line of input"
-vox -bogus < <(printf 'first\nsecond\n')
+# A file: on Windows a pipe is waited on only with a console window shown.
+printf 'first\nsecond\n' >input.txt
+vox -bogus <input.txt
 expect_rc 1
 expect_line "...press [Enter] to continue"
