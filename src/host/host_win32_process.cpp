@@ -16,10 +16,25 @@ ProgramRun failed(DWORD error, const std::u16string& program) {
     return {false, util::replace_all(win32::system_error_text(error), u"%1", program)};
 }
 
+// A job that ends every process in it when its last handle closes: pandoc
+// installed by a package manager is a small shim that starts the real pandoc
+// as its child, which must end with it. Null when the system has none to give.
+HANDLE job_that_ends_its_processes() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
 // Waits for the process, for no longer than `limit` allows; a process that
-// outlives it is ended, and is gone (its files closed) when this returns.
-// Only the process itself: pandoc.exe starts no others.
-void wait_for(HANDLE process, TimeLimit* limit) {
+// outlives it is ended with everything in its job, and is gone (its files
+// closed) when this returns.
+void wait_for(HANDLE process, HANDLE job, TimeLimit* limit) {
     if (!limit || limit->seconds <= 0) {
         WaitForSingleObject(process, INFINITE);
         return;
@@ -29,7 +44,7 @@ void wait_for(HANDLE process, TimeLimit* limit) {
     const DWORD seconds =
         static_cast<DWORD>(limit->seconds) < longest ? static_cast<DWORD>(limit->seconds) : longest;
     if (WaitForSingleObject(process, seconds * 1000u) != WAIT_TIMEOUT) return;
-    TerminateProcess(process, 1);
+    if (!job || !TerminateJobObject(job, 1)) TerminateProcess(process, 1);
     // Ending takes a moment; a process that cannot be ended must not
     // hang us after all.
     WaitForSingleObject(process, 10000);
@@ -57,12 +72,25 @@ ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgume
         // a console program pop up a console window of its own.
         if (!GetConsoleWindow()) flags |= CREATE_NO_WINDOW;
     }
+    // A program with a time limit goes into a job before it runs a single
+    // instruction, so that nothing it starts escapes the limit.
+    HANDLE job = limit ? job_that_ends_its_processes() : nullptr;
+    if (job) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, flags, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        return failed(GetLastError(), program);
+        const DWORD error = GetLastError();
+        if (job) CloseHandle(job);
+        return failed(error, program);
     }
-    if (wait) wait_for(process.hProcess, limit);
+    if (job && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    if (flags & CREATE_SUSPENDED) ResumeThread(process.hThread);
+    if (wait) wait_for(process.hProcess, job, limit);
+    // Whatever the program left running ends with its job.
+    if (job) CloseHandle(job);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return {true, {}};

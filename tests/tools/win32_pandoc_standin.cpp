@@ -3,6 +3,11 @@
 //
 //   win32_pandoc_standin ... -o FILE ...
 //
+// With VOXTRIM_STANDIN_CHILD set (to a file name), behaves as a package
+// manager's shim: starts itself again as its child and waits for it; the
+// child waits 6 seconds, writes a page to FILE, then does as with
+// VOXTRIM_STANDIN_HANG on the file VOXTRIM_STANDIN_CHILD names.
+//
 // With VOXTRIM_STANDIN_HANG set (to a file name), writes the start of a
 // page to FILE, keeps FILE open as a writer would, and does not end: it
 // rewrites the file that the variable names every 100 ms, so that a case
@@ -47,19 +52,47 @@ std::wstring output_file() {
     return file;
 }
 
+
+// Rewrites `heartbeat` every 100 ms for a minute.
+int beat_for_a_minute(const std::wstring& heartbeat) {
+    for (unsigned beat = 0; beat < 600; ++beat) {
+        write(heartbeat, std::to_string(beat), false);
+        Sleep(100);
+    }
+    return 3;
+}
+
+// The shim's part: the same program with the same command line as a child.
+int start_child_and_wait() {
+    SetEnvironmentVariableW(L"VOXTRIM_STANDIN_ROLE", L"child");
+    std::wstring line = GetCommandLineW();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return 4;
+    }
+    WaitForSingleObject(process.hProcess, 60000);
+    return 3;
+}
+
 }  // namespace
 
 int main() {
     const std::wstring output = output_file();
     if (output.empty()) return 2;
+    const std::wstring child_beat = environment(L"VOXTRIM_STANDIN_CHILD");
+    if (!child_beat.empty()) {
+        if (environment(L"VOXTRIM_STANDIN_ROLE") != L"child") return start_child_and_wait();
+        Sleep(6000);
+        write(output, "<html><head><title>voxtrim</title></head><body><p>late</p>", false);
+        return beat_for_a_minute(child_beat);
+    }
     const std::wstring heartbeat = environment(L"VOXTRIM_STANDIN_HANG");
     if (!heartbeat.empty()) {
         write(output, "<html><head><title>voxtrim</title></head><body><p>&lt;&lt; imm", true);
-        for (unsigned beat = 0; beat < 600; ++beat) {
-            write(heartbeat, std::to_string(beat), false);
-            Sleep(100);
-        }
-        return 3;
+        return beat_for_a_minute(heartbeat);
     }
     const std::wstring console = environment(L"VOXTRIM_STANDIN_CONSOLE");
     if (!console.empty()) write(console, GetConsoleWindow() ? "window" : "no window", false);

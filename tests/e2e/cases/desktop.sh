@@ -141,6 +141,21 @@ beat=$(cat .heartbeat 2>/dev/null)
 sleep 0.5
 [ "$(cat .heartbeat 2>/dev/null)" = "$beat" ] || fail "something pandoc started still runs"
 
+case_begin "desktop: what pandoc started ends with it and writes nothing after the limit"
+printf "PK" >novel.docx
+VOXTRIM_PANDOC_SECONDS=2 VOXTRIM_STANDIN_CHILD=$(native_path .heartbeat) \
+  vox -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
+expect_rc 1
+expect_out <<OUT
+...scanning $(native_path "")...
+...converting novel.docx to voxtrim.html using pandoc.exe...
+...pandoc did not finish within 2 seconds!
+OUT
+# The child would have written the page 6 seconds after its start.
+sleep 8
+expect_absent voxtrim.html
+expect_absent .heartbeat
+
 # ---- The closing wait --------------------------------------------------------
 
 if [ "$WINE" -eq 1 ]; then
