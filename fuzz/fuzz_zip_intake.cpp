@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const auto& entry : fs::directory_iterator(g_folder)) fs::remove_all(entry.path());
-    check_intake(bytes);
+    // An empty ".zip" is a download on its way, which the scan waits for
+    // (a minute); the scan's own tests cover it.
+    if (!bytes.empty()) check_intake(bytes);
     check_entry(bytes);
     return 0;
 }

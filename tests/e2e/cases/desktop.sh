@@ -121,18 +121,25 @@ fi
 
 # ---- pandoc that never ends --------------------------------------------------
 
-case_begin "desktop: pandoc that never ends is ended after VOXTRIM_PANDOC_SECONDS"
-printf "PK" >novel.docx
-started=$(now_ms)
-VOXTRIM_PANDOC_SECONDS=2 VOXTRIM_STANDIN_HANG=$(native_path .heartbeat) \
+# pandoc_ended HOW: the stand-in that never ends (HOW: HANG, or CHILD for a
+# shim whose child does the work), given two seconds; the run must say so.
+pandoc_ended() {
+  printf "PK" >novel.docx
+  export "VOXTRIM_STANDIN_$1=$(native_path .heartbeat)" VOXTRIM_PANDOC_SECONDS=2
   vox -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
-took=$(($(now_ms) - started))
-expect_rc 1
-expect_out <<OUT
+  unset "VOXTRIM_STANDIN_$1" VOXTRIM_PANDOC_SECONDS
+  expect_rc 1
+  expect_out <<OUT
 ...scanning $(native_path "")...
 ...converting novel.docx to voxtrim.html using pandoc.exe...
 ...pandoc did not finish within 2 seconds!
 OUT
+}
+
+case_begin "desktop: pandoc that never ends is ended after VOXTRIM_PANDOC_SECONDS"
+started=$(now_ms)
+pandoc_ended HANG
+took=$(($(now_ms) - started))
 expect_absent voxtrim.html
 # Two seconds, and a generous margin for starting (Wine) on a busy machine.
 [ "$took" -ge 2000 ] && [ "$took" -lt 15000 ] || fail "the run took $took ms"
@@ -142,15 +149,7 @@ sleep 0.5
 [ "$(cat .heartbeat 2>/dev/null)" = "$beat" ] || fail "something pandoc started still runs"
 
 case_begin "desktop: what pandoc started ends with it and writes nothing after the limit"
-printf "PK" >novel.docx
-VOXTRIM_PANDOC_SECONDS=2 VOXTRIM_STANDIN_CHILD=$(native_path .heartbeat) \
-  vox -word "$(native_path "")" -pandoc "$PANDOC_STANDIN" -nowait
-expect_rc 1
-expect_out <<OUT
-...scanning $(native_path "")...
-...converting novel.docx to voxtrim.html using pandoc.exe...
-...pandoc did not finish within 2 seconds!
-OUT
+pandoc_ended CHILD
 # The child would have written the page 6 seconds after its start.
 sleep 8
 expect_absent voxtrim.html
