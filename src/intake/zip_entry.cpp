@@ -109,6 +109,7 @@ FirstZipEntry::Extracted FirstZipEntry::extract_to(const std::u16string& target,
     if (archive_entry_size_is_set(entry_) &&
         static_cast<std::uint64_t>(archive_entry_size(entry_)) > limit) {
         host::delete_file(target);
+        error_ = u"the entry is larger than the limit";
         return Extracted::too_large;
     }
     const host::FileHandle out = host::create_for_writing(target);
@@ -138,6 +139,7 @@ FirstZipEntry::Extracted FirstZipEntry::extract_to(const std::u16string& target,
     }
     if (!host::close_written(out) && result == Extracted::done) result = Extracted::write_failed;
     if (result == Extracted::write_failed) error_ = host::write_error();
+    if (result == Extracted::too_large) error_ = u"the entry is larger than the limit";
     if (result != Extracted::done) host::delete_file(target);
     return result;
 }

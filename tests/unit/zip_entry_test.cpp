@@ -157,6 +157,7 @@ TEST(FirstZipEntry, AnEntryLargerThanTheLimit) {
         ASSERT_TRUE(zip.read_header());
         EXPECT_EQ(zip.extract_to(target, limit), result) << limit;
         EXPECT_EQ(fs::exists(fs::path(target)), result == Extracted::done) << limit;
+        EXPECT_EQ(zip.error().empty(), result == Extracted::done) << limit;
     }
 }
 
