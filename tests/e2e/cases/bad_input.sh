@@ -245,7 +245,7 @@ gzip|gzip data named .zip|...could not open archive @:
 folder|a first entry that is a folder named like a page|...first packed file Story.html/ has the wrong extension!
 encrypted|an encrypted first entry|...could not unpack Story.html from @: 
 crc|a first entry with a wrong checksum|...could not unpack Story.html from @: 
-huge|a first entry that claims 4 GB|...could not unpack Story.html from @: 
+huge|a first entry that claims 4 GB|...Story.html in @ is larger than 1 GiB!
 TABLE
 
 case_begin "bad archive: an entry name climbing out with backslashes lands in voxtrim.html"
