@@ -6,20 +6,31 @@
 
 namespace {
 
-using handoff::WindowSightings;
+using handoff::Desktop;
+using handoff::DesktopWindow;
 
-const WindowSightings kNone;
-const WindowSightings kStale = {{7, u"voxtrim.html - Browser"}};
-const WindowSightings kStaleRetitled = {{7, u"voxtrim.html and 1 more page - Browser"}};
-const WindowSightings kFreshOverStale = {{9, u"voxtrim.html - Browser"},
-                                         {7, u"voxtrim.html - Browser"}};
+// A visible window of the program that the hand-off starts ("browser").
+DesktopWindow shown(host::WindowHandle window, std::u16string title,
+                    std::u16string program = u"browser") {
+    return {window, std::move(title), std::move(program), true};
+}
+
+const Desktop kNone;
+const Desktop kStale = {shown(7, u"voxtrim.html - Browser")};
+const Desktop kStaleRetitled = {shown(7, u"voxtrim.html and 1 more page - Browser")};
+const Desktop kFreshOverStale = {shown(9, u"voxtrim.html - Browser"),
+                                 shown(7, u"voxtrim.html - Browser")};
+constexpr host::ProcessHandle kHeld = 42;
 
 // The desktop the hand-off sees, and what it asked of the platform.
 struct Fake {
     host::ProgramRun start{true, {}};
     // What each look at the desktop shows: the first is the one before the
     // start; the last one stays.
-    std::vector<WindowSightings> desktops = {kNone};
+    std::vector<Desktop> desktops = {kNone};
+    std::u16string page_title;
+    // What the started program runs at each look; "" once it has ended.
+    std::vector<std::u16string> running;
     // The titles the settle wait reads in turn; the last one stays.
     std::vector<std::u16string> titles = {u"voxtrim.html - Browser"};
     bool comes_to_front = true;
@@ -32,6 +43,10 @@ struct Fake {
     int starts = 0;
     std::vector<int> pauses;
     int looks = 0;
+    std::vector<std::u16string> looked_for;  // the page title each look had
+    std::vector<std::u16string> pages_read;
+    std::size_t running_reads = 0;
+    std::vector<host::ProcessHandle> let_go;
     std::size_t title_reads = 0;
     std::vector<host::WindowHandle> brought;
     int keys = 0;
@@ -46,13 +61,25 @@ host::ProgramRun fake_run(const std::u16string& program,
     g.working_folder = working_folder;
     g.wait = wait;
     ++g.starts;
-    return g.start;
+    host::ProgramRun run = g.start;
+    if (run.started && !g.running.empty()) run.process = kHeld;
+    return run;
 }
 void fake_delay(int ms) { g.pauses.push_back(ms); }
-WindowSightings fake_windows() {
+Desktop fake_desktop(const std::u16string& page_title) {
+    g.looked_for.push_back(page_title);
     const std::size_t at = static_cast<std::size_t>(g.looks++);
     return g.desktops[std::min(at, g.desktops.size() - 1)];
 }
+std::u16string fake_page_title(const std::u16string& page) {
+    g.pages_read.push_back(page);
+    return g.page_title;
+}
+std::u16string fake_running(host::ProcessHandle process) {
+    EXPECT_EQ(process, kHeld);
+    return g.running[std::min(g.running_reads++, g.running.size() - 1)];
+}
+void fake_let_go(host::ProcessHandle process) { g.let_go.push_back(process); }
 std::u16string fake_title(host::WindowHandle) {
     return g.titles[std::min(g.title_reads++, g.titles.size() - 1)];
 }
@@ -64,8 +91,17 @@ bool fake_key() {
     ++g.keys;
     return g.key_goes_out;
 }
-constexpr handoff::HandOffServices kFake{fake_run,   fake_delay, fake_windows,
-                                         fake_title, fake_front, fake_key};
+constexpr handoff::HandOffServices kFake{
+    .run_program = fake_run,
+    .delay = fake_delay,
+    .desktop = fake_desktop,
+    .title = fake_title,
+    .page_title = fake_page_title,
+    .running_program = fake_running,
+    .let_go = fake_let_go,
+    .bring_to_front = fake_front,
+    .press_read_aloud_key = fake_key,
+};
 
 struct HandedOff {
     handoff::HandOffOutcome outcome;
@@ -82,9 +118,9 @@ HandedOff hand_off(Fake fake, bool read_aloud = false,
 
 // The desktop before the start, then `polls` looks that show `early`, then
 // `late` for good.
-std::vector<WindowSightings> desktops(const WindowSightings& before, const WindowSightings& early,
-                                      int polls, const WindowSightings& late) {
-    std::vector<WindowSightings> list = {before};
+std::vector<Desktop> desktops(const Desktop& before, const Desktop& early, int polls,
+                              const Desktop& late) {
+    std::vector<Desktop> list = {before};
     list.insert(list.end(), static_cast<std::size_t>(polls), early);
     list.push_back(late);
     return list;
@@ -97,7 +133,7 @@ std::vector<int> repeated(int count, int ms) {
 TEST(HandOffToEdge, PollsUntilANewOrRetitledWindowIsSeen) {
     struct Case {
         const char* what;
-        std::vector<WindowSightings> desktops;
+        std::vector<Desktop> desktops;
         int polls;
         bool found;
     };
