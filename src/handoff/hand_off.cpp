@@ -55,7 +55,7 @@ bool note_program(Browser& browser, const HandOffServices& services) {
     if (browser.process == host::no_process) return false;
     const std::u16string program = services.running_program(browser.process);
     if (program.empty()) {
-        services.let_go(browser.process);
+        if (browser.process != host::no_process) services.let_go(browser.process);
         browser.process = host::no_process;
         return false;
     }
@@ -128,7 +128,7 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
     browser.process = run.process;
     const std::optional<WindowSighting> window = poll_for_window(
         before, browser, options.read_aloud ? read_aloud_polls : edge_polls, services);
-    services.let_go(browser.process);
+    if (browser.process != host::no_process) services.let_go(browser.process);
     outcome.window_found = window.has_value();
     if (!window) {
         report.fail(u"...Edge window not found!");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "handoff/hand_off.h"
+#include "util/text.h"
 
 namespace {
 
@@ -268,6 +269,85 @@ TEST(HandOffToEdge, ARelativeWorkingFileIsMadeWhole) {
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, host::current_folder() + u"voxtrim.html");
     EXPECT_EQ(g.working_folder, host::current_folder());
+}
+
+// Which windows may end the wait: only the browser's, visible, showing the
+// page by its file name or its title.
+TEST(HandOffToEdge, OnlyAVisibleWindowOfTheBrowserShowingThePageEndsTheWait) {
+    const DesktopWindow notepad = shown(4, u"voxtrim.bat - Notepad", u"notepad");
+    DesktopWindow hidden = shown(9, u"voxtrim.html - Browser");
+    hidden.visible = false;
+    struct Case {
+        const char* what;
+        std::u16string page_title;
+        std::vector<Desktop> desktops;
+        bool found;
+    };
+    const Case cases[] = {
+        {"an editor's window from before; the browser opens none", u"", {{notepad}}, false},
+        {"a new browser window over the editor's",
+         u"",
+         {{notepad}, {notepad}, {shown(9, u"voxtrim.html - Browser"), notepad}},
+         true},
+        {"a new hidden browser window", u"", {{}, {hidden}}, false},
+        {"a new browser window titled after the page",
+         u"The Lighthouse Keeper",
+         {{}, {shown(9, u"The Lighthouse Keeper - Browser")}},
+         true},
+        {"the same for a page without a title",
+         u"",
+         {{}, {shown(9, u"The Lighthouse Keeper - Browser")}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.page_title = c.page_title;
+        fake.desktops = c.desktops;
+        const HandedOff h = hand_off(fake);
+        EXPECT_EQ(h.outcome.window_found, c.found);
+        EXPECT_EQ(h.log.lines.back(), c.found ? u"...done" : u"...Edge window not found!");
+        // Every look had the page's title to go by.
+        EXPECT_EQ(g.looked_for, std::vector<std::u16string>(g.looked_for.size(), c.page_title));
+    }
+}
+
+TEST(HandOffToEdge, ThePageTitleIsReadFromAnHtmlPageOnly) {
+    for (const char16_t* name : {u"voxtrim.html", u"VOXTRIM.HTM", u"voxtrim.txt"}) {
+        const std::u16string page = host::current_folder() + name;
+        Fake fake;
+        fake.page_title = u"The Lighthouse Keeper";
+        fake.desktops = {{}, {shown(9, u"The Lighthouse Keeper - Browser")}};
+        const bool html = std::u16string(name) != u"voxtrim.txt";
+        const HandedOff h = hand_off(fake, false, name);
+        EXPECT_EQ(g.pages_read, html ? std::vector<std::u16string>{page}
+                                     : std::vector<std::u16string>{});
+        EXPECT_EQ(h.outcome.window_found, html) << util::to_utf8(name);
+    }
+}
+
+// A wrapper script execs the browser, which may hand the page to one that
+// runs already and end: the pauses watch what the started program runs, and
+// its windows count from then on, also after it has ended.
+TEST(HandOffToEdge, TheStartedProgramIsWatchedWhileItRunsAndLetGoOnce) {
+    const std::u16string chromium = u"/usr/lib/chromium/chromium";
+    const Desktop earlier = {shown(7, u"voxtrim - Chromium", chromium)};
+    Fake ended;
+    ended.running = {u"/usr/bin/dash", chromium, u""};
+    ended.desktops = {earlier};
+    HandedOff h = hand_off(ended);
+    // Taken at the last poll: it was there before, unchanged.
+    EXPECT_TRUE(h.outcome.window_found);
+    EXPECT_EQ(g.pauses, (std::vector<int>{10, 10, 980, 1000, 1000, 1000, 1000}));
+    EXPECT_EQ(g.let_go, std::vector<host::ProcessHandle>{kHeld});
+
+    Fake running;
+    running.running = {chromium};
+    running.desktops = {{}, {}, {shown(9, u"voxtrim - Chromium", chromium)}};
+    h = hand_off(running);
+    EXPECT_TRUE(h.outcome.window_found);
+    EXPECT_EQ(g.pauses, repeated(2 * 1000 / 10, 10));
+    EXPECT_EQ(g.let_go, std::vector<host::ProcessHandle>{kHeld});
 }
 
 }  // namespace
