@@ -64,7 +64,8 @@ browse() {
 
 # Starts a stand-in as an earlier run would have left it, with a log of its
 # own (.earlier.log), and waits until its window is up. Further arguments
-# are NAME=VALUE settings for it.
+# are NAME=VALUE settings for it. EARLIER_PROGRAM, when set, is the program
+# that opens it instead of the browser's.
 open_earlier_window() {
   (
     stand_in_env "$1" 0
@@ -72,9 +73,9 @@ open_earlier_window() {
     VOXTRIM_TEST_LOG=$(native_path .earlier.log)
     for setting in "$@"; do export "${setting?}"; done
     if [ "$WINE" -eq 1 ]; then
-      wine "$STAND_IN" >/dev/null 2>&1 &
+      wine "${EARLIER_PROGRAM:-$STAND_IN}" >/dev/null 2>&1 &
     else
-      "$STAND_IN" >/dev/null 2>&1 &
+      "${EARLIER_PROGRAM:-$STAND_IN}" >/dev/null 2>&1 &
     fi
   )
   local tries=0
@@ -237,6 +238,14 @@ expect_hand_off story.html "...Edge window not found!" "...press [Enter] to cont
 expect_browser_line shown
 stop_stand_ins
 
+case_begin "a window titled after the page counts as well"
+marked_page story.html "The Lighthouse &amp;
+  Keeper"
+browse "The Lighthouse & Keeper - Browser" 0 -html story.html -edge "$EDGE" -nowait
+expect_rc 0
+expect_hand_off story.html "...done"
+stop_stand_ins
+
 case_begin "an unrelated 'My voxtrim page' window does not count; nowait"
 marked_page story.html
 browse "My voxtrim page" 0 -html story.html -edge "$EDGE" -nowait
@@ -285,6 +294,20 @@ timed_browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -nowait
 expect_rc 0
 expect_hand_off story.html "...done"
 [ "$ELAPSED_MS" -ge 5000 ] || fail "taken after $ELAPSED_MS ms, before the last poll"
+stop_stand_ins
+
+case_begin "an editor's window from before is another program's: not found"
+marked_page story.html
+# The editor is the stand-in under another name, whose "voxtrim.bat" window
+# is there before the start and never changes; the browser starts but opens
+# no window within the wait.
+if [ "$WINE" -eq 1 ]; then editor=notepad.exe; else editor=notepad; fi
+cp "$STAND_IN" "$editor"
+EARLIER_PROGRAM=$WORK/$editor open_earlier_window "voxtrim.bat - Notepad"
+browse "voxtrim.html - Browser" 20000 -html story.html -edge "$EDGE" -nowait
+expect_rc 1
+expect_hand_off story.html "...Edge window not found!"
+[ "$(log_count shown)" = 0 ] || fail "the browser opened a window after all"
 stop_stand_ins
 
 case_begin "hidden windows ahead of the browser's do not use up the window cap"
@@ -417,11 +440,12 @@ fi
 if [ "$WINE" -eq 0 ] && ! command -v chromium >/dev/null; then
   echo "hand-off Chromium case skipped: chromium is not installed"
 elif [ "$WINE" -eq 0 ]; then
-  case_begin "Chromium: a new window, then the same page again in it"
-  marked_page story.html voxtrim
-  mkdir .home .profile
-  # The first start is the browser; a later one hands its page over to it.
-  cat >browser.sh <<SCRIPT
+  # browser.sh in the case folder: Debian's chromium (itself a script that
+  # execs the browser) with a profile of the case's own. The first start is
+  # the browser; a later one hands its page over to it.
+  chromium_script() {
+    mkdir .home .profile
+    cat >browser.sh <<SCRIPT
 #!/bin/sh
 [ -e "$WORK/.chromium.pid" ] || echo \$\$ >"$WORK/.chromium.pid"
 HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browser-check \\
@@ -429,7 +453,12 @@ HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browse
   --disable-dev-shm-usage --disable-gpu --disable-extensions --password-store=basic \\
   --user-data-dir="$WORK/.profile" "\$@"
 SCRIPT
-  chmod +x browser.sh
+    chmod +x browser.sh
+  }
+
+  case_begin "Chromium: a new window, then the same page again in it"
+  marked_page story.html voxtrim
+  chromium_script
   vox -html story.html -edge "$WORK/browser.sh" -nowait
   expect_rc 0
   expect_hand_off story.html "...done"
@@ -443,5 +472,20 @@ SCRIPT
   expect_rc 0
   expect_hand_off story.html "...done"
   [ "$elapsed_ms" -ge 5000 ] || fail "the second run ended after $elapsed_ms ms, before its last poll"
+  stop_chromium
+
+  case_begin "Chromium: the example page, which has a title of its own, is found"
+  cp "$HERE/../../examples/story.html" .
+  vox -html story.html -nowait
+  cp voxtrim.html .without-browser.html
+  chromium_script
+  vox -html story.html -edge "$WORK/browser.sh" -nowait
+  expect_rc 0
+  expect_hand_off story.html "...done"
+  xwininfo -root -tree | grep -q '"The Lighthouse Keeper - Chromium"' ||
+    fail "no Chromium window titled after the page's title"
+  # The page keeps its own title: the working file is the same with and
+  # without the browser.
+  expect_same_file voxtrim.html .without-browser.html
   stop_chromium
 fi
