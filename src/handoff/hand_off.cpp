@@ -102,6 +102,28 @@ void wait_for_steady_title(const WindowSighting& window, const HandOffServices& 
     }
 }
 
+// Presses the read-aloud key in the window once its title has settled; false
+// (and reported) when that cannot be done.
+bool read_aloud_in(const WindowSighting& window, util::Reporter& report,
+                   const HandOffServices& services) {
+    wait_for_steady_title(window, services);
+    // Windows drops such keys without a word: saying "sent" would be a lie.
+    if (keys_cannot_reach(services.window_elevation(window.window), services.own_elevation())) {
+        report.fail(u"...cannot send keys to a browser that runs as administrator!");
+        return false;
+    }
+    if (!services.bring_to_front(window.window)) {
+        report.fail(u"...could not bring the Edge window to the front!");
+        return false;
+    }
+    if (!services.press_read_aloud_key()) {
+        report.fail(u"...could not send the read-aloud key!");
+        return false;
+    }
+    report.say(u"...read-aloud key sent");
+    return true;
+}
+
 }  // namespace
 
 Desktop desktop_now(const std::u16string& page_title) { return look_at_desktop(page_title); }
@@ -109,6 +131,10 @@ Desktop desktop_now(const std::u16string& page_title) { return look_at_desktop(p
 std::u16string current_title(host::WindowHandle window) { return read_title(window); }
 
 bool press_read_aloud_key() { return host::press_control_shift(read_aloud_letter); }
+
+bool keys_cannot_reach(host::Elevation window, host::Elevation ours) {
+    return ours != host::Elevation::elevated && window != host::Elevation::not_elevated;
+}
 
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
                                 const HandOffServices& services) {
@@ -134,18 +160,7 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
         report.fail(u"...Edge window not found!");
         return outcome;
     }
-    if (options.read_aloud) {
-        wait_for_steady_title(*window, services);
-        if (!services.bring_to_front(window->window)) {
-            report.fail(u"...could not bring the Edge window to the front!");
-            return outcome;
-        }
-        if (!services.press_read_aloud_key()) {
-            report.fail(u"...could not send the read-aloud key!");
-            return outcome;
-        }
-        report.say(u"...read-aloud key sent");
-    }
+    if (options.read_aloud && !read_aloud_in(*window, report, services)) return outcome;
     report.say(u"...done");
     outcome.succeeded = true;
     return outcome;

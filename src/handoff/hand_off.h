@@ -48,6 +48,8 @@ struct HandOffServices {
     std::u16string (*page_title)(const std::u16string& page);
     std::u16string (*running_program)(host::ProcessHandle process);
     void (*let_go)(host::ProcessHandle process);
+    host::Elevation (*own_elevation)();
+    host::Elevation (*window_elevation)(host::WindowHandle window);
     bool (*bring_to_front)(host::WindowHandle window);
     bool (*press_read_aloud_key)();
 };
@@ -59,9 +61,17 @@ inline constexpr HandOffServices host_hand_off{
     .page_title = read_page_title,
     .running_program = host::running_program,
     .let_go = host::let_go,
+    .own_elevation = host::own_elevation,
+    .window_elevation = host::window_elevation,
     .bring_to_front = host::bring_to_front,
     .press_read_aloud_key = press_read_aloud_key,
 };
+
+// True when keys that voxtrim sends cannot reach the window: its process
+// runs as administrator and voxtrim does not. One that cannot be asked
+// counts as such: voxtrim may ask any process of its user that runs as it
+// does.
+bool keys_cannot_reach(host::Elevation window, host::Elevation ours);
 
 struct HandOffOptions {
     std::u16string browser;    // the program to start

@@ -230,6 +230,14 @@ bool bring_to_front(WindowHandle window);
 // keys that are down (a keypad app may still hold one) are let go first, and
 // none is left down afterwards. False when the platform refused the input.
 bool press_control_shift(char letter);
+// Whether a process runs as administrator. Windows keeps the keys of a
+// process that does not from the windows of one that does (User Interface
+// Privilege Isolation), without saying so. X11 has no such barrier: there,
+// every process counts as not elevated.
+enum class Elevation { not_elevated, elevated, unknown };
+Elevation own_elevation();
+// unknown when its process cannot be asked.
+Elevation window_elevation(WindowHandle window);
 
 // ---- Case mapping --------------------------------------------------------
 // The platform's own mapping, one UTF-16 unit at a time.

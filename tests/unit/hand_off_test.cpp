@@ -34,6 +34,8 @@ struct Fake {
     std::vector<std::u16string> running;
     // The titles the settle wait reads in turn; the last one stays.
     std::vector<std::u16string> titles = {u"voxtrim.html - Browser"};
+    host::Elevation ours = host::Elevation::not_elevated;
+    host::Elevation browsers = host::Elevation::not_elevated;
     bool comes_to_front = true;
     bool key_goes_out = true;
 
@@ -81,6 +83,8 @@ std::u16string fake_running(host::ProcessHandle process) {
     return g.running[std::min(g.running_reads++, g.running.size() - 1)];
 }
 void fake_let_go(host::ProcessHandle process) { g.let_go.push_back(process); }
+host::Elevation fake_own_elevation() { return g.ours; }
+host::Elevation fake_window_elevation(host::WindowHandle) { return g.browsers; }
 std::u16string fake_title(host::WindowHandle) {
     return g.titles[std::min(g.title_reads++, g.titles.size() - 1)];
 }
@@ -100,6 +104,8 @@ constexpr handoff::HandOffServices kFake{
     .page_title = fake_page_title,
     .running_program = fake_running,
     .let_go = fake_let_go,
+    .own_elevation = fake_own_elevation,
+    .window_elevation = fake_window_elevation,
     .bring_to_front = fake_front,
     .press_read_aloud_key = fake_key,
 };
@@ -217,26 +223,60 @@ TEST(HandOffToEdge, ReadAloudGoesOnAfterTwoSecondsOfChangingTitles) {
 }
 
 TEST(HandOffToEdge, ReadAloudFailuresAreReported) {
+    using host::Elevation;
     struct Case {
+        Elevation browsers, ours;
         bool comes_to_front, key_goes_out;
+        std::size_t brought;
         int keys;
         const char16_t* last_line;
     };
     const Case cases[] = {
-        {false, true, 0, u"...could not bring the Edge window to the front!"},
-        {true, false, 1, u"...could not send the read-aloud key!"},
+        {Elevation::not_elevated, Elevation::not_elevated, false, true, 1, 0,
+         u"...could not bring the Edge window to the front!"},
+        {Elevation::not_elevated, Elevation::not_elevated, true, false, 1, 1,
+         u"...could not send the read-aloud key!"},
+        // Windows would take the keys and drop them without a word.
+        {Elevation::elevated, Elevation::not_elevated, true, true, 0, 0,
+         u"...cannot send keys to a browser that runs as administrator!"},
+        {Elevation::unknown, Elevation::not_elevated, true, true, 0, 0,
+         u"...cannot send keys to a browser that runs as administrator!"},
     };
     for (const Case& c : cases) {
         Fake fake;
         fake.desktops = {kNone, kStale};
+        fake.browsers = c.browsers;
+        fake.ours = c.ours;
         fake.comes_to_front = c.comes_to_front;
         fake.key_goes_out = c.key_goes_out;
         const HandedOff h = hand_off(fake, true);
         EXPECT_TRUE(h.outcome.window_found);
         EXPECT_FALSE(h.outcome.succeeded);
         EXPECT_TRUE(h.log.failed());
+        EXPECT_EQ(g.brought.size(), c.brought);
         EXPECT_EQ(g.keys, c.keys);
         EXPECT_EQ(h.log.lines, (std::vector<std::u16string>{u"...launching Edge...", c.last_line}));
+    }
+}
+
+TEST(KeysCannotReach, ABrowserRunningAsAdministratorFromAVoxtrimThatDoesNot) {
+    using host::Elevation;
+    const struct {
+        Elevation window, ours;
+        bool blocked;
+    } cases[] = {
+        {Elevation::not_elevated, Elevation::not_elevated, false},
+        {Elevation::elevated, Elevation::not_elevated, true},
+        {Elevation::unknown, Elevation::not_elevated, true},
+        {Elevation::elevated, Elevation::unknown, true},
+        {Elevation::not_elevated, Elevation::unknown, false},
+        {Elevation::elevated, Elevation::elevated, false},
+        {Elevation::unknown, Elevation::elevated, false},
+        {Elevation::not_elevated, Elevation::elevated, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handoff::keys_cannot_reach(c.window, c.ours), c.blocked)
+            << static_cast<int>(c.window) << " " << static_cast<int>(c.ours);
     }
 }
 
