@@ -176,7 +176,11 @@ public:
     HeadReader(std::string_view page, bool whole) : page_(page), whole_(whole) {}
 
     Answer title() {
-        std::size_t at = page_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+        const std::string_view byte_order_mark = "\xEF\xBB\xBF";
+        if (page_.size() < byte_order_mark.size() && byte_order_mark.starts_with(page_)) {
+            return out_of_bytes();
+        }
+        std::size_t at = page_.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
         for (;;) {
             while (at < page_.size() && is_space(page_[at])) ++at;
             if (at == page_.size()) return out_of_bytes();

@@ -82,6 +82,8 @@ TEST(PageTitle, TheBeginningOfAFileAnswersOnlyWhenItCan) {
         {"<head></head><bo", u""},
         {"<head><body", std::nullopt},
         {"<head><body>", u""},
+        {"\xEF\xBB", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
