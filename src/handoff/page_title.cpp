@@ -99,6 +99,9 @@ Reference numeric_reference_at(std::string_view text, std::size_t at) {
     return {util::numeric_reference(number), pos - at};
 }
 
+// The old names that work without ";" have at most this many letters.
+constexpr std::size_t longest_old_name = 6;
+
 // A name with its ";", or else the longest of the old names that browsers
 // also take without one ("&notit;" is "¬it;").
 Reference named_reference_at(std::string_view text, std::size_t at) {
@@ -110,7 +113,7 @@ Reference named_reference_at(std::string_view text, std::size_t at) {
             return {code_point, name.size() + 2};
         }
     }
-    for (std::size_t length = name.size(); length > 0; --length) {
+    for (std::size_t length = std::min(name.size(), longest_old_name); length > 0; --length) {
         const std::string_view shorter = name.substr(0, length);
         if (util::works_without_semicolon(shorter)) {
             return {util::named_reference(shorter), length + 1};
