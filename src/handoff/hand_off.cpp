@@ -42,7 +42,8 @@ Browser browser_before_start(const std::u16string& program, const std::u16string
                              const HandOffServices& services) {
     Browser browser;
     browser.identity.programs = {program};
-    // Drive letters and backslashes: the platform of image names.
+    // Image names go by file name on the platform whose folders end in a
+    // backslash (see ProgramNaming).
     browser.identity.naming =
         host::separator() == u'\\' ? ProgramNaming::file_name : ProgramNaming::whole_path;
     browser.identity.page_title = shown_title(page, services);
@@ -55,7 +56,7 @@ bool note_program(Browser& browser, const HandOffServices& services) {
     if (browser.process == host::no_process) return false;
     const std::u16string program = services.running_program(browser.process);
     if (program.empty()) {
-        if (browser.process != host::no_process) services.let_go(browser.process);
+        services.let_go(browser.process);
         browser.process = host::no_process;
         return false;
     }
