@@ -52,6 +52,14 @@ for pair in 'voxtrim - Microsoft Edge|voxtrim*' 'My voxtrim page|voxtrim*' \
   done
 done
 
+# Page titles: the fixture and example pages as they are.
+for page in "$FIXTURES"/rewrite/*.html "$ROOT"/examples/*.html; do
+  cp "$page" "$OUT/fuzz_page_title/$(basename "$page")"
+done
+seed fuzz_page_title '%s' '<html><head><title lang="en">Night &amp; Day&#150;O&rsquo;Brien</title>'
+seed fuzz_page_title '%s' '<head><!-- <title>x</title> --><script>"<title>"</script><title> a
+  b </title>'
+
 # Pages: a flags byte (emdash 1, keephash 2, markers 4, trigger 8; the run
 # on a file when the high bits are zero), the trigger's length, the trigger,
 # the page. The fixture pages go in with every combination of the four.

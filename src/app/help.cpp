@@ -94,6 +94,8 @@ const char* const help_lines[] = {
     "Note on -readaloud:",
     "  - voxtrim waits for a new Edge window, or for an open one whose title changes, up to 5 "
     "seconds",
+    "  - only a visible window of the -edge program counts, whose title begins with voxtrim or "
+    "with the page's own title",
     "  - an Edge window left from an earlier run counts only at the end of the wait, when its "
     "title never changes",
     "  - it brings that window to the front and presses Ctrl+Shift+U, Edge's read-aloud key",
@@ -101,6 +103,8 @@ const char* const help_lines[] = {
     "arrives",
     "  - return value 1 when the window does not come to the front: the batch file can then press "
     "the key its own way",
+    "  - return value 1 when Edge runs as administrator and voxtrim does not: Windows would drop "
+    "the key",
     "  - example: voxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud",
     "",
     "Note on -lexicon:",

@@ -1,5 +1,6 @@
 #include "handoff/hand_off.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "handoff/window_search.h"
@@ -21,12 +22,71 @@ std::u16string full_path(const std::u16string& path) {
     return is_absolute(path) ? path : host::current_folder() + path;
 }
 
-std::optional<WindowSighting> poll_for_window(const WindowSightings& before, PollTiming timing,
-                                              const HandOffServices& services) {
+// The browser as the hand-off gets to know it.
+struct Browser {
+    BrowserIdentity identity;
+    host::ProcessHandle process = host::no_process;  // held while it runs
+};
+
+bool is_html_page(const std::u16string& page) {
+    const std::u16string name = host::to_lower(page);
+    return name.ends_with(u".html") || name.ends_with(u".htm");
+}
+
+// A browser shows a page without a title, and any other file, by its name.
+std::u16string shown_title(const std::u16string& page, const HandOffServices& services) {
+    return is_html_page(page) ? services.page_title(page) : std::u16string();
+}
+
+Browser browser_before_start(const std::u16string& program, const std::u16string& page,
+                             const HandOffServices& services) {
+    Browser browser;
+    browser.identity.programs = {program};
+    // Image names go by file name on the platform whose folders end in a
+    // backslash (see ProgramNaming).
+    browser.identity.naming =
+        host::separator() == u'\\' ? ProgramNaming::file_name : ProgramNaming::whole_path;
+    browser.identity.page_title = shown_title(page, services);
+    return browser;
+}
+
+// Notes what the started program runs now; false once it has ended. The
+// latest is the browser: a wrapper script execs it, never the other way.
+bool note_program(Browser& browser, const HandOffServices& services) {
+    if (browser.process == host::no_process) return false;
+    const std::u16string program = services.running_program(browser.process);
+    if (program.empty()) {
+        services.let_go(browser.process);
+        browser.process = host::no_process;
+        return false;
+    }
+    browser.identity.programs.resize(1);
+    browser.identity.programs.push_back(program);
+    return true;
+}
+
+// A pause before a look at the desktop, spent watching the started program
+// while it runs.
+void pause_watching(Browser& browser, int ms, const HandOffServices& services) {
+    while (ms > 0 && note_program(browser, services)) {
+        const int step = std::min(ms, program_look_ms);
+        services.delay(step);
+        ms -= step;
+    }
+    if (ms > 0) services.delay(ms);
+}
+
+std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& browser,
+                                              PollTiming timing, const HandOffServices& services) {
     for (int poll = 0; poll < timing.polls; ++poll) {
-        services.delay(timing.pause_ms);
+        pause_watching(browser, timing.pause_ms, services);
+        // Judged again each time: what counts grows as the browser shows
+        // which program it is.
+        const BrowserIdentity& identity = browser.identity;
         std::optional<WindowSighting> window =
-            pick_window(before, services.windows(), poll, timing.polls, true);
+            pick_window(counting_windows(before, identity),
+                        counting_windows(services.desktop(identity.page_title), identity), poll,
+                        timing.polls, true);
         if (window) return window;
     }
     return std::nullopt;
@@ -43,53 +103,65 @@ void wait_for_steady_title(const WindowSighting& window, const HandOffServices& 
     }
 }
 
+// Presses the read-aloud key in the window once its title has settled; false
+// (and reported) when that cannot be done.
+bool read_aloud_in(const WindowSighting& window, util::Reporter& report,
+                   const HandOffServices& services) {
+    wait_for_steady_title(window, services);
+    // Windows drops such keys without a word: saying "sent" would be a lie.
+    if (keys_cannot_reach(services.window_elevation(window.window), services.own_elevation())) {
+        report.fail(u"...cannot send keys to a browser that runs as administrator!");
+        return false;
+    }
+    if (!services.bring_to_front(window.window)) {
+        report.fail(u"...could not bring the Edge window to the front!");
+        return false;
+    }
+    if (!services.press_read_aloud_key()) {
+        report.fail(u"...could not send the read-aloud key!");
+        return false;
+    }
+    report.say(u"...read-aloud key sent");
+    return true;
+}
+
 }  // namespace
 
-WindowSightings edge_windows() {
-    WindowSightings windows;
-    for (FoundWindow& found : find_windows(edge_window_pattern, 1, 0)) {
-        windows.push_back({found.window, std::move(found.title)});
-    }
-    return windows;
-}
+Desktop desktop_now(const std::u16string& page_title) { return look_at_desktop(page_title); }
 
 std::u16string current_title(host::WindowHandle window) { return read_title(window); }
 
 bool press_read_aloud_key() { return host::press_control_shift(read_aloud_letter); }
+
+bool keys_cannot_reach(host::Elevation window, host::Elevation ours) {
+    return ours != host::Elevation::elevated && window != host::Elevation::not_elevated;
+}
 
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
                                 const HandOffServices& services) {
     HandOffOutcome outcome;
     report.say(u"...launching Edge...");
     const std::u16string page = full_path(options.work_file);
+    Browser browser = browser_before_start(options.browser, page, services);
     // An earlier run's page may still be open: only what changes from here on
     // shows the new one.
-    const WindowSightings before = services.windows();
+    const Desktop before = services.desktop(browser.identity.page_title);
     const host::ProgramRun run =
         services.run_program(options.browser, {{page, true}}, util::folder_part(page), false);
     if (!run.started) {
         report.fail(u"...could not start " + options.browser + u": " + run.failure + u"!");
         return outcome;
     }
-    const std::optional<WindowSighting> window =
-        poll_for_window(before, options.read_aloud ? read_aloud_polls : edge_polls, services);
+    browser.process = run.process;
+    const std::optional<WindowSighting> window = poll_for_window(
+        before, browser, options.read_aloud ? read_aloud_polls : edge_polls, services);
+    if (browser.process != host::no_process) services.let_go(browser.process);
     outcome.window_found = window.has_value();
     if (!window) {
         report.fail(u"...Edge window not found!");
         return outcome;
     }
-    if (options.read_aloud) {
-        wait_for_steady_title(*window, services);
-        if (!services.bring_to_front(window->window)) {
-            report.fail(u"...could not bring the Edge window to the front!");
-            return outcome;
-        }
-        if (!services.press_read_aloud_key()) {
-            report.fail(u"...could not send the read-aloud key!");
-            return outcome;
-        }
-        report.say(u"...read-aloud key sent");
-    }
+    if (options.read_aloud && !read_aloud_in(*window, report, services)) return outcome;
     report.say(u"...done");
     outcome.succeeded = true;
     return outcome;

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "handoff/browser_window.h"
 #include "handoff/fresh_window.h"
+#include "handoff/page_title.h"
 #include "host/host.h"
 #include "util/reporter.h"
 
 namespace handoff {
-
-// The browser window's title begins with this, in any letter case.
-inline const std::u16string edge_window_pattern = u"voxtrim*";
 
 // How often the window is looked for, each look after a pause. Pressing the
 // key is worth the quicker looks, within the same five seconds.
@@ -23,14 +22,18 @@ struct PollTiming {
 };
 constexpr PollTiming edge_polls{5, 1000};
 constexpr PollTiming read_aloud_polls{50, 100};
+// While the started program runs, the pauses are spent looking at what it
+// runs this often: a browser that hands the page to one already running may
+// end within a fraction of a second of becoming the browser.
+constexpr int program_look_ms = 10;
 
 // Edge's read-aloud key is Control+Shift+this.
 constexpr char read_aloud_letter = 'u';
 
-// The platform's side of the hand-off: the windows that match
-// edge_window_pattern now (top first), a window's title as the search reads
-// it, and Control+Shift+read_aloud_letter pressed into the window in front.
-WindowSightings edge_windows();
+// The platform's side of the hand-off: a look at the desktop (see
+// look_at_desktop), a window's title as the search reads it, and
+// Control+Shift+read_aloud_letter pressed into the window in front.
+Desktop desktop_now(const std::u16string& page_title);
 std::u16string current_title(host::WindowHandle window);
 bool press_read_aloud_key();
 
@@ -40,14 +43,35 @@ struct HandOffServices {
                                     const std::vector<host::ProgramArgument>& arguments,
                                     const std::u16string& working_folder, bool wait);
     void (*delay)(int milliseconds);
-    WindowSightings (*windows)();
+    Desktop (*desktop)(const std::u16string& page_title);
     std::u16string (*title)(host::WindowHandle window);
+    std::u16string (*page_title)(const std::u16string& page);
+    std::u16string (*running_program)(host::ProcessHandle process);
+    void (*let_go)(host::ProcessHandle process);
+    host::Elevation (*own_elevation)();
+    host::Elevation (*window_elevation)(host::WindowHandle window);
     bool (*bring_to_front)(host::WindowHandle window);
     bool (*press_read_aloud_key)();
 };
-inline constexpr HandOffServices host_hand_off{host::run_program,    host::delay,
-                                               edge_windows,         current_title,
-                                               host::bring_to_front, press_read_aloud_key};
+inline constexpr HandOffServices host_hand_off{
+    .run_program = host::run_program,
+    .delay = host::delay,
+    .desktop = desktop_now,
+    .title = current_title,
+    .page_title = read_page_title,
+    .running_program = host::running_program,
+    .let_go = host::let_go,
+    .own_elevation = host::own_elevation,
+    .window_elevation = host::window_elevation,
+    .bring_to_front = host::bring_to_front,
+    .press_read_aloud_key = press_read_aloud_key,
+};
+
+// True when keys that voxtrim sends cannot reach the window: its process
+// runs as administrator and voxtrim does not. One that cannot be asked
+// counts as such: voxtrim may ask any process of its user that runs as it
+// does.
+bool keys_cannot_reach(host::Elevation window, host::Elevation ours);
 
 struct HandOffOptions {
     std::u16string browser;    // the program to start
@@ -60,10 +84,10 @@ struct HandOffOutcome {
     bool succeeded = false;  // "...done": the exit code may be 0
 };
 
-// Notes the windows that match already, starts the browser on the working
-// file (its full path, quoted as one argument, started in its folder, not
-// waited for), then polls for a window that is new or retitled (see
-// pick_window). With `read_aloud`, waits for its title to settle, brings it
+// Reads the page's title, notes the windows that count already, starts the
+// browser on the working file (its full path, quoted as one argument,
+// started in its folder, not waited for), then polls for a window that
+// counts (see window_counts) and is new or retitled (see pick_window). With `read_aloud`, waits for its title to settle, brings it
 // to the front and presses the read-aloud key in it. Every failure is
 // reported as one: a start that the platform refused, no window, a window
 // that would not come to the front, a key that could not be sent.

@@ -22,9 +22,7 @@ template <typename Take>
 void walk(const std::u16string& pattern, int case_mode, std::int64_t process_id,
           const WindowSource& windows, Take take) {
     int visible = 0;
-    int walked = 0;
-    for (host::WindowHandle window = windows.top(); window != 0 && ++walked <= window_walk_limit;
-         window = windows.next(window)) {
+    for (const host::WindowHandle window : windows.list()) {
         std::u16string title = read_title(window, windows);
         const std::uint32_t process = windows.process(window);
         if (windows.visible(window) && ++visible > window_search_cap) break;

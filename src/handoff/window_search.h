@@ -17,21 +17,18 @@ constexpr std::size_t window_title_units = 511;
 // count: a desktop holds hundreds of them (tooltips, input methods, tray
 // icons), many ahead of the browser's window.
 constexpr int window_search_cap = 500;
-// No desktop holds more windows than this (Windows' handle table has room
-// for 65,536); a walk that gets this far is going round in circles.
-constexpr int window_walk_limit = 65536;
-
 // Where the walk gets its windows from: the host's desktop, or a list that a
 // test makes up.
 struct WindowSource {
-    host::WindowHandle (*top)();
-    host::WindowHandle (*next)(host::WindowHandle window);
+    std::vector<host::WindowHandle> (*list)();  // top first
     std::u16string (*title)(host::WindowHandle window, std::size_t max_units);
     std::uint32_t (*process)(host::WindowHandle window);
     bool (*visible)(host::WindowHandle window);
+    std::u16string (*program)(host::WindowHandle window);
 };
-inline constexpr WindowSource host_windows{host::top_window, host::next_window, host::window_title,
-                                           host::window_process, host::window_visible};
+inline constexpr WindowSource host_windows{host::window_list, host::window_title,
+                                           host::window_process, host::window_visible,
+                                           host::window_program};
 
 // What one window means to the walk.
 enum class WindowVerdict { pass_over, found, stop };
@@ -49,7 +46,8 @@ struct FoundWindow {
     std::u16string title;
 };
 
-// Walks the windows from the topmost down and stops at the first one that
+// Walks the windows from the topmost down (the list as it was when the walk
+// began) and stops at the first one that
 // `judge_window` accepts, looking at no more than `window_search_cap`
 // visible ones. True when a window was found; `found` (when given)
 // describes it.

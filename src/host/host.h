@@ -174,10 +174,18 @@ struct ProgramArgument {
     std::u16string text;
     bool quoted = false;
 };
+// A hold on a program started without waiting (Windows: its process handle;
+// POSIX: a pidfd), which keeps its process id from passing to another
+// process; no_process when there is none.
+using ProcessHandle = std::intptr_t;
+constexpr ProcessHandle no_process = -1;
 // What became of a start: `started`, or the platform's reason why not.
 struct ProgramRun {
     bool started = false;
     std::u16string failure;  // "Permission denied", ...; empty once started
+    // A program not waited for, held until let_go; no_process for one waited
+    // for, and where the platform gave no hold.
+    ProcessHandle process = no_process;
 };
 // How long run_program waits for a program; 0 seconds: no limit. When the
 // time is up the program is ended (on POSIX with everything it started: it
@@ -197,19 +205,35 @@ ProgramRun run_program(const std::u16string& program, const std::vector<ProgramA
 // The same with `wait`, but for no longer than `limit` allows.
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, TimeLimit& limit);
+// The full path of the program file that a process runs (POSIX:
+// /proc/<id>/exe, also when the file was replaced since; Windows: its image
+// name); empty when the process is gone or may not be looked at.
+std::u16string process_program(std::uint32_t process_id);
+// The same for a held program, while it runs; empty once it has ended. On
+// POSIX a wrapper script hands its process over to the program it execs, so
+// this changes from the script's interpreter to the browser itself.
+std::u16string running_program(ProcessHandle process);
+// Gives up the hold.
+void let_go(ProcessHandle process);
 
 // ---- Top-level windows ---------------------------------------------------
-// Windows in Z order, topmost first; 0 means none. The walk asks for the top
-// window and then for the one below each window in turn.
+// The top-level windows in Z order, topmost first, taken as one list before
+// anything is read of them: a window that closes while they are looked at
+// cannot cut the list short.
 using WindowHandle = std::uintptr_t;
-WindowHandle top_window();
-WindowHandle next_window(WindowHandle window);
+std::vector<WindowHandle> window_list();
 // The title cut to at most `max_units` UTF-16 units; empty when it has none.
 std::u16string window_title(WindowHandle window, std::size_t max_units);
 // The id of the process that created the window; 0 when unknown.
 std::uint32_t window_process(WindowHandle window);
+// The full path of the program file that the window's process runs (see
+// process_program); empty when it cannot be told (X11: no _NET_WM_PID, or a
+// window of another machine).
+std::u16string window_program(WindowHandle window);
 // False for a window the user cannot see: hidden (Windows) or not viewable
-// (X11: unmapped, or inside an unmapped parent).
+// (X11: unmapped, or inside an unmapped parent). A minimized window counts as
+// visible on both: Windows says so, and on X11 the window manager marks it
+// (WM_STATE IconicState) when it unmaps it.
 bool window_visible(WindowHandle window);
 
 // ---- Keyboard ------------------------------------------------------------
@@ -220,6 +244,14 @@ bool bring_to_front(WindowHandle window);
 // keys that are down (a keypad app may still hold one) are let go first, and
 // none is left down afterwards. False when the platform refused the input.
 bool press_control_shift(char letter);
+// Whether a process runs as administrator. Windows keeps the keys of a
+// process that does not from the windows of one that does (User Interface
+// Privilege Isolation), without saying so. X11 has no such barrier: there,
+// every process counts as not elevated.
+enum class Elevation { not_elevated, elevated, unknown };
+Elevation own_elevation();
+// unknown when its process cannot be asked.
+Elevation window_elevation(WindowHandle window);
 
 // ---- Case mapping --------------------------------------------------------
 // The platform's own mapping, one UTF-16 unit at a time.

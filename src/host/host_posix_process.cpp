@@ -1,12 +1,16 @@
 // Starting programs on POSIX: fork and exec with an argument vector.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +31,19 @@ struct Launch {
     bool detach = false;
     bool own_group = false;  // a process group of its own, to be ended whole
     sigset_t mask{};         // the signal mask the program starts with
-    int report = -1;         // write end of the pipe that carries an exec failure
+    int report = -1;         // write end of the pipe that carries the notes below
 };
+
+// What the children tell through the report pipe: the id of the program
+// started without waiting (from the middle child), or the errno of a step
+// that failed. Each note is one write, far below PIPE_BUF, so that two
+// writers cannot mix their bytes.
+struct Note {
+    enum Kind : int { program, failure } kind;
+    int value;
+};
+
+void send(int report, Note note) { (void)!write(report, &note, sizeof note); }
 
 // The child changes its folder before exec, so a program named relative to
 // ours must not be looked up relative to its new one.
@@ -55,13 +70,11 @@ std::string absolute_program(const std::u16string& program) {
         }
     }
     if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
-        int error = errno;
-        (void)!write(launch.report, &error, sizeof error);
+        send(launch.report, {Note::failure, errno});
         _exit(127);
     }
     execv(launch.program.c_str(), launch.argv.data());
-    int error = errno;
-    (void)!write(launch.report, &error, sizeof error);
+    send(launch.report, {Note::failure, errno});
     _exit(127);
 }
 
@@ -72,10 +85,7 @@ std::string absolute_program(const std::u16string& program) {
     setsid();
     pid_t pid = fork();
     if (pid == 0) exec_child(launch);
-    if (pid < 0) {
-        int error = errno;
-        (void)!write(launch.report, &error, sizeof error);
-    }
+    send(launch.report, pid < 0 ? Note{Note::failure, errno} : Note{Note::program, pid});
     _exit(pid < 0 ? 127 : 0);
 }
 
@@ -84,16 +94,41 @@ void reap(pid_t pid) {
     }
 }
 
-// 0 when the child reached exec: the pipe closes on exec without a word.
-// Otherwise the errno of its chdir or exec.
-int exec_error(int read_end) {
+// What the children told until the pipe closed, which it does once the
+// program is running: it closes on exec. `error` 0: it reached exec.
+struct Report {
     int error = 0;
-    ssize_t got;
-    do {
-        got = read(read_end, &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
+    pid_t program = 0;
+};
+Report read_report(int read_end) {
+    Report report;
+    Note note{};
+    for (;;) {
+        const ssize_t got = read(read_end, &note, sizeof note);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != static_cast<ssize_t>(sizeof note)) break;
+        if (note.kind == Note::failure) report.error = note.value;
+        if (note.kind == Note::program) report.program = note.value;
+    }
     close(read_end);
-    return got == 0 ? 0 : error;
+    return report;
+}
+
+// A hold on the started program that stays its own: a process id may be
+// given to another process once the first has ended, a pidfd may not.
+ProcessHandle hold(pid_t program) {
+    const long fd = syscall(SYS_pidfd_open, program, 0);
+    return fd < 0 ? no_process : fd;
+}
+
+// The process id that a pidfd holds, as the system shows it.
+pid_t held_id(ProcessHandle process) {
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(process));
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("Pid:", 0) == 0) return static_cast<pid_t>(std::atol(line.c_str() + 4));
+    }
+    return 0;
 }
 
 ProgramRun failed(int error) { return {false, util::from_utf8(std::strerror(error))}; }
@@ -169,13 +204,14 @@ ProgramRun start(Launch& launch, bool wait, TimeLimit* limit) {
     // Set here too, so that the group exists before we might end it.
     if (launch.own_group) setpgid(pid, pid);
     if (!wait) reap(pid);
-    const int error = exec_error(report[0]);
-    if (wait && limit && !error) {
+    const Report told = read_report(report[0]);
+    if (wait && limit && !told.error) {
         wait_limited(pid, *limit);
     } else if (wait) {
         reap(pid);
     }
-    return error ? failed(error) : ProgramRun{true, {}};
+    if (told.error) return failed(told.error);
+    return {true, {}, wait || told.program <= 0 ? no_process : hold(told.program)};
 }
 
 ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
@@ -205,6 +241,37 @@ ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>
 }
 
 }  // namespace
+
+std::u16string process_program(std::uint32_t process_id) {
+    if (process_id == 0) return {};
+    std::string path(4096, '\0');
+    const ssize_t got = readlink(("/proc/" + std::to_string(process_id) + "/exe").c_str(),
+                                 path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) == path.size()) return {};
+    path.resize(static_cast<std::size_t>(got));
+    // A program replaced on disk while it runs (an update of the browser) is
+    // still the one at that path.
+    const std::string replaced = " (deleted)";
+    if (path.size() > replaced.size() && path.ends_with(replaced)) {
+        path.resize(path.size() - replaced.size());
+    }
+    return util::from_utf8(path);
+}
+
+std::u16string running_program(ProcessHandle process) {
+    if (process == no_process) return {};
+    const pid_t id = held_id(process);
+    if (id <= 0) return {};
+    const std::u16string program = process_program(static_cast<std::uint32_t>(id));
+    // Looked at after the program: while the pidfd shows the process still
+    // running, the id was still its own when it was read.
+    pollfd ended{static_cast<int>(process), POLLIN, 0};
+    return poll(&ended, 1, 0) == 0 ? program : std::u16string();
+}
+
+void let_go(ProcessHandle process) {
+    if (process != no_process) close(static_cast<int>(process));
+}
 
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, bool wait) {

@@ -1,10 +1,11 @@
 // Bringing a window to the front and pressing keys on Windows.
 //
 // Windows lets a process take the foreground only in some cases: the
-// foreground process started it, it had the last input, or the Alt key is
-// down. voxtrim runs from a batch file that a keypad app started in the
-// background, so a plain SetForegroundWindow may be refused. The documented
-// ways are tried in turn, each checked with GetForegroundWindow.
+// foreground process started it, or it had the last input. voxtrim runs from
+// a batch file that a keypad app started in the background, so a plain
+// SetForegroundWindow may be refused. The documented ways are tried in turn,
+// each checked with GetForegroundWindow. Nothing here waits for the browser's
+// own thread: a browser whose window hangs must not hang voxtrim.
 #include <vector>
 
 #include "host/host.h"
@@ -52,22 +53,25 @@ bool set_foreground(HWND window) {
     return in_front(window);
 }
 
-// While Alt is down the system lets any process set the foreground. It is
-// let go behind a Control stroke, so that its release opens no menu.
-bool set_foreground_with_alt(HWND window) {
-    if (!send_strokes({{VK_MENU, true}})) return false;
-    const bool done = set_foreground(window);
-    send_strokes({{VK_CONTROL, true}, {VK_MENU, false}, {VK_CONTROL, false}});
-    return done;
+// A key that no program acts on: Windows assigns nothing to it, and no
+// keyboard has it.
+constexpr Key unassigned_key = 0xE8;
+
+// The process that had the last input may set the foreground. A key that
+// means nothing, down and up in one go, is that input: unlike Alt, whose
+// release may open a menu, it does nothing in the window in front.
+bool set_foreground_after_input(HWND window) {
+    if (!send_strokes({{unassigned_key, true}, {unassigned_key, false}})) return false;
+    return set_foreground(window);
 }
 
 // Attached to the input of the foreground window's thread, our thread may
-// activate a window as that thread could.
+// activate a window as that thread could. (No BringWindowToTop: it would
+// wait for the browser's thread to answer.)
 bool set_foreground_attached(HWND window) {
     const DWORD ours = GetCurrentThreadId();
     const DWORD theirs = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
     const bool attached = theirs != 0 && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
-    BringWindowToTop(window);
     SetForegroundWindow(window);
     if (attached) AttachThreadInput(ours, theirs, FALSE);
     return in_front(window);
@@ -78,8 +82,9 @@ bool set_foreground_attached(HWND window) {
 bool bring_to_front(WindowHandle handle) {
     HWND window = to_window(handle);
     if (!IsWindow(window)) return false;
-    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-    return set_foreground(window) || set_foreground_with_alt(window) ||
+    // Posted, not sent: the window's thread restores it when it gets to it.
+    if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
+    return set_foreground(window) || set_foreground_after_input(window) ||
            set_foreground_attached(window);
 }
 
@@ -93,6 +98,33 @@ bool press_control_shift(char letter) {
     // Virtual-key codes of letters are their capitals, whatever the layout.
     const Key key = static_cast<Key>(letter - 'a' + 'A');
     return send_strokes(control_shift_strokes(VK_LCONTROL, VK_LSHIFT, key, held));
+}
+
+namespace {
+
+Elevation token_elevation(HANDLE process) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return Elevation::unknown;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const BOOL known =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    if (!known) return Elevation::unknown;
+    return elevation.TokenIsElevated ? Elevation::elevated : Elevation::not_elevated;
+}
+
+}  // namespace
+
+Elevation own_elevation() { return token_elevation(GetCurrentProcess()); }
+
+Elevation window_elevation(WindowHandle window) {
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window_process(window));
+    if (!process) return Elevation::unknown;
+    const Elevation elevation = token_elevation(process);
+    CloseHandle(process);
+    return elevation;
 }
 
 }  // namespace host

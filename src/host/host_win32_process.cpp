@@ -88,15 +88,47 @@ ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgume
         job = nullptr;
     }
     if (flags & CREATE_SUSPENDED) ResumeThread(process.hThread);
-    if (wait) wait_for(process.hProcess, job, limit);
+    CloseHandle(process.hThread);
+    if (!wait) return {true, {}, reinterpret_cast<ProcessHandle>(process.hProcess)};
+    wait_for(process.hProcess, job, limit);
     // Whatever the program left running ends with its job.
     if (job) CloseHandle(job);
-    CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return {true, {}};
 }
 
+std::u16string image_name(HANDLE process) {
+    return win32::units(win32::grown_text([process](wchar_t* buffer, DWORD capacity) {
+        DWORD size = capacity;
+        if (QueryFullProcessImageNameW(process, 0, buffer, &size)) return size;
+        // Too small a buffer fails without saying how much it needs.
+        return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? capacity : 0;
+    }));
+}
+
 }  // namespace
+
+std::u16string process_program(std::uint32_t process_id) {
+    if (process_id == 0) return {};
+    // The limited right is given also for processes that run as
+    // administrator, and is all the image name needs.
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    if (!process) return {};
+    std::u16string name = image_name(process);
+    CloseHandle(process);
+    return name;
+}
+
+std::u16string running_program(ProcessHandle process) {
+    if (process == no_process) return {};
+    HANDLE handle = reinterpret_cast<HANDLE>(process);
+    if (WaitForSingleObject(handle, 0) != WAIT_TIMEOUT) return {};
+    return image_name(handle);
+}
+
+void let_go(ProcessHandle process) {
+    if (process != no_process) CloseHandle(reinterpret_cast<HANDLE>(process));
+}
 
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, bool wait) {

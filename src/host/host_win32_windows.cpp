@@ -1,5 +1,6 @@
 // Top-level windows on Windows, in Z order.
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
@@ -11,12 +12,19 @@ namespace {
 HWND to_window(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 WindowHandle to_handle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
+BOOL CALLBACK add_window(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<WindowHandle>*>(list)->push_back(to_handle(window));
+    return TRUE;
+}
+
 }  // namespace
 
-WindowHandle top_window() { return to_handle(GetTopWindow(nullptr)); }
-
-WindowHandle next_window(WindowHandle window) {
-    return to_handle(GetWindow(to_window(window), GW_HWNDNEXT));
+std::vector<WindowHandle> window_list() {
+    // EnumWindows takes its list of the desktop's windows, in Z order, before
+    // it calls back; GetWindow steps would end early at a window that closes.
+    std::vector<WindowHandle> list;
+    EnumWindows(add_window, reinterpret_cast<LPARAM>(&list));
+    return list;
 }
 
 std::u16string window_title(WindowHandle window, std::size_t max_units) {
@@ -33,6 +41,10 @@ std::uint32_t window_process(WindowHandle window) {
     DWORD process = 0;
     GetWindowThreadProcessId(to_window(window), &process);
     return process;
+}
+
+std::u16string window_program(WindowHandle window) {
+    return process_program(window_process(window));
 }
 
 bool window_visible(WindowHandle window) { return IsWindowVisible(to_window(window)) != FALSE; }

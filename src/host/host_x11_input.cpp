@@ -133,4 +133,8 @@ bool press_control_shift(char letter) {
     return true;
 }
 
+Elevation own_elevation() { return Elevation::not_elevated; }
+
+Elevation window_elevation(WindowHandle) { return Elevation::not_elevated; }
+
 }  // namespace host

@@ -3,8 +3,7 @@
 // The order comes from the window manager's stacking list when there is one
 // (its client windows carry the titles; the root's children would be its
 // frames), else from the root's children. Both lists run bottom to top.
-// Every step reads the list afresh, so the walk follows the order of the
-// moment, as the Windows calls do. No display means no windows.
+// No display means no windows.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -124,20 +123,11 @@ std::u16string utf8_title(Display* d, Window w, bool& present) {
 
 }  // namespace
 
-WindowHandle top_window() {
+std::vector<WindowHandle> window_list() {
     Display* d = display();
-    if (!d) return 0;
+    if (!d) return {};
     const std::vector<unsigned long> list = windows_in_order(d);
-    return list.empty() ? 0 : list.front();
-}
-
-WindowHandle next_window(WindowHandle window) {
-    Display* d = display();
-    if (!d) return 0;
-    const std::vector<unsigned long> list = windows_in_order(d);
-    auto at = std::find(list.begin(), list.end(), window);
-    if (at == list.end() || ++at == list.end()) return 0;
-    return *at;
+    return std::vector<WindowHandle>(list.begin(), list.end());
 }
 
 std::u16string window_title(WindowHandle window, std::size_t max_units) {
@@ -157,11 +147,28 @@ std::uint32_t window_process(WindowHandle window) {
     return pid.empty() ? 0 : static_cast<std::uint32_t>(pid[0]);
 }
 
+std::u16string window_program(WindowHandle window) {
+    Display* d = display();
+    if (!d || window == 0) return {};
+    // _NET_WM_PID is a process id on the machine that WM_CLIENT_MACHINE
+    // names: on any other, the same number is some other process.
+    XTextProperty machine{};
+    if (XGetWMClientMachine(d, window, &machine) && machine.value) {
+        const std::string name(reinterpret_cast<char*>(machine.value), machine.nitems);
+        XFree(machine.value);
+        if (util::from_utf8(name) != host_name()) return {};
+    }
+    return process_program(window_process(window));
+}
+
 bool window_visible(WindowHandle window) {
     Display* d = display();
     XWindowAttributes attributes{};
-    return d && window != 0 && XGetWindowAttributes(d, window, &attributes) &&
-           attributes.map_state == IsViewable;
+    if (!d || window == 0 || !XGetWindowAttributes(d, window, &attributes)) return false;
+    if (attributes.map_state == IsViewable) return true;
+    const Atom wm_state = atom(d, "WM_STATE");
+    const std::vector<unsigned long> state = long_property(d, window, "WM_STATE", wm_state);
+    return !state.empty() && state[0] == IconicState;
 }
 
 }  // namespace host

@@ -128,6 +128,47 @@ TEST_F(RunProgram, ARelativeProgramIsTakenFromOurFolderNotTheChilds) {
     EXPECT_EQ(read("sub/ran.txt"), folder_ + "sub\n");
 }
 
+// A browser is often started through a wrapper script that execs it: the
+// hold on the started program follows it from the script's interpreter to
+// the program it execs, and lets go of it once it has ended.
+TEST_F(RunProgram, ADetachedProgramIsHeldThroughItsExecUntilItEnds) {
+    std::ofstream(folder_ + "wrapper.sh")
+        << "#!/bin/sh\necho $$ > pid.tmp; mv pid.tmp pid.txt\n"
+           "while [ ! -e go ]; do sleep 0.01; done\nexec /bin/sleep 60\n";
+    chmod((folder_ + "wrapper.sh").c_str(), 0755);
+    const host::ProgramRun run =
+        host::run_program(util::from_utf8(folder_ + "wrapper.sh"), {}, temp_.folder(), false);
+    ASSERT_TRUE(run.started);
+    ASSERT_NE(run.process, host::no_process);
+    ASSERT_TRUE(appears("pid.txt"));
+    const pid_t program = std::atoi(read("pid.txt").c_str());
+    auto resolved = [](const char* path) {
+        char buffer[4096] = {};
+        return util::from_utf8(realpath(path, buffer) ? buffer : "");
+    };
+    EXPECT_EQ(host::running_program(run.process), resolved("/bin/sh"));
+    EXPECT_EQ(host::process_program(static_cast<std::uint32_t>(program)), resolved("/bin/sh"));
+
+    std::ofstream(folder_ + "go") << "";
+    std::u16string seen;
+    for (int i = 0; i < 500 && seen != resolved("/bin/sleep"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seen = host::running_program(run.process);
+    }
+    EXPECT_EQ(seen, resolved("/bin/sleep"));
+
+    kill(program, SIGKILL);
+    for (int i = 0; i < 500 && !seen.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seen = host::running_program(run.process);
+    }
+    EXPECT_EQ(seen, u"");
+    host::let_go(run.process);
+    // One waited for is not held: it has ended.
+    EXPECT_EQ(host::run_program(u"/bin/sh", {{u"-c"}, {u"true"}}, u"", true).process,
+              host::no_process);
+}
+
 // pandoc gets a time limit: a program that ends in time is simply waited
 // for; one that does not is ended together with everything it started.
 TEST_F(RunProgram, ATimeLimitEndsTheWholeProcessGroup) {

@@ -6,12 +6,17 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "handoff/window_search.h"
 #include "host/host.h"
+#include "util/text.h"
 #include "x11_display.h"
 
 namespace {
@@ -37,14 +42,8 @@ protected:
         return w;
     }
 
-    // The walk as find_window makes it: top first, one step at a time.
-    static std::vector<host::WindowHandle> walk() {
-        std::vector<host::WindowHandle> order;
-        for (auto w = host::top_window(); w != 0 && order.size() < 1000; w = host::next_window(w)) {
-            order.push_back(w);
-        }
-        return order;
-    }
+    // The list as find_window walks it: top first.
+    static std::vector<host::WindowHandle> walk() { return host::window_list(); }
 
 };
 
@@ -88,14 +87,62 @@ TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
     EXPECT_EQ(found.title, u"voxtrim top");
 }
 
-TEST_F(X11Windows, AWindowThatIsGoneEndsTheWalk) {
-    const Window w = make("short-lived", nullptr, 0);
+// The program of a window's process, but only where its _NET_WM_PID means a
+// process of this machine.
+TEST_F(X11Windows, ProgramOfTheWindowsProcessOnThisMachine) {
+    char buffer[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
+    const std::u16string us = util::from_utf8(buffer);
+    const std::string here = util::to_utf8(host::host_name());
+    const struct {
+        const char* machine;  // WM_CLIENT_MACHINE; null: none
+        long pid;
+        std::u16string program;
+    } cases[] = {
+        {nullptr, static_cast<long>(getpid()), us},
+        {here.c_str(), static_cast<long>(getpid()), us},
+        {"elsewhere.example", static_cast<long>(getpid()), u""},
+        {nullptr, 0, u""},
+    };
+    for (const auto& c : cases) {
+        const Window w = make("voxtrim", nullptr, c.pid);
+        if (c.machine) {
+            XTextProperty machine{};
+            char* name = const_cast<char*>(c.machine);
+            ASSERT_TRUE(XStringListToTextProperty(&name, 1, &machine));
+            XSetWMClientMachine(d_, w, &machine);
+            XFree(machine.value);
+        }
+        XSync(d_, False);
+        EXPECT_EQ(host::window_program(w), c.program) << (c.machine ? c.machine : "no machine");
+    }
+}
+
+// A minimized window is unmapped by its window manager, which marks it
+// IconicState: it counts as visible, as it does on Windows.
+TEST_F(X11Windows, AMinimizedWindowIsVisibleAHiddenOneIsNot) {
+    const Window minimized = make("voxtrim minimized", nullptr, 0);
+    const Window hidden = make("voxtrim hidden", nullptr, 0);
+    XUnmapWindow(d_, minimized);
+    XUnmapWindow(d_, hidden);
+    const long iconic[] = {IconicState, 0};
+    XChangeProperty(d_, minimized, atom("WM_STATE"), atom("WM_STATE"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XSync(d_, False);
+    EXPECT_TRUE(host::window_visible(minimized));
+    EXPECT_FALSE(host::window_visible(hidden));
+}
+
+TEST_F(X11Windows, AWindowThatIsGoneIsNotListedAndHasNothingToRead) {
+    const Window w = make("short-lived", nullptr, static_cast<long>(getpid()));
     XDestroyWindow(d_, w);
     made_.clear();
     XSync(d_, False);
-    EXPECT_EQ(host::next_window(w), 0u);
+    const std::vector<host::WindowHandle> list = walk();
+    EXPECT_EQ(std::find(list.begin(), list.end(), w), list.end());
     EXPECT_EQ(host::window_title(w, 511), u"");
     EXPECT_EQ(host::window_process(w), 0u);
+    EXPECT_EQ(host::window_program(w), u"");
 }
 
 }  // namespace

@@ -3,25 +3,39 @@
 #include <vector>
 
 #include "handoff/hand_off.h"
+#include "util/text.h"
 
 namespace {
 
-using handoff::WindowSightings;
+using handoff::Desktop;
+using handoff::DesktopWindow;
 
-const WindowSightings kNone;
-const WindowSightings kStale = {{7, u"voxtrim.html - Browser"}};
-const WindowSightings kStaleRetitled = {{7, u"voxtrim.html and 1 more page - Browser"}};
-const WindowSightings kFreshOverStale = {{9, u"voxtrim.html - Browser"},
-                                         {7, u"voxtrim.html - Browser"}};
+// A visible window of the program that the hand-off starts ("browser").
+DesktopWindow shown(host::WindowHandle window, std::u16string title,
+                    std::u16string program = u"browser") {
+    return {window, std::move(title), std::move(program), true};
+}
+
+const Desktop kNone;
+const Desktop kStale = {shown(7, u"voxtrim.html - Browser")};
+const Desktop kStaleRetitled = {shown(7, u"voxtrim.html and 1 more page - Browser")};
+const Desktop kFreshOverStale = {shown(9, u"voxtrim.html - Browser"),
+                                 shown(7, u"voxtrim.html - Browser")};
+constexpr host::ProcessHandle kHeld = 42;
 
 // The desktop the hand-off sees, and what it asked of the platform.
 struct Fake {
     host::ProgramRun start{true, {}};
     // What each look at the desktop shows: the first is the one before the
     // start; the last one stays.
-    std::vector<WindowSightings> desktops = {kNone};
+    std::vector<Desktop> desktops = {kNone};
+    std::u16string page_title;
+    // What the started program runs at each look; "" once it has ended.
+    std::vector<std::u16string> running;
     // The titles the settle wait reads in turn; the last one stays.
     std::vector<std::u16string> titles = {u"voxtrim.html - Browser"};
+    host::Elevation ours = host::Elevation::not_elevated;
+    host::Elevation browsers = host::Elevation::not_elevated;
     bool comes_to_front = true;
     bool key_goes_out = true;
 
@@ -32,6 +46,10 @@ struct Fake {
     int starts = 0;
     std::vector<int> pauses;
     int looks = 0;
+    std::vector<std::u16string> looked_for;  // the page title each look had
+    std::vector<std::u16string> pages_read;
+    std::size_t running_reads = 0;
+    std::vector<host::ProcessHandle> let_go;
     std::size_t title_reads = 0;
     std::vector<host::WindowHandle> brought;
     int keys = 0;
@@ -46,13 +64,27 @@ host::ProgramRun fake_run(const std::u16string& program,
     g.working_folder = working_folder;
     g.wait = wait;
     ++g.starts;
-    return g.start;
+    host::ProgramRun run = g.start;
+    if (run.started && !g.running.empty()) run.process = kHeld;
+    return run;
 }
 void fake_delay(int ms) { g.pauses.push_back(ms); }
-WindowSightings fake_windows() {
+Desktop fake_desktop(const std::u16string& page_title) {
+    g.looked_for.push_back(page_title);
     const std::size_t at = static_cast<std::size_t>(g.looks++);
     return g.desktops[std::min(at, g.desktops.size() - 1)];
 }
+std::u16string fake_page_title(const std::u16string& page) {
+    g.pages_read.push_back(page);
+    return g.page_title;
+}
+std::u16string fake_running(host::ProcessHandle process) {
+    EXPECT_EQ(process, kHeld);
+    return g.running[std::min(g.running_reads++, g.running.size() - 1)];
+}
+void fake_let_go(host::ProcessHandle process) { g.let_go.push_back(process); }
+host::Elevation fake_own_elevation() { return g.ours; }
+host::Elevation fake_window_elevation(host::WindowHandle) { return g.browsers; }
 std::u16string fake_title(host::WindowHandle) {
     return g.titles[std::min(g.title_reads++, g.titles.size() - 1)];
 }
@@ -64,8 +96,19 @@ bool fake_key() {
     ++g.keys;
     return g.key_goes_out;
 }
-constexpr handoff::HandOffServices kFake{fake_run,   fake_delay, fake_windows,
-                                         fake_title, fake_front, fake_key};
+constexpr handoff::HandOffServices kFake{
+    .run_program = fake_run,
+    .delay = fake_delay,
+    .desktop = fake_desktop,
+    .title = fake_title,
+    .page_title = fake_page_title,
+    .running_program = fake_running,
+    .let_go = fake_let_go,
+    .own_elevation = fake_own_elevation,
+    .window_elevation = fake_window_elevation,
+    .bring_to_front = fake_front,
+    .press_read_aloud_key = fake_key,
+};
 
 struct HandedOff {
     handoff::HandOffOutcome outcome;
@@ -82,9 +125,9 @@ HandedOff hand_off(Fake fake, bool read_aloud = false,
 
 // The desktop before the start, then `polls` looks that show `early`, then
 // `late` for good.
-std::vector<WindowSightings> desktops(const WindowSightings& before, const WindowSightings& early,
-                                      int polls, const WindowSightings& late) {
-    std::vector<WindowSightings> list = {before};
+std::vector<Desktop> desktops(const Desktop& before, const Desktop& early, int polls,
+                              const Desktop& late) {
+    std::vector<Desktop> list = {before};
     list.insert(list.end(), static_cast<std::size_t>(polls), early);
     list.push_back(late);
     return list;
@@ -97,7 +140,7 @@ std::vector<int> repeated(int count, int ms) {
 TEST(HandOffToEdge, PollsUntilANewOrRetitledWindowIsSeen) {
     struct Case {
         const char* what;
-        std::vector<WindowSightings> desktops;
+        std::vector<Desktop> desktops;
         int polls;
         bool found;
     };
@@ -180,26 +223,60 @@ TEST(HandOffToEdge, ReadAloudGoesOnAfterTwoSecondsOfChangingTitles) {
 }
 
 TEST(HandOffToEdge, ReadAloudFailuresAreReported) {
+    using host::Elevation;
     struct Case {
+        Elevation browsers, ours;
         bool comes_to_front, key_goes_out;
+        std::size_t brought;
         int keys;
         const char16_t* last_line;
     };
     const Case cases[] = {
-        {false, true, 0, u"...could not bring the Edge window to the front!"},
-        {true, false, 1, u"...could not send the read-aloud key!"},
+        {Elevation::not_elevated, Elevation::not_elevated, false, true, 1, 0,
+         u"...could not bring the Edge window to the front!"},
+        {Elevation::not_elevated, Elevation::not_elevated, true, false, 1, 1,
+         u"...could not send the read-aloud key!"},
+        // Windows would take the keys and drop them without a word.
+        {Elevation::elevated, Elevation::not_elevated, true, true, 0, 0,
+         u"...cannot send keys to a browser that runs as administrator!"},
+        {Elevation::unknown, Elevation::not_elevated, true, true, 0, 0,
+         u"...cannot send keys to a browser that runs as administrator!"},
     };
     for (const Case& c : cases) {
         Fake fake;
         fake.desktops = {kNone, kStale};
+        fake.browsers = c.browsers;
+        fake.ours = c.ours;
         fake.comes_to_front = c.comes_to_front;
         fake.key_goes_out = c.key_goes_out;
         const HandedOff h = hand_off(fake, true);
         EXPECT_TRUE(h.outcome.window_found);
         EXPECT_FALSE(h.outcome.succeeded);
         EXPECT_TRUE(h.log.failed());
+        EXPECT_EQ(g.brought.size(), c.brought);
         EXPECT_EQ(g.keys, c.keys);
         EXPECT_EQ(h.log.lines, (std::vector<std::u16string>{u"...launching Edge...", c.last_line}));
+    }
+}
+
+TEST(KeysCannotReach, ABrowserRunningAsAdministratorFromAVoxtrimThatDoesNot) {
+    using host::Elevation;
+    const struct {
+        Elevation window, ours;
+        bool blocked;
+    } cases[] = {
+        {Elevation::not_elevated, Elevation::not_elevated, false},
+        {Elevation::elevated, Elevation::not_elevated, true},
+        {Elevation::unknown, Elevation::not_elevated, true},
+        {Elevation::elevated, Elevation::unknown, true},
+        {Elevation::not_elevated, Elevation::unknown, false},
+        {Elevation::elevated, Elevation::elevated, false},
+        {Elevation::unknown, Elevation::elevated, false},
+        {Elevation::not_elevated, Elevation::elevated, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handoff::keys_cannot_reach(c.window, c.ours), c.blocked)
+            << static_cast<int>(c.window) << " " << static_cast<int>(c.ours);
     }
 }
 
@@ -232,6 +309,85 @@ TEST(HandOffToEdge, ARelativeWorkingFileIsMadeWhole) {
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, host::current_folder() + u"voxtrim.html");
     EXPECT_EQ(g.working_folder, host::current_folder());
+}
+
+// Which windows may end the wait: only the browser's, visible, showing the
+// page by its file name or its title.
+TEST(HandOffToEdge, OnlyAVisibleWindowOfTheBrowserShowingThePageEndsTheWait) {
+    const DesktopWindow notepad = shown(4, u"voxtrim.bat - Notepad", u"notepad");
+    DesktopWindow hidden = shown(9, u"voxtrim.html - Browser");
+    hidden.visible = false;
+    struct Case {
+        const char* what;
+        std::u16string page_title;
+        std::vector<Desktop> desktops;
+        bool found;
+    };
+    const Case cases[] = {
+        {"an editor's window from before; the browser opens none", u"", {{notepad}}, false},
+        {"a new browser window over the editor's",
+         u"",
+         {{notepad}, {notepad}, {shown(9, u"voxtrim.html - Browser"), notepad}},
+         true},
+        {"a new hidden browser window", u"", {{}, {hidden}}, false},
+        {"a new browser window titled after the page",
+         u"The Lighthouse Keeper",
+         {{}, {shown(9, u"The Lighthouse Keeper - Browser")}},
+         true},
+        {"the same for a page without a title",
+         u"",
+         {{}, {shown(9, u"The Lighthouse Keeper - Browser")}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.page_title = c.page_title;
+        fake.desktops = c.desktops;
+        const HandedOff h = hand_off(fake);
+        EXPECT_EQ(h.outcome.window_found, c.found);
+        EXPECT_EQ(h.log.lines.back(), c.found ? u"...done" : u"...Edge window not found!");
+        // Every look had the page's title to go by.
+        EXPECT_EQ(g.looked_for, std::vector<std::u16string>(g.looked_for.size(), c.page_title));
+    }
+}
+
+TEST(HandOffToEdge, ThePageTitleIsReadFromAnHtmlPageOnly) {
+    for (const char16_t* name : {u"voxtrim.html", u"VOXTRIM.HTM", u"voxtrim.txt"}) {
+        const std::u16string page = host::current_folder() + name;
+        Fake fake;
+        fake.page_title = u"The Lighthouse Keeper";
+        fake.desktops = {{}, {shown(9, u"The Lighthouse Keeper - Browser")}};
+        const bool html = std::u16string(name) != u"voxtrim.txt";
+        const HandedOff h = hand_off(fake, false, name);
+        EXPECT_EQ(g.pages_read, html ? std::vector<std::u16string>{page}
+                                     : std::vector<std::u16string>{});
+        EXPECT_EQ(h.outcome.window_found, html) << util::to_utf8(name);
+    }
+}
+
+// A wrapper script execs the browser, which may hand the page to one that
+// runs already and end: the pauses watch what the started program runs, and
+// its windows count from then on, also after it has ended.
+TEST(HandOffToEdge, TheStartedProgramIsWatchedWhileItRunsAndLetGoOnce) {
+    const std::u16string chromium = u"/usr/lib/chromium/chromium";
+    const Desktop earlier = {shown(7, u"voxtrim - Chromium", chromium)};
+    Fake ended;
+    ended.running = {u"/usr/bin/dash", chromium, u""};
+    ended.desktops = {earlier};
+    HandedOff h = hand_off(ended);
+    // Taken at the last poll: it was there before, unchanged.
+    EXPECT_TRUE(h.outcome.window_found);
+    EXPECT_EQ(g.pauses, (std::vector<int>{10, 10, 980, 1000, 1000, 1000, 1000}));
+    EXPECT_EQ(g.let_go, std::vector<host::ProcessHandle>{kHeld});
+
+    Fake running;
+    running.running = {chromium};
+    running.desktops = {{}, {}, {shown(9, u"voxtrim - Chromium", chromium)}};
+    h = hand_off(running);
+    EXPECT_TRUE(h.outcome.window_found);
+    EXPECT_EQ(g.pauses, repeated(2 * 1000 / 10, 10));
+    EXPECT_EQ(g.let_go, std::vector<host::ProcessHandle>{kHeld});
 }
 
 }  // namespace

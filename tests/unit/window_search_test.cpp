@@ -17,8 +17,11 @@ struct FakeWindow {
 std::vector<FakeWindow> g_windows;
 int g_title_reads = 0;
 
-host::WindowHandle fake_top() { return g_windows.empty() ? 0 : 1; }
-host::WindowHandle fake_next(host::WindowHandle w) { return w < g_windows.size() ? w + 1 : 0; }
+std::vector<host::WindowHandle> fake_list() {
+    std::vector<host::WindowHandle> list;
+    for (std::size_t i = 0; i < g_windows.size(); ++i) list.push_back(i + 1);
+    return list;
+}
 // Like the X11 side, hands back the whole title; the search must cut it.
 std::u16string fake_title(host::WindowHandle w, std::size_t) {
     ++g_title_reads;
@@ -26,7 +29,9 @@ std::u16string fake_title(host::WindowHandle w, std::size_t) {
 }
 std::uint32_t fake_process(host::WindowHandle w) { return g_windows[w - 1].process; }
 bool fake_visible(host::WindowHandle w) { return g_windows[w - 1].visible; }
-constexpr handoff::WindowSource kFake{fake_top, fake_next, fake_title, fake_process, fake_visible};
+std::u16string fake_program(host::WindowHandle) { return u"browser"; }
+constexpr handoff::WindowSource kFake{fake_list, fake_title, fake_process, fake_visible,
+                                      fake_program};
 
 bool search(const std::u16string& pattern, std::int64_t process_id,
             handoff::FoundWindow* found = nullptr) {

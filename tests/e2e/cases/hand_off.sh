@@ -1,6 +1,7 @@
 # The browser hand-off: the browser is started on the working file, and the
-# exit code says whether a window whose title begins with "voxtrim" came up,
-# new or retitled, within five polls a second apart; with -readaloud voxtrim
+# exit code says whether a window of the browser that shows the page (its
+# title begins with "voxtrim" or with the page's title) came up, new or
+# retitled, within five polls a second apart; with -readaloud voxtrim
 # presses Ctrl+Shift+U in it. A test window program stands in for the
 # browser; its settings travel in VOXTRIM_TEST_* variables (see
 # tests/tools/test_window_common.h). One case uses a real Chromium.
@@ -11,149 +12,8 @@ else
   STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/x11_test_window}
 fi
 
-# A program path as the program under test takes it.
-program_path() {
-  if [ "$WINE" -eq 1 ]; then
-    printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"
-  else
-    printf '%s' "$1"
-  fi
-}
-
-# A page with one marked section; $2 is its title.
-marked_page() {
-  mkdir -p "$(dirname "$1")"
-  cat >"$1" <<PAGE
-<html><head><title>${2:-Story}</title></head>
-<body>
-<p>Intro</p>
-<p>&lt;&lt; immersive &gt;&gt;</p>
-<p>Chapter one.</p>
-<p>&lt;&lt; endimmersive &gt;&gt;</p>
-</body></html>
-PAGE
-}
-
-# The whole console output of a run on marked_page $1 that reaches the
-# hand-off, whose last lines are the remaining arguments.
-expect_hand_off() {
-  local source=$1
-  shift
-  expect_out < <(printf '%s\n' "...processing $source..." "...found << immersive >>" \
-    "...found << endimmersive >>" "...done" "...launching Edge..." "$@")
-}
-
-# Stand-in settings for the processes started from here: a window title, a
-# delay before it opens, a log and a stop file in the case folder.
-stand_in_env() {
-  VOXTRIM_TEST_TITLE=$1
-  VOXTRIM_TEST_DELAY=$2
-  VOXTRIM_TEST_LOG=$(native_path .browser.log)
-  VOXTRIM_TEST_STOP=$(native_path .stop)
-  export VOXTRIM_TEST_TITLE VOXTRIM_TEST_DELAY VOXTRIM_TEST_LOG VOXTRIM_TEST_STOP
-}
-
-# Runs voxtrim with a stand-in that opens a window titled $1 after $2 ms.
-browse() {
-  local title=$1 delay=$2
-  shift 2
-  (stand_in_env "$title" "$delay" && vox "$@"; exit "$RC")
-  RC=$?
-  OUT="$WORK/.stdout"
-}
-
-# Starts a stand-in as an earlier run would have left it, with a log of its
-# own (.earlier.log), and waits until its window is up. Further arguments
-# are NAME=VALUE settings for it.
-open_earlier_window() {
-  (
-    stand_in_env "$1" 0
-    shift
-    VOXTRIM_TEST_LOG=$(native_path .earlier.log)
-    for setting in "$@"; do export "${setting?}"; done
-    if [ "$WINE" -eq 1 ]; then
-      wine "$STAND_IN" >/dev/null 2>&1 &
-    else
-      "$STAND_IN" >/dev/null 2>&1 &
-    fi
-  )
-  local tries=0
-  until grep -qx shown "$WORK/.earlier.log" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 600 ] && { fail "the earlier window did not open"; return; }
-    sleep 0.05
-  done
-}
-
-# Closes every stand-in of this case and waits until they have ended, so
-# that no window outlives its case.
-stop_stand_ins() {
-  touch "$WORK/.stop"
-  local log tries
-  for log in "$WORK/.browser.log" "$WORK/.earlier.log"; do
-    [ -f "$log" ] || continue
-    tries=0
-    while [ "$(grep -c '^folder:' "$log")" -gt "$(grep -c '^ended$' "$log")" ]; do
-      tries=$((tries + 1))
-      [ "$tries" -gt 100 ] && { fail "a stand-in is still running"; return; }
-      sleep 0.1
-    done
-  done
-}
-
-expect_browser_line() {
-  grep -qxF -- "$1" "$WORK/${2:-.browser.log}" 2>/dev/null ||
-    fail "the ${2:-.browser.log} log has no line '$1'"
-}
-
-# The number of lines of log $2 (default: the browser's) that begin with $1.
-log_count() {
-  grep -c -- "^$1" "$WORK/${2:-.browser.log}" 2>/dev/null
-}
-
-# Microseconds since 1970, as the stand-ins write them.
-now_us() { echo "${EPOCHREALTIME/./}"; }
-
-# The time of event $1 in the times file.
-event_us() { awk -v event="$1" '$1 == event { print $2; exit }' "$WORK/.times" 2>/dev/null; }
-
-# Runs `browse` with the remaining arguments and sets ELAPSED_MS.
-timed_browse() {
-  local start
-  start=$(now_us)
-  browse "$@"
-  ELAPSED_MS=$((($(now_us) - start) / 1000))
-}
-
-# The processes below $1, children first.
-descendants() {
-  local child
-  for child in $(ps -o pid= --ppid "$1"); do
-    echo "$child"
-    descendants "$child"
-  done
-}
-
-# Ends the Chromium of this case with every process it started. A zombie
-# waiting for its reaper counts as ended.
-stop_chromium() {
-  local pid pids tries=0
-  pid=$(cat "$WORK/.chromium.pid" 2>/dev/null) || return 0
-  pids="$pid $(descendants "$pid")"
-  # shellcheck disable=SC2086
-  kill -TERM $pids 2>/dev/null
-  while ps -o stat= -p "${pids// /,}" 2>/dev/null | grep -qv '^Z'; do
-    tries=$((tries + 1))
-    # shellcheck disable=SC2086
-    [ "$tries" -eq 50 ] && kill -KILL $pids 2>/dev/null
-    [ "$tries" -gt 100 ] && { fail "chromium is still running"; return; }
-    sleep 0.1
-  done
-}
-
-expect_no_browser() {
-  [ ! -e "$WORK/.browser.log" ] || fail "the browser was started"
-}
+# shellcheck source=../hand_off_support.sh
+source "$HERE/hand_off_support.sh"
 
 # ---- Ways through a run that never reach the hand-off ---------------------
 
@@ -237,6 +97,14 @@ expect_hand_off story.html "...Edge window not found!" "...press [Enter] to cont
 expect_browser_line shown
 stop_stand_ins
 
+case_begin "a window titled after the page counts as well"
+marked_page story.html "The Lighthouse &amp;
+  Keeper"
+browse "The Lighthouse & Keeper - Browser" 0 -html story.html -edge "$EDGE" -nowait
+expect_rc 0
+expect_hand_off story.html "...done"
+stop_stand_ins
+
 case_begin "an unrelated 'My voxtrim page' window does not count; nowait"
 marked_page story.html
 browse "My voxtrim page" 0 -html story.html -edge "$EDGE" -nowait
@@ -285,6 +153,20 @@ timed_browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -nowait
 expect_rc 0
 expect_hand_off story.html "...done"
 [ "$ELAPSED_MS" -ge 5000 ] || fail "taken after $ELAPSED_MS ms, before the last poll"
+stop_stand_ins
+
+case_begin "an editor's window from before is another program's: not found"
+marked_page story.html
+# The editor is the stand-in under another name, whose "voxtrim.bat" window
+# is there before the start and never changes; the browser starts but opens
+# no window within the wait.
+if [ "$WINE" -eq 1 ]; then editor=notepad.exe; else editor=notepad; fi
+cp "$STAND_IN" "$editor"
+EARLIER_PROGRAM=$WORK/$editor open_earlier_window "voxtrim.bat - Notepad"
+browse "voxtrim.html - Browser" 20000 -html story.html -edge "$EDGE" -nowait
+expect_rc 1
+expect_hand_off story.html "...Edge window not found!"
+[ "$(log_count shown)" = 0 ] || fail "the browser opened a window after all"
 stop_stand_ins
 
 case_begin "hidden windows ahead of the browser's do not use up the window cap"
@@ -417,11 +299,12 @@ fi
 if [ "$WINE" -eq 0 ] && ! command -v chromium >/dev/null; then
   echo "hand-off Chromium case skipped: chromium is not installed"
 elif [ "$WINE" -eq 0 ]; then
-  case_begin "Chromium: a new window, then the same page again in it"
-  marked_page story.html voxtrim
-  mkdir .home .profile
-  # The first start is the browser; a later one hands its page over to it.
-  cat >browser.sh <<SCRIPT
+  # browser.sh in the case folder: Debian's chromium (itself a script that
+  # execs the browser) with a profile of the case's own. The first start is
+  # the browser; a later one hands its page over to it.
+  chromium_script() {
+    mkdir .home .profile
+    cat >browser.sh <<SCRIPT
 #!/bin/sh
 [ -e "$WORK/.chromium.pid" ] || echo \$\$ >"$WORK/.chromium.pid"
 HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browser-check \\
@@ -429,7 +312,12 @@ HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browse
   --disable-dev-shm-usage --disable-gpu --disable-extensions --password-store=basic \\
   --user-data-dir="$WORK/.profile" "\$@"
 SCRIPT
-  chmod +x browser.sh
+    chmod +x browser.sh
+  }
+
+  case_begin "Chromium: a new window, then the same page again in it"
+  marked_page story.html voxtrim
+  chromium_script
   vox -html story.html -edge "$WORK/browser.sh" -nowait
   expect_rc 0
   expect_hand_off story.html "...done"
@@ -443,5 +331,20 @@ SCRIPT
   expect_rc 0
   expect_hand_off story.html "...done"
   [ "$elapsed_ms" -ge 5000 ] || fail "the second run ended after $elapsed_ms ms, before its last poll"
+  stop_chromium
+
+  case_begin "Chromium: the example page, which has a title of its own, is found"
+  cp "$HERE/../../examples/story.html" .
+  vox -html story.html -nowait
+  cp voxtrim.html .without-browser.html
+  chromium_script
+  vox -html story.html -edge "$WORK/browser.sh" -nowait
+  expect_rc 0
+  expect_hand_off story.html "...done"
+  xwininfo -root -tree | grep -q '"The Lighthouse Keeper - Chromium"' ||
+    fail "no Chromium window titled after the page's title"
+  # The page keeps its own title: the working file is the same with and
+  # without the browser.
+  expect_same_file voxtrim.html .without-browser.html
   stop_chromium
 fi

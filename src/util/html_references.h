@@ -1,0 +1,25 @@
+// HTML character references as a browser decodes them in the text of a page.
+// Pure functions, no platform.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace util {
+
+// The code point of a named reference (without "&" and ";"), or 0 when the
+// name is not one of HTML 4's, "apos", or the capital forms that HTML keeps
+// from old pages (AMP, COPY, GT, LT, QUOT, REG). Letter case counts.
+std::uint32_t named_reference(std::string_view name);
+
+// True for the names that a browser also takes without their ";" ("&amp",
+// "&eacute"): those of Latin-1 and AMP, COPY, GT, LT, QUOT, REG, amp, gt,
+// lt, quot.
+bool works_without_semicolon(std::string_view name);
+
+// The character a browser shows for "&#<number>;": U+FFFD for 0, for
+// surrogates and beyond U+10FFFF, the Windows-1252 character for 0x80 to
+// 0x9F (old pages wrote "&#150;" for an en dash), else the number itself.
+std::uint32_t numeric_reference(std::uint64_t number);
+
+}  // namespace util
