@@ -68,6 +68,8 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.unread = true;
     } else if (word == u"anytime") {
         s.anytime = true;
+    } else if (word == u"scanwait") {
+        s.scan_wait = reader.next_argument();
     } else if (word == u"wait") {
         s.wait = true;
     } else if (word == u"nowait") {

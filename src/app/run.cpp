@@ -14,10 +14,22 @@ namespace {
 bool is_folder(const std::u16string& name) { return host::file_size(name) == -2; }
 
 void hand_off(const RunSettings& s, RunState& state, util::Reporter& report) {
-    const handoff::HandOffOutcome outcome =
-        handoff::hand_off_to_edge({s.edge_path, state.work_file, s.read_aloud}, report);
+    const handoff::HandOffOutcome outcome = handoff::hand_off_to_edge(
+        {s.edge_path, state.work_file, s.read_aloud, s.wake_on_events}, report);
     state.window_found = outcome.window_found;
     state.exit_code = outcome.succeeded ? 0 : 1;
+}
+
+void validate_scan_wait(RunSettings& s, util::Reporter& report) {
+    const int ms = intake::scan_wait_ms_from(*s.scan_wait);
+    if (ms > 0) {
+        s.scan_wait_ms = ms;
+    } else if (s.scan_wait->empty()) {
+        report.fail(u"...-scanwait needs a number of seconds from 1 to 120!");
+    } else {
+        report.fail(u"...-scanwait " + *s.scan_wait +
+                    u" is not a number of seconds from 1 to 120!");
+    }
 }
 
 }  // namespace
@@ -46,6 +58,7 @@ void validate(RunSettings& s, util::Reporter& report) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
     if (s.read_aloud && !s.use_edge) report.fail(u"...-readaloud needs -edge!");
+    if (s.scan_wait) validate_scan_wait(s, report);
     if (s.use_lexicon) s.lexicon = load_lexicon(s.lexicon_path, report);
 }
 

@@ -13,6 +13,7 @@ void set_defaults(RunSettings& settings, RunState& state) {
     settings.edge_path = host::default_edge_path();
     settings.pandoc_seconds =
         intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
+    settings.wake_on_events = host::environment_variable(u"VOXTRIM_POLL_ONLY") != u"1";
     state = RunState{};
 }
 
@@ -30,6 +31,7 @@ intake::IntakeOptions intake_options(const RunSettings& settings) {
     intake::IntakeOptions options;
     options.source_path = settings.source_path;
     options.anytime = settings.anytime;
+    options.scan = {settings.scan_wait_ms, settings.wake_on_events};
     options.cleanup = settings.cleanup;
     options.markdown = settings.markdown;
     options.html4 = settings.html4;

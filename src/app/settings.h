@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct RunSettings {
     bool keephash = false;
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
+    // -scanwait as typed; validation turns it into scan_wait_ms.
+    std::optional<std::u16string> scan_wait;
+    int scan_wait_ms = intake::default_scan_wait_ms;
+    // Waits between looks end early at a change in the folder or on the
+    // desktop; VOXTRIM_POLL_ONLY=1 turns that off (the benchmarks compare).
+    bool wake_on_events = true;
     bool cleanup = false;
     bool html4 = false;
     bool markdown = false;

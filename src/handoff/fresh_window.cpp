@@ -13,11 +13,11 @@ bool seen_before(const WindowSightings& before, const WindowSighting& window) {
 }  // namespace
 
 std::optional<WindowSighting> pick_window(const WindowSightings& before, const WindowSightings& now,
-                                          int poll, int polls, bool started) {
+                                          bool last_look, bool started) {
     for (const WindowSighting& window : now) {
         if (!seen_before(before, window)) return window;
     }
-    if (started && poll == polls - 1 && !now.empty()) return now.front();
+    if (started && last_look && !now.empty()) return now.front();
     return std::nullopt;
 }
 

@@ -19,16 +19,17 @@ struct WindowSighting {
 };
 using WindowSightings = std::vector<WindowSighting>;
 
-// The window that poll `poll` (from 0, of `polls`) takes, if any.
+// The window that a look at the desktop takes, if any; `last_look` when
+// the time to look is up.
 // `before` holds the matching windows right before the browser was started,
 // `now` those of this poll, top first. A window that is new, or whose title
 // changed (a browser that adds a tab to its window retitles it), is taken
 // at once, the topmost such. One that was there already, unchanged, may
-// be an earlier run's page: it is taken only at the last poll, and only
+// be an earlier run's page: it is taken only at the last look, and only
 // when the browser did start, because some browsers open the new tab in
 // the old window without a change of title.
 std::optional<WindowSighting> pick_window(const WindowSightings& before, const WindowSightings& now,
-                                          int poll, int polls, bool started);
+                                          bool last_look, bool started);
 
 // The wait for a title that has stopped changing: a page that is still
 // loading retitles its window.

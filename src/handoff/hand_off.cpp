@@ -65,41 +65,47 @@ bool note_program(Browser& browser, const HandOffServices& services) {
     return true;
 }
 
-// A pause before a look at the desktop, spent watching the started program
-// while it runs.
-void pause_watching(Browser& browser, int ms, const HandOffServices& services) {
-    while (ms > 0 && note_program(browser, services)) {
-        const int step = std::min(ms, program_look_ms);
-        services.delay(step);
-        ms -= step;
+// A wait before a look at the desktop, at most `ms`, spent watching the
+// started program while it runs; a window that changes ends it early.
+// Returns the milliseconds it counts.
+int pause_watching(Browser& browser, int ms, const HandOffServices& services) {
+    int counted = 0;
+    while (counted < ms && note_program(browser, services)) {
+        const int step = std::min(ms - counted, program_look_ms);
+        const int waited = services.wait(step);
+        counted += waited;
+        if (waited < step) return counted;
     }
-    if (ms > 0) services.delay(ms);
+    if (counted < ms) counted += services.wait(ms - counted);
+    return counted;
 }
 
 std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& browser,
                                               PollTiming timing, const HandOffServices& services) {
-    for (int poll = 0; poll < timing.polls; ++poll) {
-        pause_watching(browser, timing.pause_ms, services);
+    const int budget = timing.polls * timing.pause_ms;
+    for (int waited = 0; waited < budget;) {
+        waited += pause_watching(browser, std::min(timing.pause_ms, budget - waited), services);
         // Judged again each time: what counts grows as the browser shows
         // which program it is.
         const BrowserIdentity& identity = browser.identity;
         std::optional<WindowSighting> window =
             pick_window(counting_windows(before, identity),
-                        counting_windows(services.desktop(identity.page_title), identity), poll,
-                        timing.polls, true);
+                        counting_windows(services.desktop(identity.page_title), identity),
+                        waited >= budget, true);
         if (window) return window;
     }
     return std::nullopt;
 }
 
 // Waits, a little at a time, until the window's title has stayed the same
-// for a while, or gives up waiting and goes on.
+// for a while, or gives up waiting and goes on. A retitled window ends a
+// wait early, so the title is read as soon as it changes.
 void wait_for_steady_title(const WindowSighting& window, const HandOffServices& services) {
     TitleWait wait{window.title};
     TitleState state = TitleState::changing;
     while (state == TitleState::changing) {
-        services.delay(title_look_ms);
-        state = note_title(wait, services.title(window.window), title_look_ms);
+        const int waited = services.wait(title_look_ms);
+        state = note_title(wait, services.title(window.window), waited);
     }
 }
 
@@ -137,10 +143,33 @@ bool keys_cannot_reach(host::Elevation window, host::Elevation ours) {
     return ours != host::Elevation::elevated && window != host::Elevation::not_elevated;
 }
 
+namespace {
+
+// The desktop watched from before the look that notes the windows already
+// there, so that no change after it goes unnoticed, to the end of the
+// hand-off.
+class WindowWatch {
+public:
+    WindowWatch(bool wanted, const HandOffServices& services)
+        : services_(services), on_(wanted && services.watch_windows()) {}
+    ~WindowWatch() {
+        if (on_) services_.stop_watching_windows();
+    }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+private:
+    const HandOffServices& services_;
+    bool on_;
+};
+
+}  // namespace
+
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
                                 const HandOffServices& services) {
     HandOffOutcome outcome;
     report.say(u"...launching Edge...");
+    const WindowWatch watch(options.window_events, services);
     const std::u16string page = full_path(options.work_file);
     Browser browser = browser_before_start(options.browser, page, services);
     // An earlier run's page may still be open: only what changes from here on

@@ -14,8 +14,10 @@
 
 namespace handoff {
 
-// How often the window is looked for, each look after a pause. Pressing the
-// key is worth the quicker looks, within the same five seconds.
+// How long the window is looked for (polls times pause_ms), and the longest
+// wait between two looks. A window created, shown or retitled ends a wait
+// early. Pressing the key is worth the quicker looks, within the same five
+// seconds.
 struct PollTiming {
     int polls;
     int pause_ms;
@@ -42,7 +44,11 @@ struct HandOffServices {
     host::ProgramRun (*run_program)(const std::u16string& program,
                                     const std::vector<host::ProgramArgument>& arguments,
                                     const std::u16string& working_folder, bool wait);
-    void (*delay)(int milliseconds);
+    // The watch on the desktop's windows, and a wait that it may end early
+    // (see "Waiting for changes" in host.h).
+    bool (*watch_windows)();
+    int (*wait)(int milliseconds);
+    void (*stop_watching_windows)();
     Desktop (*desktop)(const std::u16string& page_title);
     std::u16string (*title)(host::WindowHandle window);
     std::u16string (*page_title)(const std::u16string& page);
@@ -55,7 +61,9 @@ struct HandOffServices {
 };
 inline constexpr HandOffServices host_hand_off{
     .run_program = host::run_program,
-    .delay = host::delay,
+    .watch_windows = host::watch_windows,
+    .wait = host::wait_for_window_change,
+    .stop_watching_windows = host::stop_watching_windows,
     .desktop = desktop_now,
     .title = current_title,
     .page_title = read_page_title,
@@ -74,9 +82,10 @@ inline constexpr HandOffServices host_hand_off{
 bool keys_cannot_reach(host::Elevation window, host::Elevation ours);
 
 struct HandOffOptions {
-    std::u16string browser;    // the program to start
-    std::u16string work_file;  // the page it is started on
-    bool read_aloud = false;   // press the read-aloud key in its window
+    std::u16string browser;     // the program to start
+    std::u16string work_file;   // the page it is started on
+    bool read_aloud = false;    // press the read-aloud key in its window
+    bool window_events = true;  // wake at window events, not only after each pause
 };
 
 struct HandOffOutcome {
@@ -87,8 +96,9 @@ struct HandOffOutcome {
 // Reads the page's title, notes the windows that count already, starts the
 // browser on the working file (its full path, quoted as one argument,
 // started in its folder, not waited for), then polls for a window that
-// counts (see window_counts) and is new or retitled (see pick_window). With `read_aloud`, waits for its title to settle, brings it
-// to the front and presses the read-aloud key in it. Every failure is
+// counts (see window_counts) and is new or retitled (see pick_window). With
+// `read_aloud`, waits for its title to settle, brings it to the front and
+// presses the read-aloud key in it. Every failure is
 // reported as one: a start that the platform refused, no window, a window
 // that would not come to the front, a key that could not be sent.
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,

@@ -165,6 +165,26 @@ struct FolderEntry {
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries);
 
+// ---- Waiting for changes -------------------------------------------------
+// A wait between two looks (at a folder, at the desktop) that ends early
+// when what is looked at changes. Each returns the milliseconds the caller
+// is to count against its own time: all of `milliseconds` when nothing
+// changed; when a change ended the wait, the time since the previous wait
+// on the same watch ended (or since the watch began), what the caller did in
+// between included, but no more than `milliseconds`. So a caller that adds
+// them up keeps its old count when nothing happens, and a folder or desktop
+// that keeps changing cannot stretch its time.
+//
+// A watch on the entries of one folder: a file created, renamed into it or
+// out of it, written and closed, or removed. no_watch where the folder gives
+// no notifications (a network share that refuses them); waiting on it is a
+// plain pause.
+using FolderWatch = std::intptr_t;
+constexpr FolderWatch no_watch = -1;
+FolderWatch watch_folder(const std::u16string& folder);
+int wait_for_folder_change(FolderWatch watch, int milliseconds);
+void stop_watching_folder(FolderWatch watch);
+
 // ---- Programs ------------------------------------------------------------
 // One argument of a program to start. On Windows the command line is the
 // program in double quotes, then each argument after a blank, between double
@@ -235,6 +255,16 @@ std::u16string window_program(WindowHandle window);
 // visible on both: Windows says so, and on X11 the window manager marks it
 // (WM_STATE IconicState) when it unmaps it.
 bool window_visible(WindowHandle window);
+// One watch on the desktop's top-level windows at a time: a window created,
+// shown or retitled (Windows: WinEvents, out of context, taken on this
+// thread's message loop; X11: SubstructureNotify and PropertyNotify on the
+// root, PropertyNotify on its client windows). False where the platform
+// gives no such events (no display); wait_for_window_change is then a plain
+// pause, as it is when no watch runs. See "Waiting for changes" above for
+// what the wait returns.
+bool watch_windows();
+int wait_for_window_change(int milliseconds);
+void stop_watching_windows();
 
 // ---- Keyboard ------------------------------------------------------------
 // Makes the window the one in front with the keyboard focus, and waits a

@@ -1,11 +1,18 @@
-// Folder listings on POSIX: readdir for the names, statx for the times.
+// Folder listings on POSIX: readdir for the names, statx for the times;
+// inotify for the changes between two listings.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "host/file_rules.h"
 #include "host/host.h"
+#include "host/wait_clock.h"
 #include "util/text.h"
 
 namespace host {
@@ -70,6 +77,80 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     }
     closedir(dir);
     return true;
+}
+
+namespace {
+
+struct FolderWatcher {
+    int fd;
+    WaitClock clock;
+};
+
+FolderWatcher* watcher(FolderWatch watch) { return reinterpret_cast<FolderWatcher*>(watch); }
+
+// What a download or a save does to a folder: a file created, renamed in
+// or out, written and closed, touched, removed. Plain writes are left out:
+// a download in progress would wake the scan at every block.
+constexpr std::uint32_t folder_changes =
+    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE;
+
+// Reads what has queued up; true when anything had.
+bool drain(int fd) {
+    alignas(inotify_event) char buffer[4096];
+    bool any = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            any = true;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        return any;
+    }
+}
+
+}  // namespace
+
+FolderWatch watch_folder(const std::u16string& folder) {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return no_watch;
+    const std::string path = folder.empty() ? "." : util::to_utf8(folder);
+    if (inotify_add_watch(fd, path.c_str(), folder_changes | IN_ONLYDIR) < 0) {
+        ::close(fd);
+        return no_watch;
+    }
+    return reinterpret_cast<FolderWatch>(new FolderWatcher{fd, WaitClock()});
+}
+
+int wait_for_folder_change(FolderWatch watch, int milliseconds) {
+    if (watch == no_watch) {
+        delay(milliseconds);
+        return milliseconds;
+    }
+    FolderWatcher& w = *watcher(watch);
+    const auto begun = std::chrono::steady_clock::now();
+    bool changed = drain(w.fd);
+    while (!changed) {
+        const int left = WaitClock::left(begun, milliseconds);
+        if (left <= 0) break;
+        pollfd ready{w.fd, POLLIN, 0};
+        const int got = ::poll(&ready, 1, left);
+        if (got > 0) changed = drain(w.fd);
+        const bool broken =
+            got < 0 ? errno != EINTR : got > 0 && !changed && ready.revents != POLLIN;
+        if (broken) {
+            // The rest of the wait is a plain pause.
+            delay(WaitClock::left(begun, milliseconds));
+            break;
+        }
+    }
+    return w.clock.finish(milliseconds, changed);
+}
+
+void stop_watching_folder(FolderWatch watch) {
+    if (watch == no_watch) return;
+    ::close(watcher(watch)->fd);
+    delete watcher(watch);
 }
 
 }  // namespace host

@@ -1,7 +1,9 @@
-// Folder listings on Windows: FindFirstFileExW and its FILETIME values.
+// Folder listings on Windows: FindFirstFileExW and its FILETIME values;
+// change notifications for the changes between two listings.
 #include "host/file_rules.h"
 #include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "host/wait_clock.h"
 #include "util/text.h"
 
 namespace host {
@@ -56,6 +58,57 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;
+}
+
+namespace {
+
+struct FolderWatcher {
+    HANDLE change;
+    WaitClock clock;
+};
+
+FolderWatcher* watcher(FolderWatch watch) { return reinterpret_cast<FolderWatcher*>(watch); }
+
+// A file created, renamed or removed, and the writes of one being filled:
+// the notification stays signalled until it is taken, so a burst of writes
+// wakes the scan once.
+constexpr DWORD folder_changes =
+    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+}  // namespace
+
+FolderWatch watch_folder(const std::u16string& folder) {
+    const std::wstring path = folder.empty() ? std::wstring(L".") : win32::file_path(folder);
+    // A network share may refuse (ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED).
+    const HANDLE change = FindFirstChangeNotificationW(path.c_str(), FALSE, folder_changes);
+    if (change == INVALID_HANDLE_VALUE) return no_watch;
+    return reinterpret_cast<FolderWatch>(new FolderWatcher{change, WaitClock()});
+}
+
+int wait_for_folder_change(FolderWatch watch, int milliseconds) {
+    if (watch == no_watch) {
+        delay(milliseconds);
+        return milliseconds;
+    }
+    FolderWatcher& w = *watcher(watch);
+    const auto begun = std::chrono::steady_clock::now();
+    const DWORD got =
+        WaitForSingleObject(w.change, static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+    const bool changed = got == WAIT_OBJECT_0;
+    if (changed) {
+        // Armed again for the next wait; what happens from here on signals it.
+        FindNextChangeNotification(w.change);
+    } else if (got != WAIT_TIMEOUT) {
+        // The notification is broken: the rest of the wait is a plain pause.
+        delay(WaitClock::left(begun, milliseconds));
+    }
+    return w.clock.finish(milliseconds, changed);
+}
+
+void stop_watching_folder(FolderWatch watch) {
+    if (watch == no_watch) return;
+    FindCloseChangeNotification(watcher(watch)->change);
+    delete watcher(watch);
 }
 
 }  // namespace host

@@ -1,9 +1,10 @@
-// Top-level windows on Windows, in Z order.
+// Top-level windows on Windows, in Z order, and the wait for them to change.
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "host/wait_clock.h"
 
 namespace host {
 
@@ -48,5 +49,88 @@ std::u16string window_program(WindowHandle window) {
 }
 
 bool window_visible(WindowHandle window) { return IsWindowVisible(to_window(window)) != FALSE; }
+
+namespace {
+
+// The watch: WinEvent hooks out of context, whose calls arrive through this
+// thread's message queue while it takes its messages.
+struct WindowWatcher {
+    HWINEVENTHOOK created_or_shown = nullptr;
+    HWINEVENTHOOK renamed = nullptr;
+    WaitClock clock;
+};
+WindowWatcher* watching = nullptr;
+bool window_changed = false;
+
+void CALLBACK on_window_event(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                              DWORD) {
+    // The window itself, not a part of it (a caret, a list item), and a
+    // top-level one.
+    if (!window || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+    if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;
+    window_changed = true;
+}
+
+HWINEVENTHOOK hook(DWORD first, DWORD last) {
+    return SetWinEventHook(first, last, nullptr, on_window_event, 0, 0,
+                           WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+}
+
+// Takes the messages that have arrived, which calls the hook for each
+// event; true when one showed a change.
+bool take_events() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    const bool changed = window_changed;
+    window_changed = false;
+    return changed;
+}
+
+}  // namespace
+
+bool watch_windows() {
+    stop_watching_windows();
+    auto* w = new WindowWatcher;
+    // EVENT_OBJECT_DESTROY lies between the two and is passed over by
+    // on_window_event: a window that is gone has no parent.
+    w->created_or_shown = hook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW);
+    w->renamed = hook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
+    watching = w;
+    if (!w->created_or_shown || !w->renamed) {
+        stop_watching_windows();
+        return false;
+    }
+    take_events();
+    return true;
+}
+
+int wait_for_window_change(int milliseconds) {
+    if (!watching) {
+        delay(milliseconds);
+        return milliseconds;
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    bool changed = take_events();
+    while (!changed) {
+        const int left = WaitClock::left(begun, milliseconds);
+        if (left <= 0) break;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        changed = take_events();
+    }
+    return watching->clock.finish(milliseconds, changed);
+}
+
+void stop_watching_windows() {
+    if (!watching) return;
+    if (watching->created_or_shown) UnhookWinEvent(watching->created_or_shown);
+    if (watching->renamed) UnhookWinEvent(watching->renamed);
+    delete watching;
+    watching = nullptr;
+    window_changed = false;
+}
 
 }  // namespace host

@@ -17,4 +17,8 @@ Atom atom(Display* d, const char* name);
 // window has no such property of that type.
 std::vector<unsigned long> long_property(Display* d, Window w, const char* name, Atom type);
 
+// The top-level windows, top first: the window manager's client windows in
+// its stacking order when it keeps that list, else the root's children.
+std::vector<unsigned long> windows_in_order(Display* d);
+
 }  // namespace host::x11

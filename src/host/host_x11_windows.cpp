@@ -55,14 +55,6 @@ std::vector<unsigned long> long_property(Display* d, Window w, const char* name,
     return items;
 }
 
-}  // namespace x11
-
-namespace {
-
-using x11::atom;
-using x11::display;
-using x11::long_property;
-
 // Top first.
 std::vector<unsigned long> windows_in_order(Display* d) {
     const Window root = DefaultRootWindow(d);
@@ -80,6 +72,14 @@ std::vector<unsigned long> windows_in_order(Display* d) {
     std::reverse(list.begin(), list.end());
     return list;
 }
+
+}  // namespace x11
+
+namespace {
+
+using x11::atom;
+using x11::display;
+using x11::long_property;
 
 std::u16string latin1(const unsigned char* bytes, std::size_t size) {
     return std::u16string(bytes, bytes + size);
@@ -126,7 +126,7 @@ std::u16string utf8_title(Display* d, Window w, bool& present) {
 std::vector<WindowHandle> window_list() {
     Display* d = display();
     if (!d) return {};
-    const std::vector<unsigned long> list = windows_in_order(d);
+    const std::vector<unsigned long> list = x11::windows_in_order(d);
     return std::vector<WindowHandle>(list.begin(), list.end());
 }
 

@@ -62,8 +62,8 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
 
 IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report) {
     IntakeOutcome outcome;
-    const std::u16string name =
-        find_newest_file(gdocs_scan_rule(), options.source_path, options.anytime, report);
+    const std::u16string name = find_newest_file(gdocs_scan_rule(), options.source_path,
+                                                 options.anytime, report, options.scan);
     if (name.empty()) return outcome;
     const std::u16string folder = util::folder_part(options.source_path);
     const std::u16string archive_path = folder + name;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "intake/scan.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 
@@ -23,6 +24,7 @@ constexpr int default_pandoc_seconds = 120;
 struct IntakeOptions {
     std::u16string source_path;  // the page (html) or a path in the folder
     bool anytime = false;        // take the newest file however old it is
+    ScanTiming scan;             // gdocs, word: how the folder is scanned
     bool cleanup = false;        // delete the used archive after a good run
     bool markdown = false;       // word: convert through markdown text
     bool html4 = false;          // word: ask pandoc for HTML 4

@@ -6,6 +6,39 @@
 
 namespace intake {
 
+ScanBudget scan_budget(int scan_wait_ms) {
+    ScanBudget budget;
+    budget.wait_ms = scan_wait_ms;
+    budget.download_wait_ms = std::max(default_download_wait_ms, scan_wait_ms);
+    return budget;
+}
+
+int scan_wait_ms_from(const std::u16string& text) {
+    int whole = 0, fraction = 0, fraction_scale = 1000, digits = 0;
+    bool in_fraction = false;
+    for (char16_t c : text) {
+        if (c == u'.' && !in_fraction && digits > 0) {
+            in_fraction = true;
+            digits = 0;
+            continue;
+        }
+        if (c < u'0' || c > u'9') return -1;
+        const int digit = c - u'0';
+        ++digits;
+        if (!in_fraction) {
+            whole = whole * 10 + digit;
+            if (whole > longest_scan_wait_ms / 1000) return -1;
+        } else if (fraction_scale > 1) {
+            fraction_scale /= 10;
+            fraction += digit * fraction_scale;
+        }
+    }
+    // "8." and "" are no number.
+    if (digits == 0) return -1;
+    const int ms = whole * 1000 + fraction;
+    return ms >= shortest_scan_wait_ms && ms <= longest_scan_wait_ms ? ms : -1;
+}
+
 ScanState start_scan(std::int64_t clock_now) {
     ScanState state;
     state.threshold = clock_now - freshness_seconds;
@@ -88,13 +121,17 @@ ScanVerdict scan_verdict(const ScanState& state, bool anytime) {
 }
 
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
-                                bool anytime, util::Reporter& report) {
+                                bool anytime, util::Reporter& report, const ScanTiming& timing) {
     report.say(u"...scanning " + source_path + u"...");
     const std::u16string folder = util::folder_part(source_path);
     ScanState scan = start_scan(host::clock_seconds());
+    // Watched before the first listing, so that nothing that lands after it
+    // goes unnoticed.
+    const host::FolderWatch watch =
+        timing.folder_events ? host::watch_folder(folder) : host::no_watch;
     std::vector<host::FolderEntry> listing, partials;
     run_scan_attempts(
-        scan, rule,
+        scan, rule, scan_budget(timing.scan_wait_ms),
         [&]() -> const std::vector<host::FolderEntry>& {
             // A folder that cannot be listed just makes this attempt empty.
             if (!host::list_folder(folder, rule.pattern, listing)) listing.clear();
@@ -105,7 +142,8 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
             }
             return listing;
         },
-        [] { host::delay(scan_pause_ms); });
+        [watch](int ms) { return host::wait_for_folder_change(watch, ms); });
+    host::stop_watching_folder(watch);
     switch (scan_verdict(scan, anytime)) {
     case ScanVerdict::found:
         return scan.newest_name;

@@ -5,6 +5,7 @@
 // find_newest_file feeds them real listings from the host.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,12 +25,31 @@ struct ScanRule {
     std::u16string no_file_message;  // said when nothing matched
 };
 
-constexpr int scan_attempts = 9;
-constexpr int scan_pause_ms = 500;
 constexpr std::int64_t freshness_seconds = 20;
+
+// How long the scan looks for a fresh file, in milliseconds of waiting
+// between its listings, each wait at most scan_pause_ms: nine waits of half
+// a second unless -scanwait asks for another time.
+constexpr int scan_pause_ms = 500;
+constexpr int default_scan_wait_ms = 4500;
+constexpr int shortest_scan_wait_ms = 1000;
+constexpr int longest_scan_wait_ms = 120000;
 // While a download is on its way the scan goes on for up to 60 seconds in
-// all: a long manuscript's export takes a while to arrive.
-constexpr int download_attempts = 120;
+// all (or the time asked for, when that is longer): a long manuscript's
+// export takes a while to arrive.
+constexpr int default_download_wait_ms = 60000;
+
+struct ScanBudget {
+    int wait_ms = default_scan_wait_ms;  // without a download on its way
+    int download_wait_ms = default_download_wait_ms;
+    int pause_ms = scan_pause_ms;  // the longest single wait
+};
+ScanBudget scan_budget(int scan_wait_ms);
+
+// The milliseconds of a -scanwait value: whole or decimal seconds ("8",
+// "4.5"), from shortest_scan_wait_ms to longest_scan_wait_ms; -1 for
+// anything else. Digits past the milliseconds do not count.
+int scan_wait_ms_from(const std::u16string& text);
 
 // Carried across all attempts of one scan, never reset between them.
 struct ScanState {
@@ -58,25 +78,38 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
 enum class ScanVerdict { found, no_file, too_old, still_downloading };
 ScanVerdict scan_verdict(const ScanState& state, bool anytime);
 
-// The attempts: `list()` returns one listing, `pause()` waits between
-// attempts (also after the last one that failed, as the scan has always
-// done). Nine of them, or while a download is on its way up to
-// download_attempts.
-template <typename List, typename Pause>
-void run_scan_attempts(ScanState& state, const ScanRule& rule, List list, Pause pause) {
-    for (int attempt = 0;
-         attempt < scan_attempts || (!state.downloading.empty() && attempt < download_attempts);
-         ++attempt) {
+// The attempts: `list()` returns one listing; `wait(ms)` waits at most
+// `ms` before the next one, and returns the milliseconds it counts (less
+// when a change in the folder ended it early). The waits add up to the
+// budget's time, or while a download is on its way to its longer one; as
+// the scan has always done, a failed listing is followed by a wait also
+// when that wait uses up the time and no listing comes after it.
+template <typename List, typename Wait>
+void run_scan_attempts(ScanState& state, const ScanRule& rule, const ScanBudget& budget, List list,
+                       Wait wait) {
+    int waited = 0;
+    for (;;) {
         if (scan_attempt(state, list(), rule)) return;
-        pause();
+        const int limit = state.downloading.empty() ? budget.wait_ms : budget.download_wait_ms;
+        if (waited >= limit) return;
+        waited += wait(std::min(budget.pause_ms, limit - waited));
+        if (waited >= limit) return;
     }
 }
+
+// How the scan waits between its listings.
+struct ScanTiming {
+    int scan_wait_ms = default_scan_wait_ms;
+    // Wake at a change in the folder; without, every wait is a plain pause.
+    bool folder_events = true;
+};
 
 // The scan of the folder part of `source_path`. Returns the bare name of
 // the chosen file; on failure reports why (a failure) and returns an empty
 // name.
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
-                                bool anytime, util::Reporter& report);
+                                bool anytime, util::Reporter& report,
+                                const ScanTiming& timing = {});
 
 // The two uses.
 ScanRule gdocs_scan_rule();

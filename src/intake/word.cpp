@@ -10,8 +10,8 @@ namespace intake {
 
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
     IntakeOutcome outcome;
-    const std::u16string name =
-        find_newest_file(word_scan_rule(), options.source_path, options.anytime, report);
+    const std::u16string name = find_newest_file(word_scan_rule(), options.source_path,
+                                                 options.anytime, report, options.scan);
     if (name.empty()) return outcome;
     const std::u16string folder = util::folder_part(options.source_path);
     const std::u16string document = folder + name;

@@ -16,47 +16,57 @@ const WindowSighting kEarlierTwoTabs{7, u"voxtrim.html and 1 more page - Persona
 const WindowSighting kNew{9, u"voxtrim.html - Personal - Browser"};
 const WindowSighting kNotepad{4, u"voxtrim.bat - Notepad"};
 
-TEST(PickWindow, NewOrRetitledAtOnceUnchangedOnlyAtTheLastPollOfAStartedBrowser) {
+TEST(PickWindow, NewOrRetitledAtOnceUnchangedOnlyAtTheLastLookOfAStartedBrowser) {
     struct Case {
         const char* what;
         WindowSightings before, now;
-        int poll;
+        bool last_look;
         bool started;
         std::optional<WindowSighting> expected;
     };
     const Case cases[] = {
-        {"nothing at all", {}, {}, 4, true, std::nullopt},
-        {"a new window, first poll", {}, {kNew}, 0, true, kNew},
-        {"the earlier page, unchanged, first poll", {kEarlier}, {kEarlier}, 0, true, std::nullopt},
-        {"the earlier page, unchanged, fourth poll", {kEarlier}, {kEarlier}, 3, true, std::nullopt},
-        {"the earlier page, unchanged, last poll", {kEarlier}, {kEarlier}, 4, true, kEarlier},
-        {"the earlier page at the last poll, start failed",
+        {"nothing at all", {}, {}, true, true, std::nullopt},
+        {"a new window, first look", {}, {kNew}, false, true, kNew},
+        {"the earlier page, unchanged, first look",
          {kEarlier},
          {kEarlier},
-         4,
+         false,
+         true,
+         std::nullopt},
+        {"the earlier page, unchanged, a later look",
+         {kEarlier},
+         {kEarlier},
+         false,
+         true,
+         std::nullopt},
+        {"the earlier page, unchanged, last look", {kEarlier}, {kEarlier}, true, true, kEarlier},
+        {"the earlier page at the last look, start failed",
+         {kEarlier},
+         {kEarlier},
+         true,
          false,
          std::nullopt},
         {"a tab added to the earlier window",
          {kEarlier},
          {kEarlierTwoTabs},
-         0,
+         false,
          true,
          kEarlierTwoTabs},
-        {"a new window below the earlier page", {kEarlier}, {kEarlier, kNew}, 1, true, kNew},
-        {"a new window above Notepad", {kNotepad}, {kNew, kNotepad}, 1, true, kNew},
-        {"Notepad alone until the end", {kNotepad}, {kNotepad}, 4, true, kNotepad},
+        {"a new window below the earlier page", {kEarlier}, {kEarlier, kNew}, false, true, kNew},
+        {"a new window above Notepad", {kNotepad}, {kNew, kNotepad}, false, true, kNew},
+        {"Notepad alone until the end", {kNotepad}, {kNotepad}, true, true, kNotepad},
         {"the topmost of the unchanged at the end",
          {kNotepad, kEarlier},
          {kEarlier, kNotepad},
-         4,
+         true,
          true,
          kEarlier},
-        {"the same title on another window is new", {kEarlier}, {kNew}, 0, true, kNew},
-        {"a window that went away is no sign", {kEarlier, kNew}, {kNew}, 0, true, std::nullopt},
+        {"the same title on another window is new", {kEarlier}, {kNew}, false, true, kNew},
+        {"a window that went away is no sign", {kEarlier, kNew}, {kNew}, false, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(handoff::pick_window(c.before, c.now, c.poll, 5, c.started), c.expected);
+        EXPECT_EQ(handoff::pick_window(c.before, c.now, c.last_look, c.started), c.expected);
     }
 }
 

@@ -38,6 +38,8 @@ struct Fake {
     host::Elevation browsers = host::Elevation::not_elevated;
     bool comes_to_front = true;
     bool key_goes_out = true;
+    bool watch_works = true;
+    std::vector<int> woken_after;
 
     std::u16string program;
     std::vector<host::ProgramArgument> arguments;
@@ -45,6 +47,8 @@ struct Fake {
     bool wait = true;
     int starts = 0;
     std::vector<int> pauses;
+    int watches = 0;
+    int watch_stops = 0;
     int looks = 0;
     std::vector<std::u16string> looked_for;  // the page title each look had
     std::vector<std::u16string> pages_read;
@@ -68,7 +72,20 @@ host::ProgramRun fake_run(const std::u16string& program,
     if (run.started && !g.running.empty()) run.process = kHeld;
     return run;
 }
-void fake_delay(int ms) { g.pauses.push_back(ms); }
+// Each wait runs its course unless `woken_after` says that a window changes
+// this many ms into the next wait.
+int fake_wait(int ms) {
+    g.pauses.push_back(ms);
+    if (g.woken_after.empty()) return ms;
+    const int woken = g.woken_after.front();
+    g.woken_after.erase(g.woken_after.begin());
+    return std::min(ms, woken);
+}
+bool fake_watch() {
+    ++g.watches;
+    return g.watch_works;
+}
+void fake_stop_watching() { ++g.watch_stops; }
 Desktop fake_desktop(const std::u16string& page_title) {
     g.looked_for.push_back(page_title);
     const std::size_t at = static_cast<std::size_t>(g.looks++);
@@ -98,7 +115,9 @@ bool fake_key() {
 }
 constexpr handoff::HandOffServices kFake{
     .run_program = fake_run,
-    .delay = fake_delay,
+    .watch_windows = fake_watch,
+    .wait = fake_wait,
+    .stop_watching_windows = fake_stop_watching,
     .desktop = fake_desktop,
     .title = fake_title,
     .page_title = fake_page_title,
@@ -116,10 +135,12 @@ struct HandedOff {
 };
 
 HandedOff hand_off(Fake fake, bool read_aloud = false,
-                   const std::u16string& work_file = host::current_folder() + u"voxtrim.html") {
+                   const std::u16string& work_file = host::current_folder() + u"voxtrim.html",
+                   bool window_events = true) {
     g = std::move(fake);
     HandedOff h;
-    h.outcome = handoff::hand_off_to_edge({u"browser", work_file, read_aloud}, h.log, kFake);
+    h.outcome =
+        handoff::hand_off_to_edge({u"browser", work_file, read_aloud, window_events}, h.log, kFake);
     return h;
 }
 
@@ -171,6 +192,90 @@ TEST(HandOffToEdge, PollsUntilANewOrRetitledWindowIsSeen) {
         EXPECT_EQ(h.log.lines, lines);
         EXPECT_TRUE(g.brought.empty());
         EXPECT_EQ(g.keys, 0);
+    }
+}
+
+// A window that is created, shown or retitled ends the wait for the next
+// look early; the five seconds stay five seconds of waiting.
+TEST(HandOffToEdge, WindowEventsBringTheLooksForward) {
+    struct Case {
+        const char* what;
+        std::vector<Desktop> desktops;
+        std::vector<int> woken_after;
+        bool found;
+        std::vector<int> asked;
+    };
+    std::vector<int> every_300 = repeated(17, 300);
+    std::vector<int> to_the_end = repeated(14, 1000);
+    to_the_end.insert(to_the_end.end(), {800, 500, 200});
+    const Case cases[] = {
+        {"new at the second event",
+         desktops(kNone, kNone, 1, kStale),
+         {300, 200},
+         true,
+         {1000, 1000}},
+        {"events without a new window: not found after five seconds",
+         {kNone},
+         every_300,
+         false,
+         to_the_end},
+        {"the earlier page unchanged: still only at the end",
+         {kStale},
+         every_300,
+         true,
+         to_the_end},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.desktops = c.desktops;
+        fake.woken_after = c.woken_after;
+        const HandedOff h = hand_off(fake);
+        EXPECT_EQ(h.outcome.window_found, c.found);
+        EXPECT_EQ(g.pauses, c.asked);
+        EXPECT_EQ(g.looks, 1 + static_cast<int>(c.asked.size()));
+    }
+}
+
+// Unrelated window events while the title settles: each wait counts only
+// what it took, so the title must still stay the same for 300 ms.
+TEST(HandOffToEdge, TheSteadyTitleWaitCountsWhatEachWaitTook) {
+    Fake fake;
+    fake.desktops = {kNone, kStale};
+    fake.woken_after = repeated(1 + 30, 10);
+    const HandedOff h = hand_off(fake, true);
+    EXPECT_TRUE(h.outcome.succeeded);
+    EXPECT_EQ(g.title_reads, 30u);
+    EXPECT_EQ(g.keys, 1);
+}
+
+// The desktop is watched from before the first look to the end, once, in
+// every outcome; not at all without window events, and not stopped when it
+// could not be had.
+TEST(HandOffToEdge, TheWatchSpansTheWholeHandOff) {
+    struct Case {
+        const char* what;
+        bool window_events, watch_works, starts, found;
+        int watches, stops;
+    };
+    const Case cases[] = {
+        {"found", true, true, true, true, 1, 1},
+        {"not found", true, true, true, false, 1, 1},
+        {"the start failed", true, true, false, false, 1, 1},
+        {"no events on this desktop", true, false, true, true, 1, 0},
+        {"events turned off", false, true, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.watch_works = c.watch_works;
+        if (!c.starts) fake.start = {false, u"Permission denied"};
+        fake.desktops = c.found ? std::vector<Desktop>{kNone, kStale} : std::vector<Desktop>{kNone};
+        const HandedOff h =
+            hand_off(fake, true, host::current_folder() + u"voxtrim.html", c.window_events);
+        EXPECT_EQ(h.outcome.succeeded, c.found);
+        EXPECT_EQ(g.watches, c.watches);
+        EXPECT_EQ(g.watch_stops, c.stops);
     }
 }
 
@@ -360,8 +465,8 @@ TEST(HandOffToEdge, ThePageTitleIsReadFromAnHtmlPageOnly) {
         fake.desktops = {{}, {shown(9, u"The Lighthouse Keeper - Browser")}};
         const bool html = std::u16string(name) != u"voxtrim.txt";
         const HandedOff h = hand_off(fake, false, name);
-        EXPECT_EQ(g.pages_read, html ? std::vector<std::u16string>{page}
-                                     : std::vector<std::u16string>{});
+        EXPECT_EQ(g.pages_read,
+                  html ? std::vector<std::u16string>{page} : std::vector<std::u16string>{});
         EXPECT_EQ(h.outcome.window_found, html) << util::to_utf8(name);
     }
 }

@@ -240,17 +240,102 @@ TEST(NewestFileScan, DecisionsOverListings) {
         intake::ScanState state = intake::start_scan(now);
         int listed = 0, pauses = 0;
         intake::run_scan_attempts(
-            state, rule,
+            state, rule, intake::scan_budget(intake::default_scan_wait_ms),
             [&] {
                 const std::size_t i = static_cast<std::size_t>(listed++);
                 return c.listings[std::min(i, c.listings.size() - 1)];
             },
-            [&] { ++pauses; });
+            [&](int ms) {
+                EXPECT_EQ(ms, intake::scan_pause_ms);
+                ++pauses;
+                return ms;
+            });
         EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
         EXPECT_EQ(state.newest_name, c.name);
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(pauses, c.pauses);
         EXPECT_EQ(state.downloading, c.downloading);
+    }
+}
+
+// How long the scan goes on: waits of at most half a second that add up to
+// the time asked for, or to the longer one while a download is on its way.
+// A wait that a change in the folder ends early counts what it took, so the
+// scan then lists more often within the same time.
+TEST(NewestFileScan, WaitBudget) {
+    const Listing empty = {};
+    const Listing old_file = {file(u"old.zip", now - 600, 0)};
+    const Listing on_its_way = {file(u"Doc.zip", now, now, 0)};
+    struct Case {
+        const char* what;
+        int scan_wait_ms;
+        Listing listing;     // the same in every attempt
+        int woken_after_ms;  // a change ends each wait this early; 0: never
+        bool anytime;
+        ScanVerdict verdict;
+        int listed;
+        std::vector<int> waits;  // what each wait was asked for, in a row
+    };
+    auto waits = [](int count, int ms, std::vector<int> tail = {}) {
+        std::vector<int> all(static_cast<std::size_t>(count), ms);
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"the default: nine listings, nine waits of 500 ms", 4500, empty, 0, false,
+         ScanVerdict::no_file, 9, waits(9, 500)},
+        {"-scanwait 8: sixteen of each", 8000, empty, 0, false, ScanVerdict::no_file, 16,
+         waits(16, 500)},
+        {"-scanwait 1.2: the last wait is what is left", 1200, empty, 0, false,
+         ScanVerdict::no_file, 3, waits(2, 500, {200})},
+        {"-scanwait 1: two of each", 1000, old_file, 0, false, ScanVerdict::too_old, 2,
+         waits(2, 500)},
+        {"anytime takes the old file once the time is up", 2500, old_file, 0, true,
+         ScanVerdict::found, 5, waits(5, 500)},
+        {"a download on its way: 60 seconds by default", 4500, on_its_way, 0, false,
+         ScanVerdict::still_downloading, 120, waits(120, 500)},
+        {"a download on its way with -scanwait 120: the longer time", 120000, on_its_way, 0, false,
+         ScanVerdict::still_downloading, 240, waits(240, 500)},
+        {"changes every 100 ms: five times the listings in the same time", 4500, empty, 100, false,
+         ScanVerdict::no_file, 45, waits(41, 500, {400, 300, 200, 100})},
+        {"changes every 300 ms: no wait asks for more than is left", 1000, empty, 300, false,
+         ScanVerdict::no_file, 4, waits(2, 500, {400, 100})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        intake::ScanState state = intake::start_scan(now);
+        int listed = 0;
+        std::vector<int> asked;
+        intake::run_scan_attempts(
+            state, intake::gdocs_scan_rule(), intake::scan_budget(c.scan_wait_ms),
+            [&] {
+                ++listed;
+                return c.listing;
+            },
+            [&](int ms) {
+                asked.push_back(ms);
+                return c.woken_after_ms > 0 ? std::min(ms, c.woken_after_ms) : ms;
+            });
+        EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(asked, c.waits);
+    }
+}
+
+TEST(NewestFileScan, ScanWaitValues) {
+    const struct {
+        const char16_t* text;
+        int ms;  // -1: refused
+    } cases[] = {
+        {u"4.5", 4500},       {u"8", 8000},    {u"1", 1000},      {u"120", 120000},
+        {u"120.0", 120000},   {u"1.25", 1250}, {u"2.0005", 2000}, {u"007", 7000},
+        {u"0.999", -1},       {u"0", -1},      {u"120.001", -1},  {u"121", -1},
+        {u"99999999999", -1}, {u"", -1},       {u"abc", -1},      {u"4,5", -1},
+        {u"-5", -1},          {u"+5", -1},     {u"5.", -1},       {u".5", -1},
+        {u"4.5.1", -1},       {u"5s", -1},     {u" 5", -1},       {u"1e2", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake::scan_wait_ms_from(c.text), c.ms) << util::to_utf8(c.text);
     }
 }
 
