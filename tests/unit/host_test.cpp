@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -291,6 +292,48 @@ TEST_F(HostFiles, CurrentFolderFollowsTheProcessAndEndsWithTheSeparator) {
     EXPECT_EQ(current.back(), host::separator());
     EXPECT_TRUE(host::same_file(current, dir + u"here"));
     EXPECT_EQ(host::file_size(current + u"relative.txt"), 3);
+}
+
+// A wait between two listings ends at a change in the folder, in each way
+// a download or a save lands there, also when the change came before the
+// wait began. Without a change the whole wait counts.
+TEST_F(HostFiles, AFolderWatchEndsTheWaitAtEachKindOfChange) {
+    fs::create_directory(fs::path(dir + u"elsewhere"));
+    const std::u16string watched = dir + u"watched" + sep();
+    fs::create_directory(fs::path(watched));
+    write_file(watched + u"old.zip", "x");
+    const host::FolderWatch watch = host::watch_folder(watched);
+    ASSERT_NE(watch, host::no_watch);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"created", [&] { write_file(watched + u"a.zip", "x"); }},
+        {"renamed into the folder",
+         [&] {
+             write_file(dir + u"elsewhere" + sep() + u"b.zip", "x");
+             fs::rename(fs::path(dir + u"elsewhere" + sep() + u"b.zip"),
+                        fs::path(watched + u"b.zip"));
+         }},
+        {"renamed in it",
+         [&] { fs::rename(fs::path(watched + u"a.zip"), fs::path(watched + u"c.zip")); }},
+        {"removed", [&] { fs::remove(fs::path(watched + u"c.zip")); }},
+        {"written to", [&] { write_file(watched + u"old.zip", "longer now"); }},
+    };
+    for (const auto& c : changes) {
+        // What earlier changes left to be noticed.
+        for (int i = 0; i < 20 && host::wait_for_folder_change(watch, 50) < 50; ++i) {
+        }
+        EXPECT_EQ(host::wait_for_folder_change(watch, 30), 30) << c.what;
+        c.change();
+        EXPECT_LT(host::wait_for_folder_change(watch, 10000), 10000) << c.what;
+    }
+    host::stop_watching_folder(watch);
+
+    // A folder that cannot be watched: every wait is a plain pause.
+    const host::FolderWatch none = host::watch_folder(dir + u"missing" + sep());
+    EXPECT_EQ(none, host::no_watch);
+    EXPECT_EQ(host::wait_for_folder_change(none, 20), 20);
 }
 
 TEST(HostFolders, FolderValuesEndWithTheSeparator) {
