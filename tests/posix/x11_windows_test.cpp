@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "handoff/window_search.h"
@@ -44,7 +45,6 @@ protected:
 
     // The list as find_window walks it: top first.
     static std::vector<host::WindowHandle> walk() { return host::window_list(); }
-
 };
 
 TEST_F(X11Windows, RootChildrenTopFirstWithTitlesAndProcess) {
@@ -143,6 +143,74 @@ TEST_F(X11Windows, AWindowThatIsGoneIsNotListedAndHasNothingToRead) {
     EXPECT_EQ(host::window_title(w, 511), u"");
     EXPECT_EQ(host::window_process(w), 0u);
     EXPECT_EQ(host::window_program(w), u"");
+}
+
+// A wait between two looks at the desktop ends when a window is created,
+// shown or retitled, also a client that the window manager lists inside its
+// frame; a change of any other property lets it run its course.
+TEST_F(X11Windows, AWindowWatchEndsTheWaitAtWindowsCreatedShownOrRetitled) {
+    const Window before = make("voxtrim before", nullptr, 1);
+    XSync(d_, False);
+    ASSERT_TRUE(host::watch_windows());
+    Window created = 0, client = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool ends_the_wait;
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"a window from before retitled", [&] { XStoreName(d_, before, "voxtrim after"); }, true},
+        {"its UTF-8 title",
+         [&] {
+             XChangeProperty(d_, before, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                             PropModeReplace, reinterpret_cast<const unsigned char*>("caf\xC3\xA9"),
+                             5);
+         },
+         true},
+        {"another property",
+         [&] {
+             const long value = 7;
+             XChangeProperty(d_, before, atom("_VOXTRIM_TEST"), XA_CARDINAL, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char*>(&value), 1);
+         },
+         false},
+        {"created",
+         [&] {
+             created = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 50, 50, 0, 0, 0);
+             made_.push_back(created);
+         },
+         true},
+        {"titled before it is shown", [&] { XStoreName(d_, created, "voxtrim.html"); }, true},
+        {"shown", [&] { XMapWindow(d_, created); }, true},
+        {"a client listed by the window manager",
+         [&] {
+             // Inside `before` as inside a frame; destroyed with it.
+             client = XCreateSimpleWindow(d_, before, 0, 0, 10, 10, 0, 0, 0);
+             const unsigned long stacking[] = {before, client};
+             XChangeProperty(d_, DefaultRootWindow(d_), atom("_NET_CLIENT_LIST_STACKING"),
+                             XA_WINDOW, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char*>(stacking), 2);
+         },
+         true},
+        {"that client retitled", [&] { XStoreName(d_, client, "voxtrim client"); }, true},
+    };
+    for (const auto& c : changes) {
+        // What earlier changes left to be noticed.
+        for (int i = 0; i < 20 && host::wait_for_window_change(50) < 50; ++i) {
+        }
+        c.change();
+        XSync(d_, False);
+        if (c.ends_the_wait) {
+            EXPECT_LT(host::wait_for_window_change(10000), 10000) << c.what;
+        } else {
+            EXPECT_EQ(host::wait_for_window_change(100), 100) << c.what;
+        }
+    }
+    host::stop_watching_windows();
+    // Without a watch every wait is a plain pause.
+    XStoreName(d_, before, "voxtrim again");
+    XSync(d_, False);
+    EXPECT_EQ(host::wait_for_window_change(20), 20);
 }
 
 }  // namespace
