@@ -32,8 +32,8 @@ const char* const help_lines[] = {
     "  note: -html takes a file, not a folder like -gdocs and -word do",
     "",
     "Processing Google Docs .zip files:",
-    "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-cleanup] [-unread] [-edge "
-    "<path>] [-trigger \"<text>\"]",
+    "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-scanwait <sec>] [-cleanup] "
+    "[-unread] [-edge <path>] [-trigger \"<text>\"]",
     "",
     "  1. look for the latest .zip file in the folder",
     "  2. unpack the first .html file of the archive to voxtrim.html",
@@ -42,8 +42,8 @@ const char* const help_lines[] = {
     "  5. launch Edge (optional)",
     "",
     "Processing Word .docx files:",
-    "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-cleanup] [-edge "
-    "<path>] [-trigger \"<text>\"] [-markdown]",
+    "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-scanwait <sec>] "
+    "[-cleanup] [-edge <path>] [-trigger \"<text>\"] [-markdown]",
     "",
     "  1. pandoc.exe must exist and be found, otherwise the run fails",
     "  2. look for the newest .docx file in the folder (see -anytime)",
@@ -68,6 +68,8 @@ const char* const help_lines[] = {
     "in it",
     "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
     "younger than 20 seconds)",
+    "  -scanwait <sec>   - how long to look for a fresh zip / word file, 1 to 120 seconds "
+    "(default 4.5)",
     "  -cleanup          - remove old .zip file and other remains",
     "  -unread           - accepted, without effect (with -cleanup the .zip is removed after every "
     "successful run)",
@@ -185,6 +187,7 @@ const char* const help_lines[] = {
     "Usage - macro keypad script for Google Docs (document has the focus):",
     "  press Alt+Shift+F, wait 500 ms, press Alt+Shift+D, wait 500 ms, press Alt+Shift+H,",
     "  wait 500 ms, start gdocs.bat",
+    "  a long manuscript may take longer than 4.5 seconds to begin downloading: add -scanwait 20",
     "",
     "Usage - batch file for Word (word.bat), started from a macro keypad:",
     "  @echo off",
@@ -219,7 +222,8 @@ const char* const help_lines[] = {
     "",
     "Summary:",
     "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
-    "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
+    "[-anytime] [-scanwait <sec>] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] "
+    "[-readaloud] "
     "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>]",
     "  with <path> = "
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",

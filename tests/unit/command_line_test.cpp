@@ -5,6 +5,8 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/run.h"
+#include "test_support.h"
 #include "util/command_line_split.h"
 #include "util/text.h"
 
@@ -227,6 +229,42 @@ TEST(ParseCommandLine, Values) {
     EXPECT_EQ(e.settings.trigger, u"");
     EXPECT_EQ(e.settings.pandoc_path, u"");
     EXPECT_TRUE(e.settings.keephash);
+}
+
+// -scanwait is read as it is typed and judged with the other settings: the
+// scan gets its milliseconds, or the run stops with the reason.
+TEST(ParseCommandLine, ScanWait) {
+    test_support::TempFolder folder;
+    const struct {
+        std::vector<std::u16string> scan_wait;  // the option with its value, if any
+        int ms;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {{}, 4500, {}},
+        {{u"-scanwait", u"8"}, 8000, {}},
+        {{u"-scanwait", u"4.5"}, 4500, {}},
+        {{u"-scanwait", u"120"}, 120000, {}},
+        {{u"-scanwait", u"abc"},
+         4500,
+         {u"...-scanwait abc is not a number of seconds from 1 to 120!"}},
+        {{u"-scanwait", u"121"},
+         4500,
+         {u"...-scanwait 121 is not a number of seconds from 1 to 120!"}},
+        {{u"-scanwait", u""}, 4500, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
+        {{u"-scanwait"}, 4500, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string> params = {u"-gdocs", folder.folder()};
+        params.insert(params.end(), c.scan_wait.begin(), c.scan_wait.end());
+        Parsed p = parse(params);
+        ASSERT_FALSE(p.state.error);
+        app::RunReport report(p.state, &p.lines);
+        app::validate(p.settings, report);
+        SCOPED_TRACE(c.scan_wait.empty() ? "no -scanwait" : util::to_utf8(c.scan_wait.back()));
+        EXPECT_EQ(p.lines, c.lines);
+        EXPECT_EQ(p.state.error, !c.lines.empty());
+        EXPECT_EQ(app::intake_options(p.settings).scan.scan_wait_ms, c.ms);
+    }
 }
 
 TEST(TextToInteger, Forms) {
