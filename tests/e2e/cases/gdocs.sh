@@ -252,6 +252,39 @@ wait
 expect_line "...found late.zip"
 expect_line "...found << immersive >>"
 
+# How long the scan looks: an archive that lands 6 seconds after the scan
+# began is past the default 4.5 seconds, within -scanwait 8.
+while IFS='|' read -r -u 3 what options expected; do
+  case_begin "gdocs: an archive that lands after 6 seconds, $what"
+  mkdir -p src
+  gdocs_page src/page.html
+  gdocs_zip src/late.zip "Story.html=src/page.html"
+  (
+    for _ in $(seq 100); do
+      grep -q scanning "$WORK/.stdout" 2>/dev/null && break
+      sleep 0.05
+    done
+    sleep 6
+    cp src/late.zip late.tmp && mv late.tmp late.zip
+  ) &
+  # shellcheck disable=SC2086
+  vox -gdocs "$(native_path "")" $options -nowait
+  wait
+  expect_rc 1
+  expect_line "$(GDOCS_FOLDER_LINE)"
+  expect_line "$expected"
+done 3<<'TABLE'
+by default not taken||...no .zip file found!
+with -scanwait 8 taken|-scanwait 8|...found late.zip
+TABLE
+
+case_begin "gdocs: -scanwait out of range is a validation error, nothing is scanned"
+vox -gdocs "$(native_path "")" -scanwait 0.5 -nowait
+expect_rc 1
+expect_out <<'OUT'
+...-scanwait 0.5 is not a number of seconds from 1 to 120!
+OUT
+
 case_begin "gdocs: an empty folder, after nine listings"
 mkdir -p pages.zip
 vox -gdocs "$(native_path "")" -nowait
