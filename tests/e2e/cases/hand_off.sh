@@ -79,8 +79,9 @@ marked_page story.html
 browse "voxtrim - Browser" 2500 -html story.html -edge "$EDGE"
 expect_rc 0
 expect_hand_off story.html "...done"
-expect_browser_line shown
+# The window may be seen before the stand-in has written to its log.
 stop_stand_ins
+expect_browser_line shown
 
 case_begin "a title in capitals is found"
 marked_page story.html
