@@ -15,6 +15,10 @@ build/bench/bench/voxtrim_lexicon_bench build/bench/data
 cmake --build --preset bench --target voxtrim voxtrim_intake_bench
 build/bench/bench/voxtrim_intake_bench build/bench/voxtrim build/bench/data/intake
 
+# The folder scan, woken by the folder against polling every 500 ms.
+cmake --build --preset bench --target voxtrim voxtrim_scan_bench
+build/bench/bench/voxtrim_scan_bench build/bench/voxtrim build/bench/data
+
 # The hand-off with -readaloud: needs an X display, Xvfb's when there is none.
 cmake --build --preset bench --target voxtrim voxtrim_hand_off_bench bench_test_window
 hand_off=(build/bench/bench/voxtrim_hand_off_bench build/bench/voxtrim
