@@ -1,8 +1,11 @@
 // The hand-off with -readaloud against the old way, side by side: a browser
 // stand-in opens its window 700 ms after voxtrim starts it, and the time from
 // the window's appearance to the read-aloud key is measured
-//  - with -readaloud: until the window gets Ctrl+Shift+U from voxtrim
-//    (target: at most 300 ms of title wait plus 150 ms);
+//  - with -readaloud: until the window gets Ctrl+Shift+U from voxtrim, which
+//    wakes at the window's events (target: at most 320 ms, 300 of them the
+//    wait for a steady title);
+//  - the same with VOXTRIM_POLL_ONLY=1: a look every 100 ms, and the title
+//    read every 50 ms;
 //  - without it, as the old batch files did: voxtrim polls at whole seconds
 //    and exits, then a key-sending tool presses the key 500 ms later (taken
 //    as voxtrim's exit plus 500 ms).
@@ -26,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int rounds = 7;
+constexpr int rounds = 9;
 constexpr int appears_after_ms = 700;
 constexpr int key_tool_delay_ms = 500;
 
@@ -64,10 +67,12 @@ void stop_stand_in(const fs::path& folder) {
     }
 }
 
+enum class Way { read_aloud, read_aloud_polling, old_way };
+
 // One run in a fresh folder; the milliseconds from the window's appearance
 // to the key, or -1 when the run went wrong.
-double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path& folder,
-               bool read_aloud) {
+double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path& folder, Way way) {
+    const bool read_aloud = way != Way::old_way;
     fs::remove_all(folder);
     fs::create_directories(folder);
     bench::write_file(folder / "story.html",
@@ -77,8 +82,9 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
     const std::string command =
         "cd '" + folder.string() + "' && VOXTRIM_TEST_TITLE='voxtrim.html - Browser' " +
         "VOXTRIM_TEST_DELAY=" + std::to_string(appears_after_ms) + " VOXTRIM_TEST_LOG=.log " +
-        "VOXTRIM_TEST_STOP='" + (folder / ".stop").string() + "' VOXTRIM_TEST_TIMES=.times '" +
-        voxtrim.string() + "' -html story.html -edge '" + stand_in.string() + "' -nowait" +
+        "VOXTRIM_TEST_STOP='" + (folder / ".stop").string() + "' VOXTRIM_TEST_TIMES=.times " +
+        (way == Way::read_aloud_polling ? "VOXTRIM_POLL_ONLY=1 '" : "'") + voxtrim.string() +
+        "' -html story.html -edge '" + stand_in.string() + "' -nowait" +
         (read_aloud ? " -readaloud" : "") + " > .out";
     const int status = std::system(command.c_str());
     const std::int64_t exited = now_us();
@@ -115,20 +121,23 @@ int main(int argc, char** argv) {
     }
     const fs::path voxtrim = fs::absolute(argv[1]), stand_in = fs::absolute(argv[2]);
     const fs::path folder = fs::absolute(argv[3]) / "hand-off";
-    std::vector<double> read_aloud, old_way;
-    // The two take turns, so that load from elsewhere weighs on both alike.
+    std::vector<double> read_aloud, polling, old_way;
+    // They take turns, so that load from elsewhere weighs on all alike.
     for (int round = 0; round < rounds; ++round) {
-        const double a = one_run(voxtrim, stand_in, folder, true);
-        const double b = one_run(voxtrim, stand_in, folder, false);
-        if (a < 0 || b < 0) return 1;
+        const double a = one_run(voxtrim, stand_in, folder, Way::read_aloud);
+        const double b = one_run(voxtrim, stand_in, folder, Way::read_aloud_polling);
+        const double c = one_run(voxtrim, stand_in, folder, Way::old_way);
+        if (a < 0 || b < 0 || c < 0) return 1;
         read_aloud.push_back(a);
-        old_way.push_back(b);
+        polling.push_back(b);
+        old_way.push_back(c);
     }
     std::printf(
         "Hand-off: window up %d ms after the browser's start, to the read-aloud key (%d "
         "rounds)\n",
         appears_after_ms, rounds);
-    print_row("-readaloud (target: at most 300 + 150 ms)", read_aloud);
+    print_row("-readaloud, woken by window events (target: at most 320 ms)", read_aloud);
+    print_row("-readaloud, VOXTRIM_POLL_ONLY=1: looks every 100 ms", polling);
     print_row("old way: polls at whole seconds, exit, key tool after 500 ms", old_way);
     return 0;
 }
