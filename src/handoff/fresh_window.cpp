@@ -33,10 +33,4 @@ TitleState note_title(TitleWait& wait, const std::u16string& title, int step_ms)
     return wait.waited_ms >= title_wait_limit_ms ? TitleState::timed_out : TitleState::changing;
 }
 
-int next_title_look_ms(const TitleWait& wait, bool woken_by_retitle) {
-    const int steady_left = title_steady_ms - wait.steady_ms;
-    const int step = woken_by_retitle ? steady_left : std::min(title_look_ms, steady_left);
-    return std::max(1, std::min(step, title_wait_limit_ms - wait.waited_ms));
-}
-
 }  // namespace handoff

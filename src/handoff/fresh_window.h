@@ -47,11 +47,4 @@ enum class TitleState { changing, settled, timed_out };
 // Notes the title seen `step_ms` after the last look.
 TitleState note_title(TitleWait& wait, const std::u16string& title, int step_ms);
 
-// How long to wait before the next look at the title. Without window events
-// every title_look_ms; when a retitled window ends the wait by itself
-// (`woken_by_retitle`), for all the time the title still has to stay the
-// same, so that it settles right when its 300 ms are up. Never past the
-// limit of the wait.
-int next_title_look_ms(const TitleWait& wait, bool woken_by_retitle);
-
 }  // namespace handoff

@@ -97,25 +97,23 @@ std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& br
     return std::nullopt;
 }
 
-// Waits until the window's title has stayed the same for a while, or gives
-// up waiting and goes on. With the desktop watched a retitle ends a wait, so
-// the title is read as soon as it changes; otherwise it is read a little at
-// a time.
-void wait_for_steady_title(const WindowSighting& window, bool watched,
-                           const HandOffServices& services) {
+// Waits, a little at a time, until the window's title has stayed the same
+// for a while, or gives up waiting and goes on. A retitled window ends a
+// wait early, so the title is read as soon as it changes.
+void wait_for_steady_title(const WindowSighting& window, const HandOffServices& services) {
     TitleWait wait{window.title};
     TitleState state = TitleState::changing;
     while (state == TitleState::changing) {
-        const int waited = services.wait(next_title_look_ms(wait, watched));
+        const int waited = services.wait(title_look_ms);
         state = note_title(wait, services.title(window.window), waited);
     }
 }
 
 // Presses the read-aloud key in the window once its title has settled; false
 // (and reported) when that cannot be done.
-bool read_aloud_in(const WindowSighting& window, bool watched, util::Reporter& report,
+bool read_aloud_in(const WindowSighting& window, util::Reporter& report,
                    const HandOffServices& services) {
-    wait_for_steady_title(window, watched, services);
+    wait_for_steady_title(window, services);
     // Windows drops such keys without a word: saying "sent" would be a lie.
     if (keys_cannot_reach(services.window_elevation(window.window), services.own_elevation())) {
         report.fail(u"...cannot send keys to a browser that runs as administrator!");
@@ -157,7 +155,6 @@ public:
     ~WindowWatch() {
         if (on_) services_.stop_watching_windows();
     }
-    bool on() const { return on_; }
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
@@ -193,9 +190,7 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
         report.fail(u"...Edge window not found!");
         return outcome;
     }
-    if (options.read_aloud && !read_aloud_in(*window, watch.on(), report, services)) {
-        return outcome;
-    }
+    if (options.read_aloud && !read_aloud_in(*window, report, services)) return outcome;
     report.say(u"...done");
     outcome.succeeded = true;
     return outcome;

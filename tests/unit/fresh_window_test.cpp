@@ -110,21 +110,4 @@ TEST(NoteTitle, SettlesAfter300MsOfTheSameTitleOrGivesUpAfterTwoSeconds) {
     EXPECT_EQ(looks, 40);
 }
 
-TEST(NoteTitle, TheNextLookComesAfterAtMost50MsOrAtTheRetitle) {
-    struct Case {
-        int steady_ms, waited_ms;
-        bool woken_by_retitle;
-        int next_ms;
-    };
-    const Case cases[] = {
-        {0, 0, false, 50},     {280, 600, false, 20}, {0, 1990, false, 10},  {0, 0, true, 300},
-        {100, 100, true, 200}, {0, 1900, true, 100},  {250, 1990, true, 10},
-    };
-    for (const Case& c : cases) {
-        handoff::TitleWait wait{u"voxtrim.html", c.steady_ms, c.waited_ms};
-        EXPECT_EQ(handoff::next_title_look_ms(wait, c.woken_by_retitle), c.next_ms)
-            << c.steady_ms << " " << c.waited_ms << " " << c.woken_by_retitle;
-    }
-}
-
 }  // namespace

@@ -237,20 +237,6 @@ TEST(HandOffToEdge, WindowEventsBringTheLooksForward) {
     }
 }
 
-// With window events each retitle ends the wait for the title; the last
-// wait is the whole 300 ms of a title that stays.
-TEST(HandOffToEdge, ReadAloudWithWindowEventsReadsTheTitleAtEachRetitle) {
-    Fake fake;
-    fake.desktops = desktops(kStale, kStale, 3, kFreshOverStale);
-    fake.titles = {u"Loading - Browser", u"voxtrim.html - Browser"};
-    fake.woken_after = {100, 100, 100, 100, 20, 40};
-    const HandedOff h = hand_off(fake, true);
-    EXPECT_TRUE(h.outcome.succeeded);
-    EXPECT_EQ(g.pauses, (std::vector<int>{100, 100, 100, 100, 300, 300, 300}));
-    EXPECT_EQ(g.title_reads, 3u);
-    EXPECT_EQ(g.keys, 1);
-}
-
 // Unrelated window events while the title settles: each wait counts only
 // what it took, so the title must still stay the same for 300 ms.
 TEST(HandOffToEdge, TheSteadyTitleWaitCountsWhatEachWaitTook) {
@@ -310,8 +296,6 @@ TEST(HandOffToEdge, AStartThatFailsIsReportedWithoutPolls) {
 
 TEST(HandOffToEdge, ReadAloudPressesTheKeyInTheNewWindowOnceItsTitleSettles) {
     Fake fake;
-    // No window events on this desktop: the title is looked at every 50 ms.
-    fake.watch_works = false;
     fake.desktops = desktops(kStale, kStale, 3, kFreshOverStale);
     // Still loading at the first look, then back to the page's title.
     fake.titles = {u"Loading - Browser", u"voxtrim.html - Browser"};
@@ -331,7 +315,6 @@ TEST(HandOffToEdge, ReadAloudPressesTheKeyInTheNewWindowOnceItsTitleSettles) {
 
 TEST(HandOffToEdge, ReadAloudGoesOnAfterTwoSecondsOfChangingTitles) {
     Fake fake;
-    fake.watch_works = false;
     fake.desktops = {kNone, kStale};
     fake.titles.clear();
     for (int i = 0; i < 50; ++i) {
