@@ -4,8 +4,7 @@
 //  - with -readaloud: until the window gets Ctrl+Shift+U from voxtrim, which
 //    wakes at the window's events (target: at most 320 ms, 300 of them the
 //    wait for a steady title);
-//  - the same with VOXTRIM_POLL_ONLY=1: a look every 100 ms, and the title
-//    read every 50 ms;
+//  - the same with VOXTRIM_POLL_ONLY=1: a look every 100 ms;
 //  - without it, as the old batch files did: voxtrim polls at whole seconds
 //    and exits, then a key-sending tool presses the key 500 ms later (taken
 //    as voxtrim's exit plus 500 ms).
