@@ -98,9 +98,9 @@ struct HandOffOutcome {
 // started in its folder, not waited for), then polls for a window that
 // counts (see window_counts) and is new or retitled (see pick_window). With
 // `read_aloud`, waits for its title to settle, brings it to the front and
-// presses the read-aloud key in it. Every failure is
-// reported as one: a start that the platform refused, no window, a window
-// that would not come to the front, a key that could not be sent.
+// presses the read-aloud key in it. Every failure is reported as one: a
+// start that the platform refused, no window, a window that would not come
+// to the front, a key that could not be sent.
 HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& report,
                                 const HandOffServices& services = host_hand_off);
 

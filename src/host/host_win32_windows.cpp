@@ -103,7 +103,6 @@ bool watch_windows() {
         stop_watching_windows();
         return false;
     }
-    take_events();
     return true;
 }
 
