@@ -276,7 +276,9 @@ namespace {
 // when it is missing or not text.
 std::u16string registry_text(HKEY root, const wchar_t* key, const wchar_t* value) {
     DWORD bytes = 0;
-    const DWORD kinds = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // A REG_EXPAND_SZ value passes as REG_SZ, its variables expanded (asking
+    // for RRF_RT_REG_EXPAND_SZ would need RRF_NOEXPAND).
+    const DWORD kinds = RRF_RT_REG_SZ;
     if (RegGetValueW(root, key, value, kinds, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return {};
     std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
