@@ -3,6 +3,8 @@
 #include "app/help.h"
 #include "app/lexicon_file.h"
 #include "host/host.h"
+#include "app/run.h"
+#include "intake/pandoc.h"
 #include "intake/scan.h"
 #include "util/text.h"
 
@@ -73,17 +75,22 @@ std::u16string option_of(SourceKind kind) {
         return u"-gdocs";
     case SourceKind::word:
         return u"-word";
+    case SourceKind::doc:
+        return u"-doc";
     case SourceKind::none:
         break;
     }
     return {};
 }
 
-void check_scan(const RunSettings& s, Facts& facts) {
+void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
     const bool gdocs = s.source_kind == SourceKind::gdocs;
-    const intake::ScanRule rule = gdocs ? intake::gdocs_scan_rule() : intake::word_scan_rule();
-    const std::u16string kind = gdocs ? u".zip" : u".docx";
-    const intake::ScanState scan = intake::scan_once(rule, s.source_path);
+    const bool doc = s.source_kind == SourceKind::doc;
+    const intake::ScanRule rule = gdocs ? intake::gdocs_scan_rule()
+                                  : doc ? intake::document_scan_rule()
+                                        : intake::word_scan_rule();
+    const std::u16string kind = gdocs ? u".zip" : doc ? u"document" : u".docx";
+    const intake::ScanState scan = intake::scan_once(rule, folder);
     const std::int64_t now = host::clock_seconds();
     switch (intake::scan_verdict(scan, s.anytime)) {
     case intake::ScanVerdict::found:
@@ -103,8 +110,10 @@ void check_scan(const RunSettings& s, Facts& facts) {
         break;
     }
     case intake::ScanVerdict::no_file:
-        facts.wrong(u"no " + kind + u" file in " + util::folder_part(s.source_path),
+        facts.wrong(u"no " + (doc ? u".docx, .odt, .rtf, .md or .epub" : kind) + u" file in " +
+                        folder,
                     gdocs ? u"download the document as \"Web page (.html, zipped)\" into this folder"
+                    : doc ? u"save the document into this folder"
                           : u"save the document as a .docx file into this folder");
         break;
     case intake::ScanVerdict::still_downloading:
@@ -115,6 +124,20 @@ void check_scan(const RunSettings& s, Facts& facts) {
 }
 
 void check_source(const RunSettings& s, Facts& facts) {
+    const bool doc_file = s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path);
+    if (doc_file) {
+        if (!host::file_exists(s.source_path)) {
+            facts.wrong(u"document " + s.source_path + u" not found",
+                        u"give the document's full path after -doc, or its folder with the final " +
+                            std::u16string(1, host::separator()));
+        } else if (intake::pandoc_reader_for(s.source_path).empty()) {
+            facts.wrong(u"document " + s.source_path + u" is not of a kind voxtrim can read",
+                        u"name a .docx, .odt, .rtf, .md or .epub file");
+        } else {
+            facts.good(u"document " + s.source_path + u" found, taken whatever its age");
+        }
+        return;
+    }
     if (s.source_kind == SourceKind::html) {
         if (host::file_exists(s.source_path)) {
             facts.good(u"page " + s.source_path + u" found");
@@ -125,7 +148,7 @@ void check_source(const RunSettings& s, Facts& facts) {
         return;
     }
     const bool defaults = s.source_kind == SourceKind::none;
-    const std::u16string folder = defaults ? host::downloads_folder() : s.source_path;
+    const std::u16string folder = defaults ? host::downloads_folder() : work_folder(s);
     if (host::file_size(folder) != -2) {
         facts.wrong(u"folder " + folder + u" not found",
                     defaults ? u"make sure the browser downloads into this folder"
@@ -135,7 +158,7 @@ void check_source(const RunSettings& s, Facts& facts) {
         return;
     }
     facts.good(u"folder " + folder + u" found");
-    if (!defaults) check_scan(s, facts);
+    if (!defaults) check_scan(s, folder, facts);
 }
 
 void check_pandoc(const RunSettings& s, Facts& facts) {
@@ -236,7 +259,9 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     Facts facts(report);
     const bool defaults = s.source_kind == SourceKind::none;
     check_source(s, facts);
-    if (defaults || s.source_kind == SourceKind::word) check_pandoc(s, facts);
+    if (defaults || s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
+        check_pandoc(s, facts);
+    }
     if (defaults || s.use_edge) check_browser(s, facts);
     if (s.read_aloud && !s.use_edge) facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");
     if (s.use_lexicon) check_lexicon(s, facts);

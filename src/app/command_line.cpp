@@ -37,6 +37,7 @@ bool strip_prefix(std::u16string& word, RunSettings& settings, util::Reporter& r
 SourceKind source_kind_of(const std::u16string& word) {
     if (word == u"html") return SourceKind::html;
     if (word == u"gdocs") return SourceKind::gdocs;
+    if (word == u"doc") return SourceKind::doc;
     return SourceKind::word;
 }
 
@@ -44,7 +45,7 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
                   util::Reporter& report) {
     if (word == u"help" || word == u"?") {
         s.show_help = true;
-    } else if (word == u"word" || word == u"gdocs" || word == u"html") {
+    } else if (word == u"word" || word == u"gdocs" || word == u"html" || word == u"doc") {
         s.source_kind = source_kind_of(word);
         s.source_path = expand(reader.next_argument());
     } else if (word == u"edge") {

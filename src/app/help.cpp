@@ -58,6 +58,8 @@ const char* const help_lines[] = {
     "  -word <path>      - word source, process newest .docx file in specific path, requires "
     "pandoc.exe",
     "  -gdocs <path>     - gdocs source, process first .html in newest .zip file in specific path",
+    "  -doc <path>       - document source: a .docx, .odt, .rtf, .md or .epub file, or the newest of "
+    "them in a folder (give it with its final \\), requires pandoc.exe",
     "  -noimmersive      - don't look for <immersive> markers (see below)",
     "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
     "@pandoc <path>",
@@ -223,7 +225,7 @@ const char* const help_lines[] = {
     "  automate proofreading with voxtrim and a macro keypad",
     "",
     "Summary:",
-    "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
+    "  voxtrim -html|-gdocs|-word|-doc <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
     "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>]",
     "  with <path> = "

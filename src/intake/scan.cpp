@@ -60,7 +60,7 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
         if (partial && entry.modified >= state.threshold && state.downloading.empty()) {
             state.downloading = entry.name;
         }
-        if (partial || (rule.skip_tilde_dollar && entry.name.starts_with(u"~$"))) continue;
+        if (partial || (rule.skip_lock_files && is_lock_file(entry.name))) continue;
         const std::int64_t date =
             rule.time_kind == TimeKind::created ? entry.created : entry.modified;
         const host::FolderEntry* partner = entry.size == 0 ? &entry : partner_of(entry, listing);
@@ -89,13 +89,20 @@ ScanVerdict scan_verdict(const ScanState& state, bool anytime) {
 
 bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
                    std::vector<host::FolderEntry>& listing) {
-    std::vector<host::FolderEntry> partials;
-    const bool listed = host::list_folder(folder, rule.pattern, listing);
+    std::vector<host::FolderEntry> more;
+    listing.clear();
+    bool listed = true;
     // A folder that cannot be listed just makes this attempt empty.
-    if (!listed) listing.clear();
+    for (const std::u16string& pattern : rule.patterns) {
+        if (host::list_folder(folder, pattern, more)) {
+            listing.insert(listing.end(), more.begin(), more.end());
+        } else {
+            listed = false;
+        }
+    }
     for (const char16_t* partial : {u"*.part", u"*.crdownload"}) {
-        if (host::list_folder(folder, partial, partials)) {
-            listing.insert(listing.end(), partials.begin(), partials.end());
+        if (host::list_folder(folder, partial, more)) {
+            listing.insert(listing.end(), more.begin(), more.end());
         }
     }
     return listed;
@@ -139,11 +146,22 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
 }
 
 ScanRule gdocs_scan_rule() {
-    return {u"*.zip", TimeKind::created, false, u"...no .zip file found!"};
+    return {{u"*.zip"}, TimeKind::created, false, u"...no .zip file found!"};
 }
 
 ScanRule word_scan_rule() {
-    return {u"*.docx", TimeKind::modified, true, u"...no .docx file found!"};
+    return {{u"*.docx"}, TimeKind::modified, true, u"...no .docx file found!"};
+}
+
+ScanRule document_scan_rule() {
+    return {{u"*.docx", u"*.odt", u"*.rtf", u"*.md", u"*.markdown", u"*.epub"},
+            TimeKind::modified,
+            true,
+            u"...no .docx, .odt, .rtf, .md or .epub file found!"};
+}
+
+bool is_lock_file(const std::u16string& name) {
+    return name.starts_with(u"~$") || (name.starts_with(u".~lock.") && name.ends_with(u"#"));
 }
 
 }  // namespace intake

@@ -35,7 +35,7 @@ vox -version
 expect_rc 1
 expect_out <<OUT
 $VERSION
-...unknown sourcetype! (must be html, gdocs or word)
+...unknown sourcetype! (must be html, gdocs, word or doc)
 ...press [Enter] to continue
 OUT
 
@@ -78,7 +78,7 @@ case_begin "several validation messages in one run, in order"
 vox -edge /no/such/browser -nowait
 expect_rc 1
 expect_out <<'OUT'
-...unknown sourcetype! (must be html, gdocs or word)
+...unknown sourcetype! (must be html, gdocs, word or doc)
 ...edge not found at /no/such/browser!
 OUT
 
