@@ -227,9 +227,10 @@ const char* const help_lines[] = {
     "Summary:",
     "  voxtrim -html|-gdocs|-word|-doc <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] [-readaloud] "
-    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>]",
+    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>] [-check]",
     "  with <path> = "
-    "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
+    "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~documents~|~default~|"
+    "~tempfolder~",
 };
 
 // The lines marked "@" name the platform's own defaults: on Windows pandoc

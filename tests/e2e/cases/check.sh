@@ -64,6 +64,7 @@ problems=(
   "no export|mkdir d|-gdocs D|...check: no .zip file in DIR - download the document as \"Web page (.html, zipped)\" into this folder"
   "a missing folder|:|-gdocs D|...check: folder DIR not found - give the folder"
   "a bad lexicon|mkdir d; gdocs_zip \$WORK/d/a.zip; printf 'Siobhan\n' >bad.txt|-gdocs D -lexicon LEX|...check: lexicon LEX, line 1:"
+  "a document of an unknown kind|printf x >notes.txt|-doc TXT -pandoc PANDOC|...check: document TXT is not of a kind voxtrim can read - name a .docx, .odt, .rtf, .md or .epub file"
   "-readaloud without -edge|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs D -readaloud|...check: -readaloud without -edge - add -edge ~default~"
 )
 for row in "${problems[@]}"; do
@@ -77,6 +78,7 @@ for row in "${problems[@]}"; do
     t=${t//NOBROWSER/$(native_path nobrowser.bin)}
     t=${t//PANDOC/$(as_program "$CHECK_PANDOC")}
     t=${t//LEX/$(native_path bad.txt)}
+    t=${t//TXT/$(native_path notes.txt)}
     t=${t//DIR/$(native_path d/)}
     t=${t//D/$(native_path d/)}
     printf '%s' "$t"
