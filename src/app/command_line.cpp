@@ -37,6 +37,7 @@ bool strip_prefix(std::u16string& word, RunSettings& settings, util::Reporter& r
 SourceKind source_kind_of(const std::u16string& word) {
     if (word == u"html") return SourceKind::html;
     if (word == u"gdocs") return SourceKind::gdocs;
+    if (word == u"doc") return SourceKind::doc;
     return SourceKind::word;
 }
 
@@ -44,18 +45,24 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
                   util::Reporter& report) {
     if (word == u"help" || word == u"?") {
         s.show_help = true;
-    } else if (word == u"word" || word == u"gdocs" || word == u"html") {
+    } else if (word == u"word" || word == u"gdocs" || word == u"html" || word == u"doc") {
         s.source_kind = source_kind_of(word);
         s.source_path = expand(reader.next_argument());
     } else if (word == u"edge") {
         s.use_edge = true;
         std::u16string value = reader.next_argument();
-        if (value != default_word) s.edge_path = expand(value);
+        if (value != default_word) {
+            s.edge_path = expand(value);
+            s.edge_given = true;
+        }
     } else if (word == u"readaloud") {
         s.read_aloud = true;
     } else if (word == u"pandoc") {
         std::u16string value = reader.next_argument();
-        if (value != default_word) s.pandoc_path = expand(value);
+        if (value != default_word) {
+            s.pandoc_path = expand(value);
+            s.pandoc_given = true;
+        }
     } else if (word == u"noimmersive") {
         s.use_markers = false;
     } else if (word == u"mdash") {
@@ -84,6 +91,8 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.html4 = true;
     } else if (word == u"markdown") {
         s.markdown = true;
+    } else if (word == u"check") {
+        s.check = true;
     } else if (word == u"lexicon") {
         s.use_lexicon = true;
         s.lexicon_path = expand(reader.next_argument());

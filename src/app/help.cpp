@@ -58,17 +58,22 @@ const char* const help_lines[] = {
     "  -word <path>      - word source, process newest .docx file in specific path, requires "
     "pandoc.exe",
     "  -gdocs <path>     - gdocs source, process first .html in newest .zip file in specific path",
+    "  -doc <path>       - document source: a .docx, .odt, .rtf, .md or .epub file, or the newest "
+    "of "
+    "them in a folder (give it with its final \\), requires pandoc.exe",
     "  -noimmersive      - don't look for <immersive> markers (see below)",
     "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
     "@pandoc <path>",
     "@pandoc ~default~",
+    "@pandoc looks",
     "  -edge <path+file> - triggers the use of edge and specifies path to edge",
     "@edge ~default~",
+    "@edge looks",
     "  -readaloud        - with -edge: once the Edge window is up, press Ctrl+Shift+U (read aloud) "
     "in it",
     "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
     "younger than 20 seconds)",
-    "  -scanwait <sec>   - how long to look for a fresh zip / word file, 1 to 120 seconds "
+    "  -scanwait <sec>   - how long to look for a fresh file in the folder, 1 to 120 seconds "
     "(default 4.5)",
     "  -cleanup          - remove old .zip file and other remains",
     "  -unread           - accepted, without effect (with -cleanup the .zip is removed after every "
@@ -84,6 +89,9 @@ const char* const help_lines[] = {
     "... (not with markdown)",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
     "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
+    "  -check            - changes nothing, starts only pandoc --version: says what a run would "
+    "find, "
+    "and what to do about each problem",
     "",
     "Note on -markdown:",
     "  - creates a .txt file in markdown format first, then adapts it for a better result in Edge",
@@ -126,6 +134,7 @@ const char* const help_lines[] = {
     "Replacements for <file> and <path>:",
     "  ~currentfolder~ - replaced with current directory",
     "  ~downloads~     - replaced with c:\\users\\username\\downloads",
+    "  ~documents~     - replaced with the Documents folder, c:\\users\\username\\documents",
     "  ~nearby~        - replaced with folder containing voxtrim.exe",
     "  ~programfolder~ - same as ~nearby~",
     "  ~tempfolder~    - replaced with temp folder",
@@ -221,12 +230,12 @@ const char* const help_lines[] = {
     "  automate proofreading with voxtrim and a macro keypad",
     "",
     "Summary:",
-    "  voxtrim -html|-gdocs|-word <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
+    "  voxtrim -html|-gdocs|-word|-doc <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-scanwait <sec>] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] "
-    "[-readaloud] "
-    "[-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>]",
+    "[-readaloud] [-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>] [-check]",
     "  with <path> = "
-    "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~default~|~tempfolder~",
+    "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~documents~|~default~|"
+    "~tempfolder~",
 };
 
 // The lines marked "@" name the platform's own defaults: on Windows pandoc
@@ -246,6 +255,17 @@ std::u16string default_line(std::string_view option) {
         return beside_us ? u"  -pandoc ~default~ - assume " + pandoc +
                                u" in in the same folder as voxtrim.exe"
                          : u"  -pandoc ~default~ - assume " + pandoc + u" at " + pandoc_default;
+    }
+    if (option == "@pandoc looks") {
+        return beside_us ? u"                      when it is not there: %LOCALAPPDATA%\\Pandoc, "
+                           u"%ProgramFiles%\\Pandoc, then PATH"
+                         : u"                      when it is not there: " + pandoc + u" on PATH";
+    }
+    if (option == "@edge looks") {
+        return beside_us ? u"                      when it is not there: the path registered for "
+                           u"msedge.exe, then %ProgramFiles%\\Microsoft\\Edge\\Application"
+                         : u"                      when it is not there: microsoft-edge-stable, "
+                           u"then microsoft-edge, on PATH";
     }
     return u"  -edge ~default~   - default is \"" + host::default_edge_path() + u"\"";
 }

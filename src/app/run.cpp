@@ -1,8 +1,10 @@
 #include "app/run.h"
 
+#include "app/check.h"
 #include "app/help.h"
 #include "app/lexicon_file.h"
 #include "handoff/hand_off.h"
+#include "intake/pandoc.h"
 #include "host/host.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
@@ -34,11 +36,28 @@ void validate_scan_wait(RunSettings& s, util::Reporter& report) {
 
 }  // namespace
 
+std::u16string work_folder(const RunSettings& s) {
+    if (s.source_kind == SourceKind::doc && intake::names_folder(s.source_path) &&
+        !host::is_separator(s.source_path.back())) {
+        return s.source_path + host::separator();
+    }
+    return util::folder_part(s.source_path);
+}
+
 void validate(RunSettings& s, util::Reporter& report) {
     const bool folder_source =
         s.source_kind == SourceKind::word || s.source_kind == SourceKind::gdocs;
     if (s.source_kind == SourceKind::none) {
-        report.fail(u"...unknown sourcetype! (must be html, gdocs or word)");
+        report.fail(u"...unknown sourcetype! (must be html, gdocs, word or doc)");
+    }
+    if (s.source_kind == SourceKind::doc) {
+        if (intake::names_folder(s.source_path)) {
+            if (!is_folder(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
+        } else if (!host::file_exists(s.source_path)) {
+            report.fail(u"...file " + s.source_path + u" not found!");
+        } else if (intake::pandoc_reader_for(s.source_path).empty()) {
+            report.fail(intake::not_a_document(s.source_path));
+        }
     }
     if (s.source_kind == SourceKind::html && !host::file_exists(s.source_path)) {
         report.fail(u"...file " + s.source_path + u" not found!");
@@ -46,14 +65,13 @@ void validate(RunSettings& s, util::Reporter& report) {
     if (folder_source && !is_folder(s.source_path)) {
         report.fail(u"...folder " + s.source_path + u" not found!");
     }
-    if (s.source_kind == SourceKind::word) {
-        if (!s.pandoc_path.empty() && host::is_separator(s.pandoc_path.back())) {
-            s.pandoc_path += host::pandoc_program_name();
-        }
+    if (s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
+        s.pandoc_path = pandoc_to_use(s);
         if (!host::file_exists(s.pandoc_path)) {
             report.fail(u"...pandoc not found at " + s.pandoc_path + u"!");
         }
     }
+    if (s.use_edge) s.edge_path = edge_to_use(s);
     if (s.use_edge && !host::file_exists(s.edge_path)) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
@@ -63,7 +81,7 @@ void validate(RunSettings& s, util::Reporter& report) {
 }
 
 void clean_up_before(const RunSettings& s, RunState& state, util::Reporter& report) {
-    const std::u16string folder = util::folder_part(s.source_path);
+    const std::u16string folder = work_folder(s);
     for (bool markdown : {false, true}) {
         state.work_file = rewrite::work_file_in(folder, markdown);
         if (!host::file_exists(state.work_file)) continue;
@@ -86,6 +104,9 @@ int run(ParameterReader& reader, RunSettings& s, RunState& state,
     parse_command_line(reader, s, report);
     if (s.show_help) {
         print_help(report);
+    } else if (!state.error && s.check) {
+        // Changes nothing: no clean-up, no working file, no browser.
+        state.exit_code = check_run(s, report);
     } else if (!state.error) {
         validate(s, report);
         if (s.cleanup) clean_up_before(s, state, report);

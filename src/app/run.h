@@ -11,6 +11,9 @@ namespace app {
 // of a word source that names a folder, and reads the lexicon.
 void validate(RunSettings& settings, util::Reporter& report);
 
+// The folder where the working files go: the source's own.
+std::u16string work_folder(const RunSettings& settings);
+
 // Deletes the working files of an earlier run beside the source.
 void clean_up_before(const RunSettings& settings, RunState& state, util::Reporter& report);
 

@@ -36,6 +36,8 @@ IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Report
         return intake_gdocs(options, report);
     case SourceKind::word:
         return intake_word(options, report);
+    case SourceKind::doc:
+        return intake_doc(options, report);
     case SourceKind::none:
         break;
     }

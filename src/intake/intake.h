@@ -1,6 +1,7 @@
-// The three sources, each turned into the rewritten working file beside it:
-// an HTML page, the newest Google Docs export (".zip") in a folder, or the
-// newest Word document (".docx") in a folder, converted by pandoc.
+// The sources, each turned into the rewritten working file beside it: an
+// HTML page, the newest Google Docs export (".zip") in a folder, the newest
+// Word document (".docx") in a folder, or a document of any kind that pandoc
+// reads for voxtrim (named, or the newest in a folder), converted by pandoc.
 //
 // The flows know nothing of the command line: they take an options record,
 // report through the reporter they are given (errors with fail()), and give
@@ -15,7 +16,7 @@
 
 namespace intake {
 
-enum class SourceKind { none, html, gdocs, word };
+enum class SourceKind { none, html, gdocs, word, doc };
 
 // How long pandoc may take before it is ended (pandoc.h reads another
 // value from the environment).
@@ -26,10 +27,10 @@ struct IntakeOptions {
     bool anytime = false;        // take the newest file however old it is
     ScanTiming scan;             // gdocs, word: how the folder is scanned
     bool cleanup = false;        // delete the used archive after a good run
-    bool markdown = false;       // word: convert through markdown text
-    bool html4 = false;          // word: ask pandoc for HTML 4
-    std::u16string pandoc_path;  // word: the complete program path
-    // word: pandoc is ended when it takes longer than this.
+    bool markdown = false;       // word, doc: convert through markdown text
+    bool html4 = false;          // word, doc: ask pandoc for HTML 4
+    std::u16string pandoc_path;  // word, doc: the complete program path
+    // word, doc: pandoc is ended when it takes longer than this.
     int pandoc_seconds = default_pandoc_seconds;
     rewrite::RewriteOptions rewrite;
 };
@@ -51,6 +52,20 @@ IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report)
 // The newest ".docx" in the source folder, converted by pandoc into
 // "voxtrim.html" (or "voxtrim.txt" with `markdown`) and rewritten.
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report);
+
+// A .docx, .odt, .rtf, .md, .markdown or .epub document, converted by
+// pandoc with its own reader and then treated as in the word flow. The
+// source path names the document itself, taken whatever its age, or a
+// folder (with its final separator, or an existing folder), whose newest
+// document is taken as the word flow takes its newest .docx; lock files of
+// word processors and downloads on their way are passed over.
+IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report);
+
+// Whether the doc source's path names a folder: it ends in a separator, or
+// a folder of that name exists.
+bool names_folder(const std::u16string& source_path);
+// What is said of a named file that no reader takes.
+std::u16string not_a_document(const std::u16string& path);
 
 // The flow of a source kind (none: nothing happens).
 IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Reporter& report);

@@ -93,7 +93,7 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
         if (partial && entry.modified >= state.threshold && state.downloading.empty()) {
             state.downloading = entry.name;
         }
-        if (partial || (rule.skip_tilde_dollar && entry.name.starts_with(u"~$"))) continue;
+        if (partial || (rule.skip_lock_files && is_lock_file(entry.name))) continue;
         const std::int64_t date =
             rule.time_kind == TimeKind::created ? entry.created : entry.modified;
         const host::FolderEntry* partner = entry.size == 0 ? &entry : partner_of(entry, listing);
@@ -120,6 +120,35 @@ ScanVerdict scan_verdict(const ScanState& state, bool anytime) {
     return ScanVerdict::found;
 }
 
+bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
+                   std::vector<host::FolderEntry>& listing) {
+    std::vector<host::FolderEntry> more;
+    listing.clear();
+    bool listed = true;
+    // A folder that cannot be listed just makes this attempt empty.
+    for (const std::u16string& pattern : rule.patterns) {
+        if (host::list_folder(folder, pattern, more)) {
+            listing.insert(listing.end(), more.begin(), more.end());
+        } else {
+            listed = false;
+        }
+    }
+    for (const char16_t* partial : {u"*.part", u"*.crdownload"}) {
+        if (host::list_folder(folder, partial, more)) {
+            listing.insert(listing.end(), more.begin(), more.end());
+        }
+    }
+    return listed;
+}
+
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path) {
+    ScanState scan = start_scan(host::clock_seconds());
+    std::vector<host::FolderEntry> listing;
+    list_for_scan(util::folder_part(source_path), rule, listing);
+    scan_attempt(scan, listing, rule);
+    return scan;
+}
+
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
                                 bool anytime, util::Reporter& report, const ScanTiming& timing) {
     report.say(u"...scanning " + source_path + u"...");
@@ -129,17 +158,11 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
     // goes unnoticed.
     const host::FolderWatch watch =
         timing.folder_events ? host::watch_folder(folder) : host::no_watch;
-    std::vector<host::FolderEntry> listing, partials;
+    std::vector<host::FolderEntry> listing;
     run_scan_attempts(
         scan, rule, scan_budget(timing.scan_wait_ms),
         [&]() -> const std::vector<host::FolderEntry>& {
-            // A folder that cannot be listed just makes this attempt empty.
-            if (!host::list_folder(folder, rule.pattern, listing)) listing.clear();
-            for (const char16_t* partial : {u"*.part", u"*.crdownload"}) {
-                if (host::list_folder(folder, partial, partials)) {
-                    listing.insert(listing.end(), partials.begin(), partials.end());
-                }
-            }
+            list_for_scan(folder, rule, listing);
             return listing;
         },
         [watch](int ms) { return host::wait_for_folder_change(watch, ms); });
@@ -161,11 +184,22 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
 }
 
 ScanRule gdocs_scan_rule() {
-    return {u"*.zip", TimeKind::created, false, u"...no .zip file found!"};
+    return {{u"*.zip"}, TimeKind::created, false, u"...no .zip file found!"};
 }
 
 ScanRule word_scan_rule() {
-    return {u"*.docx", TimeKind::modified, true, u"...no .docx file found!"};
+    return {{u"*.docx"}, TimeKind::modified, true, u"...no .docx file found!"};
+}
+
+ScanRule document_scan_rule() {
+    return {{u"*.docx", u"*.odt", u"*.rtf", u"*.md", u"*.markdown", u"*.epub"},
+            TimeKind::modified,
+            true,
+            u"...no .docx, .odt, .rtf, .md or .epub file found!"};
+}
+
+bool is_lock_file(const std::u16string& name) {
+    return name.starts_with(u"~$") || (name.starts_with(u".~lock.") && name.ends_with(u"#"));
 }
 
 }  // namespace intake

@@ -1,4 +1,5 @@
-// The newest-file scan: which ".zip" or ".docx" in the source folder to take.
+// The newest-file scan: which ".zip", ".docx" or other document in the
+// source folder to take.
 //
 // The decisions are pure functions over listings (scan_attempt,
 // scan_verdict, run_scan_attempts), so they are tested without a folder;
@@ -19,9 +20,11 @@ enum class TimeKind { created, modified };
 
 // What differs between the gdocs and the word use of the scan.
 struct ScanRule {
-    std::u16string pattern;          // "*.zip" or "*.docx"
-    TimeKind time_kind;              // which file time is compared
-    bool skip_tilde_dollar;          // pass over Word's "~$" lock files
+    std::vector<std::u16string> patterns;  // {"*.zip"}, {"*.docx"}, ...
+    TimeKind time_kind;                    // which file time is compared
+    // Pass over the lock files that word processors keep beside an open
+    // document: Word's "~$..." and LibreOffice's ".~lock....#".
+    bool skip_lock_files;
     std::u16string no_file_message;  // said when nothing matched
 };
 
@@ -104,6 +107,16 @@ struct ScanTiming {
     bool folder_events = true;
 };
 
+// One listing for an attempt: the files of the rule's patterns in `folder`
+// and the partial downloads beside them. False when the folder could not be
+// listed (the listing then holds only what partial downloads were found).
+bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
+                   std::vector<host::FolderEntry>& listing);
+
+// A single attempt on the folder part of `source_path`, no waiting: what the
+// scan would find right now (the dry run).
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path);
+
 // The scan of the folder part of `source_path`. Returns the bare name of
 // the chosen file; on failure reports why (a failure) and returns an empty
 // name.
@@ -111,8 +124,13 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
                                 bool anytime, util::Reporter& report,
                                 const ScanTiming& timing = {});
 
-// The two uses.
+// The uses: Google Docs exports, Word documents, and every document kind
+// that pandoc reads for voxtrim (docx, odt, rtf, md, markdown, epub).
 ScanRule gdocs_scan_rule();
 ScanRule word_scan_rule();
+ScanRule document_scan_rule();
+
+// Whether a name is a lock file of a word processor.
+bool is_lock_file(const std::u16string& name);
 
 }  // namespace intake

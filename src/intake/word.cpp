@@ -1,4 +1,5 @@
-// The word flow: newest document, pandoc, then the HTML or markdown rewrite.
+// The word and doc flows: the document (named, or the newest in a folder),
+// pandoc, then the HTML or markdown rewrite.
 #include "host/host.h"
 #include "intake/intake.h"
 #include "intake/pandoc.h"
@@ -8,12 +9,14 @@
 
 namespace intake {
 
-IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
+namespace {
+
+// pandoc turns the document (`name` in `folder`) into the working file
+// beside it, which is then rewritten.
+IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16string& name,
+                                  const std::u16string& reader, const IntakeOptions& options,
+                                  util::Reporter& report) {
     IntakeOutcome outcome;
-    const std::u16string name = find_newest_file(word_scan_rule(), options.source_path,
-                                                 options.anytime, report, options.scan);
-    if (name.empty()) return outcome;
-    const std::u16string folder = util::folder_part(options.source_path);
     const std::u16string document = folder + name;
     outcome.work_file = rewrite::work_file_in(folder, options.markdown);
     const std::u16string work_name(options.markdown ? rewrite::markdown_work_name
@@ -29,8 +32,8 @@ IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) 
     }
     host::TimeLimit limit{options.pandoc_seconds};
     host::run_program(options.pandoc_path,
-                      pandoc_arguments(outcome.work_file, document, options.markdown, options.html4,
-                                       host::separator()),
+                      pandoc_arguments(outcome.work_file, document, reader, options.markdown,
+                                       options.html4, host::separator()),
                       u"", limit);
     if (limit.expired) {
         report.fail(u"...pandoc did not finish within " + util::decimal(limit.seconds) +
@@ -52,6 +55,46 @@ IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) 
                           : rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
     report.say(u"...done");
     return outcome;
+}
+
+}  // namespace
+
+IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
+    const std::u16string name = find_newest_file(word_scan_rule(), options.source_path,
+                                                 options.anytime, report, options.scan);
+    if (name.empty()) return {};
+    return convert_and_rewrite(util::folder_part(options.source_path), name, u"docx", options,
+                               report);
+}
+
+bool names_folder(const std::u16string& source_path) {
+    return (!source_path.empty() && host::is_separator(source_path.back())) ||
+           host::file_size(source_path) == -2;
+}
+
+std::u16string not_a_document(const std::u16string& path) {
+    return u"..." + path + u" is not a document voxtrim can read (docx, odt, rtf, md, epub)!";
+}
+
+IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report) {
+    std::u16string folder;
+    std::u16string name;
+    if (names_folder(options.source_path)) {
+        folder = options.source_path;
+        if (!host::is_separator(folder.back())) folder += host::separator();
+        name =
+            find_newest_file(document_scan_rule(), folder, options.anytime, report, options.scan);
+        if (name.empty()) return {};
+    } else {
+        folder = util::folder_part(options.source_path);
+        name = options.source_path.substr(folder.size());
+    }
+    const std::u16string reader = pandoc_reader_for(name);
+    if (reader.empty()) {
+        report.fail(not_a_document(folder + name));
+        return {};
+    }
+    return convert_and_rewrite(folder, name, reader, options, report);
 }
 
 }  // namespace intake

@@ -38,6 +38,8 @@ std::u16string kind_word(app::SourceKind kind) {
         return u"gdocs";
     case app::SourceKind::word:
         return u"word";
+    case app::SourceKind::doc:
+        return u"doc";
     case app::SourceKind::none:
         break;
     }
@@ -165,6 +167,7 @@ TEST(ParseCommandLine, Table) {
          true,
          false,
          {}},
+        {{u"-doc", u"novel.odt", u"-mdash"}, u"doc", u"novel.odt", false, false, true, true, {}},
         {{u"-", u"/", u"--", u"-mdash"}, u"", u"", false, false, true, true, {}},
         {{u"html", u"x", u"bogus", u"mdash"},
          u"html",

@@ -45,7 +45,7 @@ TEST(PandocArguments, WindowsCommandLine) {
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto arguments =
-            intake::pandoc_arguments(c.work_file, c.document, c.markdown, c.html4, u'\\');
+            intake::pandoc_arguments(c.work_file, c.document, u"docx", c.markdown, c.html4, u'\\');
         EXPECT_EQ(util::to_utf8(host::windows_command_line(c.program, arguments)),
                   util::to_utf8(c.line));
     }
@@ -54,7 +54,7 @@ TEST(PandocArguments, WindowsCommandLine) {
 TEST(PandocArguments, PosixVectorKeepsEachNameWhole) {
     const std::u16string document = u"/home/ann/a\" --lua-filter=x.lua \".docx";
     const auto arguments =
-        intake::pandoc_arguments(u"/home/ann/voxtrim.txt", document, true, false, u'/');
+        intake::pandoc_arguments(u"/home/ann/voxtrim.txt", document, u"docx", true, false, u'/');
     std::vector<std::u16string> texts;
     for (const host::ProgramArgument& a : arguments) texts.push_back(a.text);
     EXPECT_EQ(texts,
@@ -76,7 +76,7 @@ TEST(PandocArguments, PathsThatLookLikeOptions) {
         {u"/tmp/-x.docx", u'/', u"/tmp/-x.docx"},
     };
     for (const Case& c : cases) {
-        const auto arguments = intake::pandoc_arguments(c.path, c.path, false, false, c.separator);
+        const auto arguments = intake::pandoc_arguments(c.path, c.path, u"docx", false, false, c.separator);
         EXPECT_EQ(arguments[4].text, c.given);  // after -o
         EXPECT_EQ(arguments.back().text, c.given);
     }
@@ -95,5 +95,21 @@ TEST(PandocSeconds, FromTheEnvironment) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(intake::pandoc_seconds_from(c.text), c.seconds) << util::to_utf8(c.text);
+    }
+}
+
+TEST(PandocReader, ByTheEndingOfTheName) {
+    const struct {
+        const char16_t* name;
+        const char16_t* reader;
+    } cases[] = {
+        {u"novel.docx", u"docx"},  {u"Novel.DOCX", u"docx"},        {u"draft.odt", u"odt"},
+        {u"scriv.RTF", u"rtf"},    {u"notes.md", u"markdown"},       {u"notes.Markdown", u"markdown"},
+        {u"book.epub", u"epub"},   {u"a.b.odt", u"odt"},             {u"novel.doc", u""},
+        {u"page.html", u""},       {u"notes.txt", u""},              {u"docx", u""},
+        {u"novel.docx.part", u""}, {u"novel.", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake::pandoc_reader_for(c.name), c.reader) << util::to_utf8(c.name);
     }
 }

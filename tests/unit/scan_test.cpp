@@ -342,10 +342,46 @@ TEST(NewestFileScan, ScanWaitValues) {
 TEST(NewestFileScan, TheTwoUses) {
     const intake::ScanRule gdocs = intake::gdocs_scan_rule();
     const intake::ScanRule word = intake::word_scan_rule();
-    EXPECT_EQ(gdocs.pattern, u"*.zip");
+    EXPECT_EQ(gdocs.patterns, std::vector<std::u16string>{u"*.zip"});
     EXPECT_EQ(gdocs.no_file_message, u"...no .zip file found!");
-    EXPECT_EQ(word.pattern, u"*.docx");
+    EXPECT_EQ(word.patterns, std::vector<std::u16string>{u"*.docx"});
     EXPECT_EQ(word.no_file_message, u"...no .docx file found!");
+}
+
+TEST(NewestFileScan, EveryDocumentKindOnDisk) {
+    // Real listings: the patterns of the document use, lock files and an
+    // empty document passed over, the newest by last-write time taken.
+    TempFolder dir;
+    struct {
+        const char* name;
+        std::int64_t age;
+        bool empty;
+    } files[] = {
+        {"a.docx", 50, false},     {"b.ODT", 40, false},     {"c.rtf", 30, false},
+        {"d.md", 20, false},       {"e.epub", 10, false},    {"f.markdown", 60, false},
+        {"g.odt", 1, true},        {".~lock.b.ODT#", 0, false}, {"~$a.docx", 0, false},
+        {"h.txt", 0, false},       {"i.doc", 0, false},
+    };
+    for (const auto& f : files) {
+        const std::filesystem::path path = dir.path() / f.name;
+        test_support::write_file(path, f.empty ? "" : "text");
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(f.age));
+    }
+    const intake::ScanRule rule = intake::document_scan_rule();
+    std::vector<FolderEntry> listing;
+    ASSERT_TRUE(intake::list_for_scan(util::from_utf8(dir.path().string() + "/"), rule, listing));
+    std::vector<std::u16string> names;
+    for (const FolderEntry& e : listing) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"a.docx", u"b.ODT", u"c.rtf", u"d.md", u"e.epub",
+                                                  u"f.markdown", u"g.odt", u"~$a.docx"}));
+    intake::ScanState state = intake::start_scan(0);
+    intake::scan_attempt(state, listing, rule);
+    EXPECT_EQ(state.newest_name, u"e.epub");
+    EXPECT_TRUE(intake::is_lock_file(u".~lock.b.ODT#"));
+    EXPECT_TRUE(intake::is_lock_file(u"~$a.docx"));
+    EXPECT_FALSE(intake::is_lock_file(u".~lock.b.odt"));
 }
 
 TEST(FilePattern, WildcardsMatchTheWholeName) {

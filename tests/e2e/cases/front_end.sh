@@ -15,6 +15,8 @@ help_text() {
   sed -e 's|^  -pandoc <path>    - .*$|  -pandoc <path>    - specify path to pandoc (a folder gets pandoc appended), default is /usr/bin/pandoc|' \
     -e 's|^  -pandoc ~default~ - .*$|  -pandoc ~default~ - assume pandoc at /usr/bin/pandoc|' \
     -e 's|^  -edge ~default~   - .*$|  -edge ~default~   - default is "/usr/bin/microsoft-edge"|' \
+    -e 's|^\( *when it is not there: \)%LOCALAPPDATA%.*$|\1pandoc on PATH|' \
+    -e 's|^\( *when it is not there: \)the path registered.*$|\1microsoft-edge-stable, then microsoft-edge, on PATH|' \
     "$FIXTURES/help.txt"
 }
 
@@ -33,7 +35,7 @@ vox -version
 expect_rc 1
 expect_out <<OUT
 $VERSION
-...unknown sourcetype! (must be html, gdocs or word)
+...unknown sourcetype! (must be html, gdocs, word or doc)
 ...press [Enter] to continue
 OUT
 
@@ -76,7 +78,7 @@ case_begin "several validation messages in one run, in order"
 vox -edge /no/such/browser -nowait
 expect_rc 1
 expect_out <<'OUT'
-...unknown sourcetype! (must be html, gdocs or word)
+...unknown sourcetype! (must be html, gdocs, word or doc)
 ...edge not found at /no/such/browser!
 OUT
 
