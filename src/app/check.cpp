@@ -3,7 +3,6 @@
 #include "app/help.h"
 #include "app/lexicon_file.h"
 #include "host/host.h"
-#include "app/run.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
 #include "util/text.h"
@@ -95,9 +94,10 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
     switch (intake::scan_verdict(scan, s.anytime)) {
     case intake::ScanVerdict::found:
     case intake::ScanVerdict::too_old: {
-        const std::u16string fact = u"newest " + kind + u" file " + scan.newest_name + u", saved " +
-                                    util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", scan.newest_date) +
-                                    u", " + age_text(now - scan.newest_date) + u" ago";
+        const std::u16string fact =
+            u"newest " + kind + u" file " + scan.newest_name + u", saved " +
+            util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", scan.newest_date) + u", " +
+            age_text(now - scan.newest_date) + u" ago";
         if (s.anytime) {
             facts.good(fact + u", taken whatever its age (-anytime)");
         } else if (scan.newest_date >= scan.threshold) {
@@ -110,11 +110,11 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
         break;
     }
     case intake::ScanVerdict::no_file:
-        facts.wrong(u"no " + (doc ? u".docx, .odt, .rtf, .md or .epub" : kind) + u" file in " +
-                        folder,
-                    gdocs ? u"download the document as \"Web page (.html, zipped)\" into this folder"
-                    : doc ? u"save the document into this folder"
-                          : u"save the document as a .docx file into this folder");
+        facts.wrong(
+            u"no " + (doc ? u".docx, .odt, .rtf, .md or .epub" : kind) + u" file in " + folder,
+            gdocs ? u"download the document as \"Web page (.html, zipped)\" into this folder"
+            : doc ? u"save the document into this folder"
+                  : u"save the document as a .docx file into this folder");
         break;
     case intake::ScanVerdict::still_downloading:
         facts.wrong(scan.downloading + u" is still being downloaded",
@@ -148,7 +148,8 @@ void check_source(const RunSettings& s, Facts& facts) {
         return;
     }
     const bool defaults = s.source_kind == SourceKind::none;
-    const std::u16string folder = defaults ? host::downloads_folder() : work_folder(s);
+    const std::u16string folder =
+        defaults ? host::downloads_folder() : intake::work_folder(s.source_kind, s.source_path);
     if (host::file_size(folder) != -2) {
         facts.wrong(u"folder " + folder + u" not found",
                     defaults ? u"make sure the browser downloads into this folder"
@@ -173,12 +174,11 @@ void check_pandoc(const RunSettings& s, Facts& facts) {
     }
     host::TimeLimit limit{s.pandoc_seconds};
     std::string answer;
-    const host::ProgramRun run =
-        host::ask_program(pandoc, {{u"--version", false}}, limit, answer);
+    const host::ProgramRun run = host::ask_program(pandoc, {{u"--version", false}}, limit, answer);
     const std::u16string line = first_line(answer);
     const std::u16string seconds = util::decimal(s.pandoc_seconds);
     if (!run.started || limit.expired || line.empty()) {
-        const std::u16string why = !run.started  ? u"it does not start: " + run.failure
+        const std::u16string why = !run.started    ? u"it does not start: " + run.failure
                                    : limit.expired ? u"it took longer than " + seconds + u" s"
                                                    : u"it gave no version";
         facts.wrong(u"pandoc " + pandoc + u" found, but " + why,
@@ -212,7 +212,8 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
     std::u16string message = said.lines.empty() ? u"lexicon " + s.lexicon_path : said.lines.back();
     if (message.starts_with(u"...")) message.erase(0, 3);
     if (message.ends_with(u"!")) message.pop_back();
-    facts.wrong(message, u"correct the file or the path after -lexicon (one rule a line: written = spoken)");
+    facts.wrong(message,
+                u"correct the file or the path after -lexicon (one rule a line: written = spoken)");
 }
 
 void check_console(const RunSettings& s, Facts& facts) {
@@ -242,9 +243,10 @@ void check_windows(Facts& facts) {
                    u"control, Smart App Control");
         break;
     case SmartAppControl::evaluation:
-        facts.note(u"Smart App Control is in evaluation: Windows may turn it on and then block "
-                   u"programs that are not signed",
-                   u"see Windows Security, App & browser control, Smart App Control");
+        facts.note(
+            u"Smart App Control is in evaluation: Windows may turn it on and then block "
+            u"programs that are not signed",
+            u"see Windows Security, App & browser control, Smart App Control");
         break;
     case SmartAppControl::off:
         facts.good(u"Smart App Control is off");
@@ -263,7 +265,8 @@ int check_run(const RunSettings& s, util::Reporter& report) {
         check_pandoc(s, facts);
     }
     if (defaults || s.use_edge) check_browser(s, facts);
-    if (s.read_aloud && !s.use_edge) facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");
+    if (s.read_aloud && !s.use_edge)
+        facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");
     if (s.use_lexicon) check_lexicon(s, facts);
     check_console(s, facts);
     if (host::windows_platform()) check_windows(facts);

@@ -12,11 +12,11 @@ namespace app {
 // What the system tells about the places, fetched by system_places().
 struct PlaceFacts {
     bool windows = false;
-    std::u16string pandoc_default;    // the documented pandoc, placeholders expanded
-    std::u16string edge_default;      // the documented browser
-    std::u16string local_app_data;    // %LOCALAPPDATA%, with or without its separator
-    std::u16string program_files;     // %ProgramFiles%
-    std::u16string registered_edge;   // the App Paths entry for msedge.exe
+    std::u16string pandoc_default;             // the documented pandoc, placeholders expanded
+    std::u16string edge_default;               // the documented browser
+    std::u16string local_app_data;             // %LOCALAPPDATA%, with or without its separator
+    std::u16string program_files;              // %ProgramFiles%
+    std::u16string registered_edge;            // the App Paths entry for msedge.exe
     std::vector<std::u16string> path_folders;  // each ending in its separator
 };
 

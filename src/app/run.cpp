@@ -36,14 +36,6 @@ void validate_scan_wait(RunSettings& s, util::Reporter& report) {
 
 }  // namespace
 
-std::u16string work_folder(const RunSettings& s) {
-    if (s.source_kind == SourceKind::doc && intake::names_folder(s.source_path) &&
-        !host::is_separator(s.source_path.back())) {
-        return s.source_path + host::separator();
-    }
-    return util::folder_part(s.source_path);
-}
-
 void validate(RunSettings& s, util::Reporter& report) {
     const bool folder_source =
         s.source_kind == SourceKind::word || s.source_kind == SourceKind::gdocs;
@@ -80,24 +72,6 @@ void validate(RunSettings& s, util::Reporter& report) {
     if (s.use_lexicon) s.lexicon = load_lexicon(s.lexicon_path, report);
 }
 
-void clean_up_before(const RunSettings& s, RunState& state, util::Reporter& report) {
-    const std::u16string folder = work_folder(s);
-    for (bool markdown : {false, true}) {
-        state.work_file = rewrite::work_file_in(folder, markdown);
-        if (!host::file_exists(state.work_file)) continue;
-        // The user may have named a working file as the source itself.
-        if (s.source_kind == SourceKind::html && host::same_file(state.work_file, s.source_path)) {
-            continue;
-        }
-        // The flows replace what stays; a run that goes on is no failure.
-        if (host::delete_file(state.work_file)) {
-            report.say(u"...clean up - delete " + state.work_file);
-        } else {
-            report.say(u"...could not delete " + state.work_file + u"!");
-        }
-    }
-}
-
 int run(ParameterReader& reader, RunSettings& s, RunState& state,
         std::vector<std::u16string>* keep) {
     RunReport report(state, keep);
@@ -109,7 +83,7 @@ int run(ParameterReader& reader, RunSettings& s, RunState& state,
         state.exit_code = check_run(s, report);
     } else if (!state.error) {
         validate(s, report);
-        if (s.cleanup) clean_up_before(s, state, report);
+        if (s.cleanup) intake::clean_up_before(s.source_kind, s.source_path, report);
         if (!state.error) {
             const intake::IntakeOutcome outcome =
                 intake::intake(s.source_kind, intake_options(s), report);

@@ -11,12 +11,6 @@ namespace app {
 // of a word source that names a folder, and reads the lexicon.
 void validate(RunSettings& settings, util::Reporter& report);
 
-// The folder where the working files go: the source's own.
-std::u16string work_folder(const RunSettings& settings);
-
-// Deletes the working files of an earlier run beside the source.
-void clean_up_before(const RunSettings& settings, RunState& state, util::Reporter& report);
-
 // The whole run; returns the process exit code. Lines go to `keep` instead
 // of the console when it is given.
 int run(ParameterReader& reader, RunSettings& settings, RunState& state,

@@ -62,13 +62,12 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
 
 IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report) {
     IntakeOutcome outcome;
-    const std::u16string name = find_newest_file(gdocs_scan_rule(), options.source_path,
-                                                 options.anytime, report, options.scan);
-    if (name.empty()) return outcome;
-    const std::u16string folder = util::folder_part(options.source_path);
-    const std::u16string archive_path = folder + name;
-    outcome.work_file = rewrite::work_file_in(folder, false);
-    report.say(u"...found " + name);
+    const SourceFile archive = newest_in_folder(gdocs_scan_rule(), options.source_path,
+                                                options.anytime, options.scan, report);
+    if (archive.name.empty()) return outcome;
+    const std::u16string archive_path = archive.path();
+    outcome.work_file = rewrite::work_file_in(archive.folder, false);
+    report.say(u"...found " + archive.name);
     if (!unpack_first_entry(archive_path, outcome.work_file, report)) return outcome;
 
     report.say(u"...processing...");

@@ -28,20 +28,4 @@ IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report) 
     return outcome;
 }
 
-IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Reporter& report) {
-    switch (kind) {
-    case SourceKind::html:
-        return intake_html(options, report);
-    case SourceKind::gdocs:
-        return intake_gdocs(options, report);
-    case SourceKind::word:
-        return intake_word(options, report);
-    case SourceKind::doc:
-        return intake_doc(options, report);
-    case SourceKind::none:
-        break;
-    }
-    return {};
-}
-
 }  // namespace intake

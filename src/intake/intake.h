@@ -64,6 +64,11 @@ IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report);
 // Whether the doc source's path names a folder: it ends in a separator, or
 // a folder of that name exists.
 bool names_folder(const std::u16string& source_path);
+// The folder where a source's working files go: the source's own.
+std::u16string work_folder(SourceKind kind, const std::u16string& source_path);
+// Deletes the working files of an earlier run there (-cleanup), but never
+// the page itself when the html source names one.
+void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report);
 // What is said of a named file that no reader takes.
 std::u16string not_a_document(const std::u16string& path);
 

@@ -124,6 +124,18 @@ std::u16string find_newest_file(const ScanRule& rule, const std::u16string& sour
                                 bool anytime, util::Reporter& report,
                                 const ScanTiming& timing = {});
 
+// A file a folder source takes: its folder (with the final separator) and
+// its bare name; the name is empty when the scan found none (and said why).
+struct SourceFile {
+    std::u16string folder;
+    std::u16string name;
+    std::u16string path() const { return folder + name; }
+};
+// The newest file of the rule in the folder part of `folder`, as the scan
+// finds it (find_newest_file).
+SourceFile newest_in_folder(const ScanRule& rule, const std::u16string& folder, bool anytime,
+                            const ScanTiming& timing, util::Reporter& report);
+
 // The uses: Google Docs exports, Word documents, and every document kind
 // that pandoc reads for voxtrim (docx, odt, rtf, md, markdown, epub).
 ScanRule gdocs_scan_rule();

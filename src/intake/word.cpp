@@ -60,16 +60,10 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
 }  // namespace
 
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
-    const std::u16string name = find_newest_file(word_scan_rule(), options.source_path,
-                                                 options.anytime, report, options.scan);
-    if (name.empty()) return {};
-    return convert_and_rewrite(util::folder_part(options.source_path), name, u"docx", options,
-                               report);
-}
-
-bool names_folder(const std::u16string& source_path) {
-    return (!source_path.empty() && host::is_separator(source_path.back())) ||
-           host::file_size(source_path) == -2;
+    const SourceFile document = newest_in_folder(word_scan_rule(), options.source_path,
+                                                 options.anytime, options.scan, report);
+    if (document.name.empty()) return {};
+    return convert_and_rewrite(document.folder, document.name, u"docx", options, report);
 }
 
 std::u16string not_a_document(const std::u16string& path) {
@@ -77,24 +71,19 @@ std::u16string not_a_document(const std::u16string& path) {
 }
 
 IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report) {
-    std::u16string folder;
-    std::u16string name;
+    const std::u16string folder = work_folder(SourceKind::doc, options.source_path);
+    SourceFile document{folder, options.source_path.substr(folder.size())};
     if (names_folder(options.source_path)) {
-        folder = options.source_path;
-        if (!host::is_separator(folder.back())) folder += host::separator();
-        name =
-            find_newest_file(document_scan_rule(), folder, options.anytime, report, options.scan);
-        if (name.empty()) return {};
-    } else {
-        folder = util::folder_part(options.source_path);
-        name = options.source_path.substr(folder.size());
+        document =
+            newest_in_folder(document_scan_rule(), folder, options.anytime, options.scan, report);
+        if (document.name.empty()) return {};
     }
-    const std::u16string reader = pandoc_reader_for(name);
+    const std::u16string reader = pandoc_reader_for(document.name);
     if (reader.empty()) {
-        report.fail(not_a_document(folder + name));
+        report.fail(not_a_document(document.path()));
         return {};
     }
-    return convert_and_rewrite(folder, name, reader, options, report);
+    return convert_and_rewrite(document.folder, document.name, reader, options, report);
 }
 
 }  // namespace intake

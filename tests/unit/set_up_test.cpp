@@ -36,10 +36,12 @@ app::PlaceFacts linux_facts() {
 }  // namespace
 
 TEST(ProgramPlaces, InTheOrderTheyAreTried) {
-    EXPECT_EQ(app::pandoc_places(windows_facts()),
-              (Places{u"C:\\tools\\voxtrim\\pandoc.exe", u"C:\\Users\\ann\\AppData\\Local\\Pandoc\\pandoc.exe",
-                      u"C:\\Program Files\\Pandoc\\pandoc.exe", u"C:\\Windows\\system32\\pandoc.exe",
-                      u"C:\\ProgramData\\chocolatey\\bin\\pandoc.exe"}));
+    EXPECT_EQ(
+        app::pandoc_places(windows_facts()),
+        (Places{u"C:\\tools\\voxtrim\\pandoc.exe",
+                u"C:\\Users\\ann\\AppData\\Local\\Pandoc\\pandoc.exe",
+                u"C:\\Program Files\\Pandoc\\pandoc.exe", u"C:\\Windows\\system32\\pandoc.exe",
+                u"C:\\ProgramData\\chocolatey\\bin\\pandoc.exe"}));
     EXPECT_EQ(app::edge_places(windows_facts()),
               (Places{u"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe",
                       u"D:\\Edge\\msedge.exe",
@@ -83,7 +85,8 @@ TEST(PathListFolders, PlatformForms) {
         {u"C:", true, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(host::path_list_folders(c.value, c.windows), c.expected) << util::to_utf8(c.value);
+        EXPECT_EQ(host::path_list_folders(c.value, c.windows), c.expected)
+            << util::to_utf8(c.value);
     }
 }
 

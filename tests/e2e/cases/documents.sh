@@ -29,7 +29,7 @@ while IFS='|' read -r -u 3 doc trigger kinds; do
   vox -word "$(native_path word/)" -pandoc "$PANDOC_OPTION" -anytime -noimmersive \
     -trigger "$trigger" -nowait
   heard word/voxtrim.html >.reference
-  [ -s .reference ] || fail "the .docx kept nothing: the trigger is not in a paragraph"
+  [ -s .reference ] || fail "the .docx kept nothing: $(tr -d '\r' <"$OUT" | tr '\n' ' ' | cut -c1-300)"
   for kind in $kinds; do
     mkdir "$kind"
     pandoc -o "$kind/$doc.$kind" "word/$doc.docx" 2>/dev/null || fail "pandoc could not write $kind"

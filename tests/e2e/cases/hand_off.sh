@@ -259,12 +259,12 @@ example_batch() {
   local line word text=""
   while IFS= read -r line; do
     case $line in
-      voxtrim\ *)
+      voxtrim\ * | \"%VOXTRIM%\"\ *)
         local out=("\"$(program_path "$BIN")\"") skip=0
         for word in ${line%$'\r'}; do
           if [ "$skip" -eq 1 ]; then skip=0 && continue; fi
           case $word in
-            voxtrim) ;;
+            voxtrim | '"%VOXTRIM%"') ;;
             -gdocs | -word) out+=(-html "$2") && skip=1 ;;
             '~default~') out+=("\"$EDGE\"") ;;
             *) out+=("$word") ;;
@@ -272,7 +272,10 @@ example_batch() {
         done
         text+="${out[*]}"$'\r\n'
         ;;
-      @echo\ off* | rem\ * | '' | $'\r') text+="$line"$'\n' ;;
+      # Finding the voxtrim.exe beside the batch file, which the test's own
+      # line names instead.
+      @echo\ off* | rem\ * | setlocal* | set\ \"VOXTRIM=* | if\ not\ exist\ \"%VOXTRIM%\"* | '' | $'\r')
+        text+="$line"$'\n' ;;
       *) fail "$1 runs something besides voxtrim: $line" ;;
     esac
   done <"$HERE/../../examples/$1"

@@ -1,0 +1,62 @@
+// What the sources share: the choice of flow, the folder of the working
+// files, their clean-up before a run, and the newest file of a folder source.
+#include "intake/intake.h"
+
+#include "host/host.h"
+#include "intake/scan.h"
+#include "rewrite/work_files.h"
+#include "util/text.h"
+
+namespace intake {
+
+IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Reporter& report) {
+    switch (kind) {
+    case SourceKind::html:
+        return intake_html(options, report);
+    case SourceKind::gdocs:
+        return intake_gdocs(options, report);
+    case SourceKind::word:
+        return intake_word(options, report);
+    case SourceKind::doc:
+        return intake_doc(options, report);
+    case SourceKind::none:
+        break;
+    }
+    return {};
+}
+
+bool names_folder(const std::u16string& source_path) {
+    return (!source_path.empty() && host::is_separator(source_path.back())) ||
+           host::file_size(source_path) == -2;
+}
+
+std::u16string work_folder(SourceKind kind, const std::u16string& source_path) {
+    if (kind == SourceKind::doc && names_folder(source_path) &&
+        !host::is_separator(source_path.back())) {
+        return source_path + host::separator();
+    }
+    return util::folder_part(source_path);
+}
+
+void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report) {
+    const std::u16string folder = work_folder(kind, source_path);
+    for (bool markdown : {false, true}) {
+        const std::u16string work_file = rewrite::work_file_in(folder, markdown);
+        if (!host::file_exists(work_file)) continue;
+        // The user may have named a working file as the source itself.
+        if (kind == SourceKind::html && host::same_file(work_file, source_path)) continue;
+        // The flows replace what stays; a run that goes on is no failure.
+        if (host::delete_file(work_file)) {
+            report.say(u"...clean up - delete " + work_file);
+        } else {
+            report.say(u"...could not delete " + work_file + u"!");
+        }
+    }
+}
+
+SourceFile newest_in_folder(const ScanRule& rule, const std::u16string& folder, bool anytime,
+                            const ScanTiming& timing, util::Reporter& report) {
+    return {util::folder_part(folder), find_newest_file(rule, folder, anytime, report, timing)};
+}
+
+}  // namespace intake
