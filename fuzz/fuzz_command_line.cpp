@@ -4,7 +4,9 @@
 // Properties: the splitter drops the double quotes and the separating
 // blanks and nothing else; quoting each parameter again and splitting gives
 // the same parameters back; the parser ends with the help or an error, never
-// both, and an error always comes with an unknown-option message.
+// both, and an error always comes with an unknown-option message; empty
+// parameters are passed over, so only a line without a non-empty one shows
+// the help unasked, and the first non-empty one decides the dash rule.
 #include <algorithm>
 
 #include "app/command_line.h"
@@ -55,8 +57,12 @@ void check_parser(const std::vector<std::u16string>& params) {
 
     const std::string shown = params.empty() ? "" : fuzz::printable(params[0]);
     fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
-    if (params.empty() || params[0].empty()) {
-        fuzz::check(settings.show_help, "an empty first parameter must show the help", shown);
+    // Empty parameters are passed over: only a command line without a
+    // single non-empty one asks for the help by saying nothing.
+    const auto first_word =
+        std::find_if(params.begin(), params.end(), [](const std::u16string& p) { return !p.empty(); });
+    if (first_word == params.end()) {
+        fuzz::check(settings.show_help, "no parameter but empty ones must show the help", shown);
     }
     if (state.error) {
         fuzz::check(!said.empty() && said.back().starts_with(u"...unknown option ") &&
@@ -64,9 +70,9 @@ void check_parser(const std::vector<std::u16string>& params) {
                          said.back().ends_with(u"! (option flag enforced, see help)")),
                     "an error without its unknown-option message", shown);
     }
-    fuzz::check(settings.dash_required == (!params.empty() && !params[0].empty() &&
-                                           (params[0][0] == u'-' || params[0][0] == u'/')),
-                "the dash rule is decided by the first parameter alone", shown);
+    fuzz::check(settings.dash_required == (first_word != params.end() &&
+                                           ((*first_word)[0] == u'-' || (*first_word)[0] == u'/')),
+                "the dash rule is decided by the first non-empty parameter alone", shown);
 }
 
 }  // namespace
