@@ -13,7 +13,6 @@
 #include "fuzz_support.h"
 #include "host/host.h"
 #include "host/win32_command_line.h"
-#include "util/command_line_split.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
     std::vector<host::ProgramArgument> quoted;
     for (const std::u16string& p : params) quoted.push_back({p, true});
     const std::u16string again = host::windows_command_line(u"voxtrim.exe", quoted);
-    fuzz::check(util::split_command_line(again) == params,
+    fuzz::check(host::split_command_line(again) == params,
                 "quoted parameters did not survive a second split", fuzz::printable(line));
 }
 
@@ -87,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::u16string line = fuzz::text16(in.rest());
     // The program's own name comes first on a Windows command line.
-    const std::vector<std::u16string> params = util::split_command_line(u"voxtrim.exe " + line);
+    const std::vector<std::u16string> params = host::split_command_line(u"voxtrim.exe " + line);
     check_splitter(line, params);
     check_parser(params);
     return 0;

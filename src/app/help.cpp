@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/host.h"
+#include "app/product_defaults.h"
 #include "util/text.h"
 
 namespace app {
@@ -228,8 +228,8 @@ const char* const help_lines[] = {
 // The lines marked "@" name the platform's own defaults: on Windows pandoc
 // lives beside voxtrim.exe ("~nearby~"), elsewhere at a fixed path.
 std::u16string default_line(std::string_view option) {
-    const std::u16string pandoc = host::pandoc_program_name();
-    const std::u16string pandoc_default = host::default_pandoc_path();
+    const std::u16string pandoc = pandoc_program_name();
+    const std::u16string pandoc_default = default_pandoc_path();
     const bool beside_us = pandoc_default.starts_with(u"~nearby~");
     if (option == "@pandoc <path>") {
         return beside_us
@@ -243,7 +243,7 @@ std::u16string default_line(std::string_view option) {
                                u" in in the same folder as voxtrim.exe"
                          : u"  -pandoc ~default~ - assume " + pandoc + u" at " + pandoc_default;
     }
-    return u"  -edge ~default~   - default is \"" + host::default_edge_path() + u"\"";
+    return u"  -edge ~default~   - default is \"" + default_edge_path() + u"\"";
 }
 
 }  // namespace

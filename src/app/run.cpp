@@ -2,6 +2,7 @@
 
 #include "app/help.h"
 #include "app/lexicon_file.h"
+#include "app/product_defaults.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "rewrite/work_files.h"
@@ -36,7 +37,7 @@ void validate(RunSettings& s, util::Reporter& report) {
     }
     if (s.source_kind == SourceKind::word) {
         if (!s.pandoc_path.empty() && host::is_separator(s.pandoc_path.back())) {
-            s.pandoc_path += host::pandoc_program_name();
+            s.pandoc_path += pandoc_program_name();
         }
         if (!host::file_exists(s.pandoc_path)) {
             report.fail(u"...pandoc not found at " + s.pandoc_path + u"!");

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/placeholders.h"
+#include "app/product_defaults.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "util/text.h"
@@ -9,8 +10,8 @@ namespace app {
 
 void set_defaults(RunSettings& settings, RunState& state) {
     settings = RunSettings{};
-    settings.pandoc_path = expand_placeholders(host::default_pandoc_path(), false);
-    settings.edge_path = host::default_edge_path();
+    settings.pandoc_path = expand_placeholders(default_pandoc_path(), false);
+    settings.edge_path = default_edge_path();
     settings.pandoc_seconds =
         intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
     state = RunState{};

@@ -70,13 +70,9 @@ bool delete_file(const std::u16string& name);
 void make_plain_file(const std::u16string& name);
 // Another program (a virus scanner, the search indexer, a sync client) may
 // hold a file open for a moment. On Windows, open_for_reading,
-// create_for_writing, copy_file and delete_file then try again every
-// held_file_step_ms, for up to held_file_patience_ms, before they fail.
-constexpr int held_file_patience_ms = 2000;
-constexpr int held_file_step_ms = 50;
-// True when another program holds the file so that it cannot be read for
-// now (Windows); never on POSIX, where nothing locks a file against reading.
-bool file_held_by_other_program(const std::u16string& name);
+// open_shared_patiently, create_for_writing, copy_file and delete_file then
+// try again every 50 ms, for up to two seconds, before they fail. POSIX has
+// no sharing modes: nothing holds a file there, and nothing waits.
 // True when both names lead to the same existing file.
 bool same_file(const std::u16string& a, const std::u16string& b);
 
@@ -91,6 +87,12 @@ FileHandle open_for_reading(const std::u16string& name);
 // a sync client may be reading at that moment (the lexicon). A program that
 // has it open for writing still keeps it out. -1 when the open failed.
 FileHandle open_shared_for_reading(const std::u16string& name);
+// Opens an existing file for reading while other programs may have it open
+// to read or to write, as the C runtime's own open allows (a fresh download,
+// which a virus scanner or a sync client looks at first); one that holds it
+// without sharing is waited for, as by open_for_reading. -1 when the open
+// failed.
+FileHandle open_shared_patiently(const std::u16string& name);
 // Opens the file for writing (and reading), creating it when it is missing;
 // when that fails, a second try opens an existing file for writing only.
 // Writing starts at its beginning; what the file held before is cut off by
@@ -101,6 +103,12 @@ FileHandle open_shared_for_reading(const std::u16string& name);
 FileHandle create_for_writing(const std::u16string& name);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
+// Moves where the next read starts: `offset` bytes from the file's start,
+// from where reading stands, or from its end. Returns the new place counted
+// from the start, or -1 when it cannot be reached (before the start). A
+// place beyond the end reads as the end.
+enum class SeekFrom { start, current, end };
+std::int64_t seek_file(FileHandle file, std::int64_t offset, SeekFrom from);
 // Makes `name` free for a new file: an old file there (a read-only one too)
 // is renamed to a unique name in the same folder, then deleted, so that a
 // delete left pending by a program that still holds it (Windows) cannot
@@ -111,7 +119,7 @@ bool write_bytes(FileHandle file, const void* data, std::size_t size);
 // Why the last write_bytes or close_written that failed did: "the disk is
 // full", or the platform's words.
 std::u16string write_error();
-// Closes a file from open_for_reading.
+// Closes a file from one of the opens for reading.
 void close_file(FileHandle file);
 // Ends a file from create_for_writing after the bytes written and closes
 // it. False when the file could not be ended or closed.
@@ -141,12 +149,10 @@ std::vector<std::uint32_t> ipv4_addresses();
 // The value of an environment variable; empty when it is not set.
 std::u16string environment_variable(const std::u16string& name);
 
-// Program defaults that differ between the platforms.
-// "pandoc.exe" or "pandoc": appended to a pandoc folder.
-std::u16string pandoc_program_name();
-// The default pandoc path before placeholder expansion.
-std::u16string default_pandoc_path();
-std::u16string default_edge_path();
+// Which platform this is, for the program's own defaults that differ
+// between them (src/app/product_defaults.h).
+enum class Platform { windows, posix };
+Platform platform();
 
 // ---- Directory listing ---------------------------------------------------
 // One entry of a folder listing. Times are whole seconds since 1970 of the

@@ -10,7 +10,7 @@
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
-#include "util/command_line_split.h"
+#include "host/win32_command_line.h"
 #include "util/text.h"
 
 namespace host {
@@ -96,7 +96,7 @@ bool own_host_name(char (&name)[257]) {
 void start(int, char**) {
     // The C runtime's argv would split by other rules; ours reads the line.
     const wchar_t* line = GetCommandLineW();
-    g_parameters = util::split_command_line(units(line, wcslen(line)));
+    g_parameters = split_command_line(units(line, wcslen(line)));
     WSADATA data;
     g_sockets_started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
@@ -257,11 +257,7 @@ std::vector<std::uint32_t> ipv4_addresses() {
     return list;
 }
 
-std::u16string pandoc_program_name() { return u"pandoc.exe"; }
-std::u16string default_pandoc_path() { return u"~nearby~pandoc.exe"; }
-std::u16string default_edge_path() {
-    return u"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
-}
+Platform platform() { return Platform::windows; }
 
 std::u16string to_lower(const std::u16string& text) {
     std::wstring copy = wide(text);

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
-#include "util/command_line_split.h"
+#include "host/win32_command_line.h"
 #include "util/text.h"
 
 using util::u;
@@ -263,6 +263,6 @@ TEST(SplitCommandLine, WindowsRules) {
         {u"\"v\"-x", V{u"-x"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(util::split_command_line(c.line), c.params) << util::to_utf8(c.line);
+        EXPECT_EQ(host::split_command_line(c.line), c.params) << util::to_utf8(c.line);
     }
 }
