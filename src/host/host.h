@@ -101,6 +101,10 @@ FileHandle open_shared_patiently(const std::u16string& name);
 // large file and filling it again costs the system far more, and nobody
 // can see the file in between, since it is held without sharing.
 FileHandle create_for_writing(const std::u16string& name);
+// The whole of a file that voxtrim only reads (the lexicon), opened as by
+// open_shared_for_reading. False when it cannot be opened or read to its
+// end.
+bool read_whole_file(const std::u16string& name, std::string& bytes);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
 // Moves where the next read starts: `offset` bytes from the file's start,
