@@ -2,11 +2,12 @@
 // parameters through the option parser.
 //
 // Properties: the splitter drops the double quotes and the separating
-// blanks and nothing else; quoting each parameter again and splitting gives
-// the same parameters back; the parser ends with the help or an error, never
-// both, and an error always comes with an unknown-option message; empty
-// parameters are passed over, so only a line without a non-empty one shows
-// the help unasked, and the first non-empty one decides the dash rule.
+// blanks (spaces and tabs) and nothing else; quoting each parameter again
+// and splitting gives the same parameters back; the parser ends with the
+// help or an error, never both, and an error always comes with an
+// unknown-option message; empty parameters are passed over, so only a line
+// without a non-empty one shows the help unasked, and the first non-empty
+// one decides the dash rule.
 #include <algorithm>
 
 #include "app/command_line.h"
@@ -34,7 +35,8 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
     }
     std::u16string joined;
     for (const std::u16string& p : params) joined += p;
-    fuzz::check(without(joined, u" ") == without(line, u" \""),
+    // Tabs separate parameters as spaces do.
+    fuzz::check(without(joined, u" \t") == without(line, u" \t\""),
                 "the splitter lost or invented characters", fuzz::printable(line));
 
     // Every parameter quoted again, as the host quotes the arguments of a
