@@ -60,8 +60,8 @@ void check_parser(const std::vector<std::u16string>& params) {
     fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
     // Empty parameters are passed over: only a command line without a
     // single non-empty one asks for the help by saying nothing.
-    const auto first_word =
-        std::find_if(params.begin(), params.end(), [](const std::u16string& p) { return !p.empty(); });
+    const auto first_word = std::find_if(params.begin(), params.end(),
+                                         [](const std::u16string& p) { return !p.empty(); });
     if (first_word == params.end()) {
         fuzz::check(settings.show_help, "no parameter but empty ones must show the help", shown);
     }

@@ -1,8 +1,8 @@
 // Decisions of the host's file services, as plain functions over values, so
 // that they are tested on every platform: what a file-name pattern ("*.zip")
-// matches, which listed names a pattern really matches, when two names are the same file, and which failures of
-// a Win32 file call are worth another try. The platform files only fetch
-// the values and act on the answer.
+// matches, which listed names a pattern really matches, when two names are the same file, and which
+// failures of a Win32 file call are worth another try. The platform files only fetch the values and
+// act on the answer.
 #pragma once
 
 #include <array>

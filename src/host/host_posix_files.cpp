@@ -78,7 +78,8 @@ bool free_name(const std::u16string& name) {
     if (S_ISDIR(st.st_mode)) return false;
     make_plain_file(name);
     for (int n = 0; n < 100; ++n) {
-        const std::string aside = path + ".old-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        const std::string aside =
+            path + ".old-" + std::to_string(getpid()) + "-" + std::to_string(n);
         if (lstat(aside.c_str(), &st) == 0) continue;
         if (::rename(path.c_str(), aside.c_str()) != 0) break;
         unlink(aside.c_str());
@@ -139,7 +140,9 @@ std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
 
 std::int64_t seek_file(FileHandle file, std::int64_t offset, SeekFrom from) {
     if (file == no_file) return -1;
-    const int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
+    const int whence = from == SeekFrom::start     ? SEEK_SET
+                       : from == SeekFrom::current ? SEEK_CUR
+                                                   : SEEK_END;
     return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), whence);
 }
 

@@ -3,10 +3,9 @@
 //
 // load_lexicon reads a lexicon file through the host and compiles it, or
 // says what is wrong with it; parse_lexicon turns the bytes of a lexicon
-// file into rules, or names the first line that is wrong. A Lexicon is the compiled, immutable form that
-// the rewrites share: one trie over the written forms, walked from each place
-// where a word may begin, so that the time per byte of text does not grow
-// with the number of rules.
+// file into rules, or names the first line that is wrong. A Lexicon is the compiled, immutable form
+// that the rewrites share: one trie over the written forms, walked from each place where a word may
+// begin, so that the time per byte of text does not grow with the number of rules.
 //
 // How text matches (lexicon_text.h has the details):
 //  - exactly, letter case included, and whole words only: the characters
