@@ -60,7 +60,7 @@ run: linux
 	@rm -rf "$(SCRATCH)" && mkdir -p "$(SCRATCH)"
 	@cp examples/story.html "$(SCRATCH)/"
 	@echo "== voxtrim -html story.html -mdash -nowait   (in $(SCRATCH))"
-	@cd "$(SCRATCH)" && "$(CURDIR)/build/linux/voxtrim" -html story.html -mdash -nowait; echo "== exit code $$?"
+	@cd "$(SCRATCH)" && "$(CURDIR)/build/linux/voxtrim" -html story.html -mdash -nowait; rc=$$?; echo "== exit code $$rc (no -edge: the exit code reports the browser hand-off, so 1 here is no failure)"
 	@echo "== what is left to be read aloud, $(SCRATCH)/voxtrim.html:"
 	@cat "$(SCRATCH)/voxtrim.html"
 

@@ -1,3 +1,12 @@
 @echo off
 rem Started from a macro keypad right after the keypad script has saved the document.
-voxtrim -word d:\documents\novel\ -mdash -edge ~default~ -anytime -readaloud
+rem ~documents~novel\ is the folder "novel" in your Documents folder: write your own
+rem folder there (with its final \), for example d:\writing\book\ .
+rem Runs the voxtrim.exe beside this file, or the one a folder up (this file in the
+rem examples folder of the package), from whatever folder the keypad app starts it in.
+rem When the key does nothing: add -check at the end of the voxtrim line, run this
+rem file by double-click, and read what it says.
+setlocal
+set "VOXTRIM=%~dp0voxtrim.exe"
+if not exist "%VOXTRIM%" set "VOXTRIM=%~dp0..\voxtrim.exe"
+"%VOXTRIM%" -word ~documents~novel\ -mdash -edge ~default~ -anytime -readaloud

@@ -50,12 +50,18 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
     } else if (word == u"edge") {
         s.use_edge = true;
         std::u16string value = reader.next_argument();
-        if (value != default_word) s.edge_path = expand(value);
+        if (value != default_word) {
+            s.edge_path = expand(value);
+            s.edge_given = true;
+        }
     } else if (word == u"readaloud") {
         s.read_aloud = true;
     } else if (word == u"pandoc") {
         std::u16string value = reader.next_argument();
-        if (value != default_word) s.pandoc_path = expand(value);
+        if (value != default_word) {
+            s.pandoc_path = expand(value);
+            s.pandoc_given = true;
+        }
     } else if (word == u"noimmersive") {
         s.use_markers = false;
     } else if (word == u"mdash") {
@@ -82,6 +88,8 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.html4 = true;
     } else if (word == u"markdown") {
         s.markdown = true;
+    } else if (word == u"check") {
+        s.check = true;
     } else if (word == u"lexicon") {
         s.use_lexicon = true;
         s.lexicon_path = expand(reader.next_argument());

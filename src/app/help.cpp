@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/product_defaults.h"
+#include "app/program_places.h"
 #include "util/text.h"
 
 namespace app {
@@ -62,8 +62,10 @@ const char* const help_lines[] = {
     "  -mdash            - any -- will be converted to &mdash; (not with markdown)",
     "@pandoc <path>",
     "@pandoc ~default~",
+    "@pandoc looks",
     "  -edge <path+file> - triggers the use of edge and specifies path to edge",
     "@edge ~default~",
+    "@edge looks",
     "  -readaloud        - with -edge: once the Edge window is up, press Ctrl+Shift+U (read aloud) "
     "in it",
     "  -anytime          - don't care how old the zip / word file is (otherwise it needs to be "
@@ -82,6 +84,8 @@ const char* const help_lines[] = {
     "... (not with markdown)",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
     "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
+    "  -check            - changes nothing, starts only pandoc --version: says what a run would find, "
+    "and what to do about each problem",
     "",
     "Note on -markdown:",
     "  - creates a .txt file in markdown format first, then adapts it for a better result in Edge",
@@ -124,6 +128,7 @@ const char* const help_lines[] = {
     "Replacements for <file> and <path>:",
     "  ~currentfolder~ - replaced with current directory",
     "  ~downloads~     - replaced with c:\\users\\username\\downloads",
+    "  ~documents~     - replaced with the Documents folder, c:\\users\\username\\documents",
     "  ~nearby~        - replaced with folder containing voxtrim.exe",
     "  ~programfolder~ - same as ~nearby~",
     "  ~tempfolder~    - replaced with temp folder",
@@ -242,6 +247,17 @@ std::u16string default_line(std::string_view option) {
         return beside_us ? u"  -pandoc ~default~ - assume " + pandoc +
                                u" in in the same folder as voxtrim.exe"
                          : u"  -pandoc ~default~ - assume " + pandoc + u" at " + pandoc_default;
+    }
+    if (option == "@pandoc looks") {
+        return beside_us ? u"                      when it is not there: %LOCALAPPDATA%\\Pandoc, "
+                           u"%ProgramFiles%\\Pandoc, then PATH"
+                         : u"                      when it is not there: " + pandoc + u" on PATH";
+    }
+    if (option == "@edge looks") {
+        return beside_us ? u"                      when it is not there: the path registered for "
+                           u"msedge.exe, then %ProgramFiles%\\Microsoft\\Edge\\Application"
+                         : u"                      when it is not there: microsoft-edge-stable, "
+                           u"then microsoft-edge, on PATH";
     }
     return u"  -edge ~default~   - default is \"" + default_edge_path() + u"\"";
 }

@@ -38,6 +38,7 @@ std::u16string expand_with(const std::u16string& text, bool skip_ip, const Place
     s = util::replace_all(s, u"~nearby~", v.program_folder);
     s = util::replace_all(s, u"~tempfolder~", v.temp_folder);
     s = util::replace_all(s, u"~downloads~", v.downloads_folder);
+    s = util::replace_all(s, u"~documents~", v.documents_folder);
     s = util::replace_all(s, u"~user~", v.user_name);
     s = util::replace_all(s, u"~USER~", v.user_name_upper);
     s = util::replace_all(s, u"~host~", v.host_name);
@@ -58,6 +59,7 @@ std::u16string expand_placeholders(const std::u16string& text, bool skip_ip) {
     v.current_folder = host::current_folder();
     v.program_folder = host::program_folder();
     v.downloads_folder = host::downloads_folder();
+    v.documents_folder = host::documents_folder();
     v.user_name = host::user_name();
     v.user_name_upper = host::to_upper(v.user_name);
     v.host_name = host::host_name();

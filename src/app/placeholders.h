@@ -13,6 +13,7 @@ struct PlaceholderValues {
     std::u16string current_folder;
     std::u16string program_folder;
     std::u16string downloads_folder;
+    std::u16string documents_folder;
     std::u16string user_name;
     std::u16string user_name_upper;
     std::u16string host_name;

@@ -1,7 +1,7 @@
 #include "app/run.h"
 
+#include "app/check.h"
 #include "app/help.h"
-#include "app/product_defaults.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "rewrite/lexicon.h"
@@ -36,13 +36,12 @@ void validate(RunSettings& s, util::Reporter& report) {
         report.fail(u"...folder " + s.source_path + u" not found!");
     }
     if (s.source_kind == SourceKind::word) {
-        if (!s.pandoc_path.empty() && host::is_separator(s.pandoc_path.back())) {
-            s.pandoc_path += pandoc_program_name();
-        }
+        s.pandoc_path = pandoc_to_use(s);
         if (!host::file_exists(s.pandoc_path)) {
             report.fail(u"...pandoc not found at " + s.pandoc_path + u"!");
         }
     }
+    if (s.use_edge) s.edge_path = edge_to_use(s);
     if (s.use_edge && !host::file_exists(s.edge_path)) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
@@ -74,6 +73,9 @@ int run(ParameterReader& reader, RunSettings& s, RunState& state,
     parse_command_line(reader, s, report);
     if (s.show_help) {
         print_help(report);
+    } else if (!state.error && s.check) {
+        // Changes nothing: no clean-up, no working file, no browser.
+        state.exit_code = check_run(s, report);
     } else if (!state.error) {
         validate(s, report);
         if (s.cleanup) clean_up_before(s, state, report);

@@ -1,7 +1,7 @@
 #include "app/settings.h"
 
 #include "app/placeholders.h"
-#include "app/product_defaults.h"
+#include "app/program_places.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "util/text.h"
@@ -15,6 +15,20 @@ void set_defaults(RunSettings& settings, RunState& state) {
     settings.pandoc_seconds =
         intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
     state = RunState{};
+}
+
+std::u16string pandoc_to_use(const RunSettings& s) {
+    std::u16string pandoc = s.pandoc_path;
+    if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += pandoc_program_name();
+    if (s.pandoc_given) return pandoc;
+    const std::u16string found = first_existing(pandoc_places(system_places()), host::file_exists);
+    return found.empty() ? pandoc : found;
+}
+
+std::u16string edge_to_use(const RunSettings& s) {
+    if (s.edge_given) return s.edge_path;
+    const std::u16string found = first_existing(edge_places(system_places()), host::file_exists);
+    return found.empty() ? s.edge_path : found;
 }
 
 rewrite::RewriteOptions rewrite_options(const RunSettings& settings) {
@@ -49,7 +63,8 @@ void RunReport::say(const std::u16string& line) {
 }
 
 bool closing_wait_needed(const RunSettings& settings, const RunState& state) {
-    return settings.wait || (state.error && !settings.nowait);
+    // What a check says is read before the window closes.
+    return settings.wait || ((state.error || settings.check) && !settings.nowait);
 }
 
 // A console or a pipe waits only where someone sees the prompt: a hidden

@@ -18,8 +18,10 @@ struct RunSettings {
     SourceKind source_kind = SourceKind::none;
     std::u16string source_path;  // file (html) or folder, expanded
     std::u16string pandoc_path;
+    bool pandoc_given = false;  // named on the command line: never looked for elsewhere
     int pandoc_seconds = intake::default_pandoc_seconds;  // VOXTRIM_PANDOC_SECONDS
     std::u16string edge_path;
+    bool edge_given = false;
     bool use_edge = false;
     bool read_aloud = false;  // press Edge's read-aloud key once its window is up
     bool use_markers = true;
@@ -35,6 +37,7 @@ struct RunSettings {
     std::int64_t mode = 0;  // accepted, without effect
     bool unread = false;    // accepted, without effect
     bool show_help = false;
+    bool check = false;  // a dry run that tells what the run would find
     bool dash_required = false;
     bool use_lexicon = false;
     std::u16string lexicon_path;  // expanded
@@ -52,6 +55,13 @@ struct RunState {
 
 // Fresh records with every default, the pandoc path included.
 void set_defaults(RunSettings& settings, RunState& state);
+
+// The pandoc a run uses: the path given (a folder gets the program name
+// appended), or else the first of the places that the default stands for
+// where one is found (program_places.h); the default itself when none is.
+std::u16string pandoc_to_use(const RunSettings& settings);
+// The same for the browser.
+std::u16string edge_to_use(const RunSettings& settings);
 
 // What each part of the run is asked to do, from the settings.
 rewrite::RewriteOptions rewrite_options(const RunSettings& settings);
@@ -72,7 +82,7 @@ private:
 };
 
 // The last step of a run: waits for Enter when `wait` is on, or when the run
-// failed and `nowait` is off.
+// failed or only checked (-check) and `nowait` is off.
 bool closing_wait_needed(const RunSettings& settings, const RunState& state);
 // Whether anyone could answer the wait: not on a console without a window
 // (started hidden by a keypad app or with CREATE_NO_WINDOW), nor without

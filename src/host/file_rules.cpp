@@ -75,4 +75,39 @@ bool worth_retrying(std::uint32_t error, bool attributes_denied) {
     }
 }
 
+namespace {
+
+bool is_slash(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool absolute_windows_path(const std::u16string& path) {
+    const bool drive = path.size() >= 3 &&
+                       ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+                       path[1] == u':' && is_slash(path[2]);
+    const bool share = path.size() >= 3 && is_slash(path[0]) && is_slash(path[1]) && !is_slash(path[2]);
+    return drive || share;
+}
+
+}  // namespace
+
+std::vector<std::u16string> path_list_folders(const std::u16string& value, bool windows) {
+    const char16_t between = windows ? u';' : u':';
+    const char16_t separator = windows ? u'\\' : u'/';
+    std::vector<std::u16string> folders;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = value.find(between, start);
+        if (end == std::u16string::npos) end = value.size();
+        std::u16string entry = value.substr(start, end - start);
+        start = end + 1;
+        if (windows && entry.size() >= 2 && entry.front() == u'"' && entry.back() == u'"') {
+            entry = entry.substr(1, entry.size() - 2);
+        }
+        const bool absolute = windows ? absolute_windows_path(entry) : !entry.empty() && entry[0] == u'/';
+        if (!absolute) continue;
+        if (!(windows ? is_slash(entry.back()) : entry.back() == u'/')) entry += separator;
+        folders.push_back(entry);
+    }
+    return folders;
+}
+
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -39,6 +40,14 @@ struct FileIdentity {
 // else when both have a known id and volume and they are equal. An unknown
 // (zero) id never makes two names the same.
 bool same_file_judged(const FileIdentity& a, const FileIdentity& b);
+
+// The folders of a PATH value, in order, each ending in `separator`:
+// Windows' form (`windows`: ";" between entries, an entry may stand in
+// double quotes, absolute means "X:\" or "\\server\") or POSIX' (":"
+// between, absolute means a leading "/"). Empty entries and relative ones
+// are left out: a program found through them would depend on the current
+// folder, which a batch file or a launcher may set to anything.
+std::vector<std::u16string> path_list_folders(const std::u16string& value, bool windows);
 
 // The Win32 error codes that the retry rule knows (winerror.h).
 namespace win32_error {

@@ -145,6 +145,9 @@ std::u16string temp_folder();
 std::u16string current_folder();
 std::u16string program_folder();
 std::u16string downloads_folder();
+// The user's documents folder (Windows: the known Documents folder; POSIX:
+// XDG_DOCUMENTS_DIR, or "Documents" in the home folder).
+std::u16string documents_folder();
 std::u16string user_name();
 std::u16string host_name();
 // The host's IPv4 addresses in resolver order (first octet in the high byte),
@@ -153,10 +156,26 @@ std::vector<std::uint32_t> ipv4_addresses();
 // The value of an environment variable; empty when it is not set.
 std::u16string environment_variable(const std::u16string& name);
 
-// Which platform this is, for the program's own defaults that differ
-// between them (src/app/product_defaults.h).
-enum class Platform { windows, posix };
-Platform platform();
+// The folders of the PATH variable, in order, each with its final
+// separator; empty entries and relative ones (which would depend on the
+// current folder) are left out.
+std::vector<std::u16string> path_folders();
+// The program registered for `name` ("msedge.exe") under App Paths, the
+// current user's before the machine's (Windows); empty when none is, and
+// always on POSIX.
+std::u16string registered_program(const std::u16string& name);
+
+// What Windows keeps about a downloaded program file: the text of its
+// "Zone.Identifier" stream (the mark of the web); empty when it has none,
+// and always on POSIX.
+std::u16string zone_identifier(const std::u16string& name);
+// The state of Smart App Control as the system records it (0 off, 1 on,
+// 2 evaluation); -1 when nothing is recorded, and always on POSIX.
+int smart_app_control_state();
+
+// True in the Windows build: where programs are installed, how PATH is
+// spelled and where the product defaults lie differ between the platforms.
+bool windows_platform();
 
 // ---- Directory listing ---------------------------------------------------
 // One entry of a folder listing. Times are whole seconds since 1970 of the
@@ -215,6 +234,12 @@ ProgramRun run_program(const std::u16string& program, const std::vector<ProgramA
 // The same with `wait`, but for no longer than `limit` allows.
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, TimeLimit& limit);
+// Runs a program that answers with a few lines (pandoc --version) and
+// waits for it, for no longer than `limit` allows, taking what it writes to
+// its standard output into `answer` (up to 64 KiB; a program that writes
+// more is held until the limit ends it).
+ProgramRun ask_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       TimeLimit& limit, std::string& answer);
 // The full path of the program file that a process runs (POSIX:
 // /proc/<id>/exe, also when the file was replaced since; Windows: its image
 // name); empty when the process is gone or may not be looked at.

@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <fstream>
 
+#include "host/file_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -146,18 +147,22 @@ std::u16string program_folder() {
     return util::folder_part(util::from_utf8(path));
 }
 
-std::u16string downloads_folder() {
+namespace {
+
+// A folder of the user's from XDG: the variable, else its line in
+// user-dirs.dirs, else `fallback` in the home folder.
+std::u16string xdg_user_folder(const std::string& key, const char* fallback) {
     std::string home = home_folder();
-    std::string xdg = env("XDG_DOWNLOAD_DIR");
+    std::string xdg = env(key.c_str());
     if (xdg.empty() && !home.empty()) {
         std::string config = env("XDG_CONFIG_HOME");
         if (config.empty()) config = home + "/.config";
         std::ifstream dirs(config + "/user-dirs.dirs");
         std::string line;
-        const std::string key = "XDG_DOWNLOAD_DIR=";
+        const std::string prefix = key + "=";
         while (std::getline(dirs, line)) {
-            if (line.rfind(key, 0) != 0) continue;
-            xdg = line.substr(key.size());
+            if (line.rfind(prefix, 0) != 0) continue;
+            xdg = line.substr(prefix.size());
             if (xdg.size() >= 2 && xdg.front() == '"' && xdg.back() == '"') {
                 xdg = xdg.substr(1, xdg.size() - 2);
             }
@@ -165,9 +170,15 @@ std::u16string downloads_folder() {
         }
     }
     if (!xdg.empty()) return with_separator(xdg);
-    if (home.empty()) return u"Downloads/";
-    return with_separator(home) + u"Downloads/";
+    if (home.empty()) return util::from_utf8(std::string(fallback) + "/");
+    return with_separator(home) + util::from_utf8(std::string(fallback) + "/");
 }
+
+}  // namespace
+
+std::u16string downloads_folder() { return xdg_user_folder("XDG_DOWNLOAD_DIR", "Downloads"); }
+
+std::u16string documents_folder() { return xdg_user_folder("XDG_DOCUMENTS_DIR", "Documents"); }
 
 std::u16string user_name() {
     std::string name = env("USERNAME");
@@ -203,7 +214,15 @@ std::u16string environment_variable(const std::u16string& name) {
     return util::from_utf8(env(native(name).c_str()));
 }
 
-Platform platform() { return Platform::posix; }
+std::vector<std::u16string> path_folders() {
+    return path_list_folders(util::from_utf8(env("PATH")), false);
+}
+
+std::u16string registered_program(const std::u16string&) { return {}; }
+std::u16string zone_identifier(const std::u16string&) { return {}; }
+int smart_app_control_state() { return -1; }
+
+bool windows_platform() { return false; }
 
 namespace {
 

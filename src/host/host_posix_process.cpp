@@ -32,6 +32,7 @@ struct Launch {
     bool own_group = false;  // a process group of its own, to be ended whole
     sigset_t mask{};         // the signal mask the program starts with
     int report = -1;         // write end of the pipe that carries the notes below
+    int output = -1;         // where its standard output goes; -1: ours
 };
 
 // What the children tell through the report pipe: the id of the program
@@ -69,6 +70,7 @@ std::string absolute_program(const std::u16string& program) {
             if (null > 2) close(null);
         }
     }
+    if (launch.output >= 0) dup2(launch.output, 1);
     if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
         send(launch.report, {Note::failure, errno});
         _exit(127);
@@ -215,7 +217,8 @@ ProgramRun start(Launch& launch, bool wait, TimeLimit* limit) {
 }
 
 ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-               const std::u16string& working_folder, bool wait, TimeLimit* limit) {
+               const std::u16string& working_folder, bool wait, TimeLimit* limit,
+               int output = -1) {
     Launch launch;
     launch.program = absolute_program(program);
     launch.arguments.push_back(launch.program);
@@ -226,6 +229,7 @@ ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>
     launch.argv.push_back(nullptr);
     launch.folder = util::to_utf8(working_folder);
     launch.detach = !wait;
+    launch.output = output;
     launch.own_group = limit && limit->seconds > 0;
     if (!launch.own_group) {
         sigprocmask(SIG_SETMASK, nullptr, &launch.mask);
@@ -281,6 +285,27 @@ ProgramRun run_program(const std::u16string& program, const std::vector<ProgramA
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, TimeLimit& limit) {
     return run(program, arguments, working_folder, true, &limit);
+}
+
+ProgramRun ask_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       TimeLimit& limit, std::string& answer) {
+    answer.clear();
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) != 0) return failed(errno);
+    // Only our end reads without waiting; the program writes as usual.
+    fcntl(pipe_ends[1], F_SETFL, 0);
+    const ProgramRun started = run(program, arguments, {}, true, &limit, pipe_ends[1]);
+    close(pipe_ends[1]);
+    // The program has ended: what it wrote waits in the pipe.
+    char block[4096];
+    for (;;) {
+        const ssize_t got = read(pipe_ends[0], block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        answer.append(block, static_cast<std::size_t>(got));
+    }
+    close(pipe_ends[0]);
+    return started;
 }
 
 }  // namespace host

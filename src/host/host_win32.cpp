@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "host/host.h"
+#include "host/file_rules.h"
 #include "host/host_win32_internal.h"
 #include "host/win32_command_line.h"
 #include "util/text.h"
@@ -69,10 +70,12 @@ std::u16string known_folder(const GUID& id) {
     return folder;
 }
 
-// FOLDERID_Downloads and FOLDERID_Profile (the known-folder form of
+// FOLDERID_Downloads, FOLDERID_Documents and FOLDERID_Profile (the known-folder form of
 // CSIDL_PROFILE), spelled out so no GUID library has to be linked.
 constexpr GUID downloads_id = {
     0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+constexpr GUID documents_id = {
+    0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}};
 constexpr GUID profile_id = {
     0x5E6C858F, 0x0E22, 0x4760, {0x9A, 0xFE, 0xEA, 0x33, 0x17, 0xB6, 0x71, 0x73}};
 
@@ -225,6 +228,12 @@ std::u16string downloads_folder() {
     return with_backslash(known_folder(profile_id)) + u"Downloads\\";
 }
 
+std::u16string documents_folder() {
+    std::u16string documents = known_folder(documents_id);
+    if (!documents.empty()) return with_backslash(documents);
+    return with_backslash(known_folder(profile_id)) + u"Documents\\";
+}
+
 std::u16string user_name() {
     return units(
         grown_text([](wchar_t* b, DWORD n) { return GetEnvironmentVariableW(L"USERNAME", b, n); }));
@@ -257,7 +266,71 @@ std::vector<std::uint32_t> ipv4_addresses() {
     return list;
 }
 
-Platform platform() { return Platform::windows; }
+std::vector<std::u16string> path_folders() {
+    return path_list_folders(environment_variable(u"PATH"), true);
+}
+
+namespace {
+
+// A text value of the registry, environment variables in it expanded; empty
+// when it is missing or not text.
+std::u16string registry_text(HKEY root, const wchar_t* key, const wchar_t* value) {
+    DWORD bytes = 0;
+    // A REG_EXPAND_SZ value passes as REG_SZ, its variables expanded (asking
+    // for RRF_RT_REG_EXPAND_SZ would need RRF_NOEXPAND).
+    const DWORD kinds = RRF_RT_REG_SZ;
+    if (RegGetValueW(root, key, value, kinds, nullptr, nullptr, &bytes) != ERROR_SUCCESS) return {};
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, key, value, kinds, nullptr, text.data(), &bytes) != ERROR_SUCCESS) {
+        return {};
+    }
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return units(text);
+}
+
+}  // namespace
+
+std::u16string registered_program(const std::u16string& name) {
+    const std::wstring key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + wide(name);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        std::u16string path = registry_text(root, key.c_str(), nullptr);
+        // Installers write the path with or without double quotes.
+        if (path.size() >= 2 && path.front() == u'"' && path.back() == u'"') {
+            path = path.substr(1, path.size() - 2);
+        }
+        if (!path.empty()) return path;
+    }
+    return {};
+}
+
+std::u16string zone_identifier(const std::u16string& name) {
+    const std::wstring stream = win32::file_path(name) + L":Zone.Identifier";
+    HANDLE file = CreateFileW(stream.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    char block[4096];
+    DWORD got = 0;
+    std::string text;
+    if (ReadFile(file, block, sizeof block, &got, nullptr)) text.assign(block, got);
+    CloseHandle(file);
+    // The stream is plain ASCII ("[ZoneTransfer]", "ZoneId=3", addresses).
+    return util::from_utf8(text);
+}
+
+int smart_app_control_state() {
+    DWORD state = 0;
+    DWORD bytes = sizeof state;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\CI\\Policy",
+                     L"VerifiedAndReputablePolicyState", RRF_RT_REG_DWORD, nullptr, &state,
+                     &bytes) != ERROR_SUCCESS) {
+        return -1;
+    }
+    return static_cast<int>(state);
+}
+
+bool windows_platform() { return true; }
 
 std::u16string to_lower(const std::u16string& text) {
     std::wstring copy = wide(text);

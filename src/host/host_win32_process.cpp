@@ -52,7 +52,8 @@ void wait_for(HANDLE process, HANDLE job, TimeLimit* limit) {
 }
 
 ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-                  const std::u16string& working_folder, bool wait, TimeLimit* limit) {
+                  const std::u16string& working_folder, bool wait, TimeLimit* limit,
+                  HANDLE output = nullptr) {
     // CreateProcessW may write into the command line, so it gets a copy.
     std::wstring line = win32::wide(windows_command_line(program, arguments));
     const std::wstring folder = win32::wide(working_folder);
@@ -65,7 +66,7 @@ ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgume
     if (wait) {
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdOutput = output ? output : GetStdHandle(STD_OUTPUT_HANDLE);
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         inherit = TRUE;
         // Started hidden (a keypad app, a scheduled task), we must not make
@@ -138,6 +139,32 @@ ProgramRun run_program(const std::u16string& program, const std::vector<ProgramA
 ProgramRun run_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
                        const std::u16string& working_folder, TimeLimit& limit) {
     return launch(program, arguments, working_folder, true, &limit);
+}
+
+ProgramRun ask_program(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
+                       TimeLimit& limit, std::string& answer) {
+    answer.clear();
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    constexpr DWORD room = 64 * 1024;
+    if (!CreatePipe(&read_end, &write_end, &inherited, room)) return failed(GetLastError(), program);
+    // Only the program's end is inherited.
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    const ProgramRun started = launch(program, arguments, {}, true, &limit, write_end);
+    CloseHandle(write_end);
+    // The program has ended: take what it left in the pipe, without waiting
+    // for a writer that may still hold it open.
+    char block[4096];
+    DWORD waiting = 0;
+    while (PeekNamedPipe(read_end, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+        DWORD got = 0;
+        const DWORD take = waiting < sizeof block ? waiting : DWORD{sizeof block};
+        if (!ReadFile(read_end, block, take, &got, nullptr) || got == 0) break;
+        answer.append(block, got);
+    }
+    CloseHandle(read_end);
+    return started;
 }
 
 }  // namespace host

@@ -87,22 +87,38 @@ ScanVerdict scan_verdict(const ScanState& state, bool anytime) {
     return ScanVerdict::found;
 }
 
+bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
+                   std::vector<host::FolderEntry>& listing) {
+    std::vector<host::FolderEntry> partials;
+    const bool listed = host::list_folder(folder, rule.pattern, listing);
+    // A folder that cannot be listed just makes this attempt empty.
+    if (!listed) listing.clear();
+    for (const char16_t* partial : {u"*.part", u"*.crdownload"}) {
+        if (host::list_folder(folder, partial, partials)) {
+            listing.insert(listing.end(), partials.begin(), partials.end());
+        }
+    }
+    return listed;
+}
+
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path) {
+    ScanState scan = start_scan(host::clock_seconds());
+    std::vector<host::FolderEntry> listing;
+    list_for_scan(util::folder_part(source_path), rule, listing);
+    scan_attempt(scan, listing, rule);
+    return scan;
+}
+
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
                                 bool anytime, util::Reporter& report) {
     report.say(u"...scanning " + source_path + u"...");
     const std::u16string folder = util::folder_part(source_path);
     ScanState scan = start_scan(host::clock_seconds());
-    std::vector<host::FolderEntry> listing, partials;
+    std::vector<host::FolderEntry> listing;
     run_scan_attempts(
         scan, rule,
         [&]() -> const std::vector<host::FolderEntry>& {
-            // A folder that cannot be listed just makes this attempt empty.
-            if (!host::list_folder(folder, rule.pattern, listing)) listing.clear();
-            for (const char16_t* partial : {u"*.part", u"*.crdownload"}) {
-                if (host::list_folder(folder, partial, partials)) {
-                    listing.insert(listing.end(), partials.begin(), partials.end());
-                }
-            }
+            list_for_scan(folder, rule, listing);
             return listing;
         },
         [] { host::delay(scan_pause_ms); });

@@ -72,6 +72,16 @@ void run_scan_attempts(ScanState& state, const ScanRule& rule, List list, Pause 
     }
 }
 
+// One listing for an attempt: the files of the rule's pattern in `folder`
+// and the partial downloads beside them. False when the folder could not be
+// listed (the listing then holds only what partial downloads were found).
+bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
+                   std::vector<host::FolderEntry>& listing);
+
+// A single attempt on the folder part of `source_path`, no waiting: what the
+// scan would find right now (the dry run).
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path);
+
 // The scan of the folder part of `source_path`. Returns the bare name of
 // the chosen file; on failure reports why (a failure) and returns an empty
 // name.

@@ -1,5 +1,5 @@
 // pandoc.exe stand-ins for the end-to-end cases under Wine, which need no
-// real conversion:
+// real conversion. Asked for "--version", it answers as pandoc does.
 //
 //   win32_pandoc_standin ... -o FILE ...
 //
@@ -79,7 +79,24 @@ int start_child_and_wait() {
 
 }  // namespace
 
+// True when the command line asks for the version, as -check does.
+bool version_asked() {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool asked = false;
+    for (int i = 1; args && i < count; ++i) asked = asked || lstrcmpW(args[i], L"--version") == 0;
+    LocalFree(args);
+    return asked;
+}
+
 int main() {
+    if (version_asked()) {
+        // A real pandoc answers with more lines; the first names it.
+        const char answer[] = "pandoc.exe 3.6 (stand-in)\r\nFeatures: +server +lua\r\n";
+        DWORD done = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), answer, sizeof answer - 1, &done, nullptr);
+        return 0;
+    }
     const std::wstring output = output_file();
     if (output.empty()) return 2;
     const std::wstring child_beat = environment(L"VOXTRIM_STANDIN_CHILD");

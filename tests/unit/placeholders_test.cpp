@@ -26,6 +26,7 @@ app::PlaceholderValues sample() {
     v.current_folder = u"D:\\work\\~user~\\";
     v.program_folder = u"C:\\tools\\~tempfolder~";
     v.downloads_folder = u"C:\\Users\\ann\\Downloads\\";
+    v.documents_folder = u"C:\\Users\\ann\\OneDrive\\Documents\\";
     v.user_name = u"ann";
     v.user_name_upper = u"ANN";
     v.host_name = u"desk";
@@ -45,6 +46,7 @@ TEST(ExpandPlaceholders, OrderAndCase) {
         {u"~nearby~pandoc.exe", u"C:\\tools\\C:\\Temp\\pandoc.exe"},
         {u"~downloads~\\file.zip", u"C:\\Users\\ann\\Downloads\\\\file.zip"},
         {u"~currentfolder~x", u"D:\\work\\ann\\x"},
+        {u"~documents~novel\\", u"C:\\Users\\ann\\OneDrive\\Documents\\novel\\"},
         {u"~Nearby~ ~TEMPFOLDER~ ~User~ ~current~ ~default~",
          u"~Nearby~ ~TEMPFOLDER~ ~User~ ~current~ ~default~"},
         {u"~user~-~USER~@~host~.~HOST~", u"ann-ANN@desk.DESK"},

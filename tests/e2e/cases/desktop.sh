@@ -478,3 +478,84 @@ OUT
   expect_intact small/export.zip
   umount small
 fi
+
+# ---- A writer's set-up -------------------------------------------------------
+
+if [ "$WINE" -eq 1 ]; then
+  # The ordinary user's own folders in its Wine prefix.
+  if [ -n "$DESK_USER" ]; then
+    USER_DRIVE_C="$DESK_PREFIX/drive_c"
+    USER_WINE_NAME=$DESK_USER
+  else
+    USER_DRIVE_C="$WINEPREFIX/drive_c"
+    USER_WINE_NAME=$(id -un)
+  fi
+  USER_PANDOC_FOLDER="$USER_DRIVE_C/users/$USER_WINE_NAME/AppData/Local/Pandoc"
+  desk_wine() { if [ -n "$DESK_USER" ]; then as_desk_user wine "$@"; else wine "$@"; fi; }
+  APP_PATHS='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\msedge.exe'
+
+  case_begin "desktop: pandoc installed for the user alone is found without -pandoc"
+  desk_page page.html
+  printf 'x' >novel.docx
+  mkdir -p "$USER_PANDOC_FOLDER"
+  cp "$STANDIN" "$USER_PANDOC_FOLDER/pandoc.exe"
+  [ -n "$DESK_USER" ] && chown -R "$DESK_USER:" "$USER_DRIVE_C/users/$USER_WINE_NAME/AppData/Local/Pandoc"
+  vox_user -word "$(native_path "")" -nowait
+  expect_rc 1
+  expect_line "...converting novel.docx to voxtrim.html using pandoc.exe..."
+  expect_line "...found << immersive >>"
+  grep -q "Kept text" voxtrim.html 2>/dev/null || fail "voxtrim.html is not the stand-in's page"
+  vox_user -word "$(native_path "")" -check -nowait
+  expect_line "...check: pandoc C:\\users\\$USER_WINE_NAME\\AppData\\Local\\Pandoc\\pandoc.exe found: pandoc.exe 3.6 (stand-in) (time limit 120 s)"
+  rm -rf "$USER_PANDOC_FOLDER"
+
+  case_begin "desktop: a browser registered under App Paths serves -edge ~default~"
+  desk_page page.html
+  BROWSER_EXE=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
+  desk_wine reg add "$APP_PATHS" /ve /d "\"Z:$(printf '%s' "$BROWSER_EXE" | tr / '\\')\"" /f >/dev/null 2>&1
+  vox_user -html page.html -edge ~default~ -check -nowait
+  expect_rc 0
+  expect_line "...check: browser Z:$(printf '%s' "$BROWSER_EXE" | tr / '\\') found"
+  desk_wine reg delete "$APP_PATHS" /f >/dev/null 2>&1
+  # The real hand-off, in the prefix whose windows this display shows.
+  wine reg add "$APP_PATHS" /ve /d "Z:$(printf '%s' "$BROWSER_EXE" | tr / '\\')" /f >/dev/null 2>&1
+  VOXTRIM_TEST_TITLE="voxtrim - Browser" VOXTRIM_TEST_DELAY=200 \
+    VOXTRIM_TEST_LOG=$(native_path .browser.log) VOXTRIM_TEST_STOP=$(native_path .stop) \
+    vox -html page.html -edge ~default~ -nowait
+  wine reg delete "$APP_PATHS" /f >/dev/null 2>&1
+  touch .stop
+  expect_rc 0
+  expect_line "...launching Edge..."
+  [ -s .browser.log ] || fail "the registered browser was not started"
+
+  case_begin "desktop: the example batch files run the voxtrim.exe beside them from any folder"
+  mkdir -p kit/examples elsewhere
+  cp "$BIN" kit/voxtrim.exe
+  for bat in gdocs word; do cp "$HERE/../../examples/$bat.bat" kit/examples/; done
+  cd elsewhere || exit 2
+  for bat in gdocs word; do
+    OUT="$WORK/.stdout-$bat"
+    wine cmd /c "$(native_path kit/examples/$bat.bat)" >"$OUT" 2>/dev/null
+    RC=$?
+    expect_rc 1
+  done
+  cd "$WORK" || exit 2
+  # Each ran voxtrim, which said what it misses on this desk.
+  grep -q '^\.\.\.edge not found at C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe!' .stdout-gdocs ||
+    grep -q '^\.\.\.scanning C:\\users\\' .stdout-gdocs || fail "gdocs.bat did not run voxtrim: $(head -c 300 .stdout-gdocs)"
+  grep -q '^\.\.\.folder C:\\users\\.*\\Documents\\novel\\ not found!' .stdout-word ||
+    fail "word.bat did not run voxtrim on ~documents~novel\\: $(head -c 300 .stdout-word)"
+fi
+
+case_begin "desktop: pandoc and the browser found on PATH when the defaults are missing"
+if [ "$WINE" -eq 0 ]; then
+  mkdir bin docs && printf 'x' >docs/novel.docx
+  ln -s "$(dirname "$BIN")/tests/x11_test_window" bin/microsoft-edge-stable
+  ln -s /usr/bin/pandoc bin/pandoc
+  PATH="$WORK/bin:$PATH" vox -word "$WORK/docs/" -edge ~default~ -check -nowait
+  expect_line "...check: browser $WORK/bin/microsoft-edge-stable found"
+  # The documented place comes first when it is there.
+  if [ -x /usr/bin/pandoc ]; then
+    grep -q "^\.\.\.check: pandoc /usr/bin/pandoc found: " "$OUT" || fail "not the documented pandoc"
+  fi
+fi

@@ -15,6 +15,8 @@ help_text() {
   sed -e 's|^  -pandoc <path>    - .*$|  -pandoc <path>    - specify path to pandoc (a folder gets pandoc appended), default is /usr/bin/pandoc|' \
     -e 's|^  -pandoc ~default~ - .*$|  -pandoc ~default~ - assume pandoc at /usr/bin/pandoc|' \
     -e 's|^  -edge ~default~   - .*$|  -edge ~default~   - default is "/usr/bin/microsoft-edge"|' \
+    -e 's|^\( *when it is not there: \)%LOCALAPPDATA%.*$|\1pandoc on PATH|' \
+    -e 's|^\( *when it is not there: \)the path registered.*$|\1microsoft-edge-stable, then microsoft-edge, on PATH|' \
     "$FIXTURES/help.txt"
 }
 

@@ -1,0 +1,91 @@
+# -check: a dry run that says what a run with the same command line would
+# find, a line a fact, each problem followed by what to do; exit code 0 when
+# everything was found. It changes nothing on disk and starts nothing but
+# "pandoc --version".
+
+if [ "$WINE" -eq 1 ]; then
+  CHECK_BROWSER=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
+  CHECK_PANDOC=${VOXTRIM_PANDOC_STANDIN:-$(dirname "$BIN")/tests/win32_pandoc_standin.exe}
+else
+  CHECK_BROWSER=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/x11_test_window}
+  CHECK_PANDOC=/usr/bin/pandoc
+fi
+# A program path as voxtrim takes it.
+as_program() {
+  if [ "$WINE" -eq 1 ]; then
+    printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"
+  else
+    printf '%s' "$1"
+  fi
+}
+
+# Everything in the case folder with its size and times, for "nothing changed".
+folder_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
+
+# A page of a Google Docs export, zipped.
+gdocs_zip() {
+  mkdir -p "$WORK/.z" && printf '<html><body><p>Chapter</p></body></html>' >"$WORK/.z/page.html"
+  (cd "$WORK/.z" && zip -q "$1" page.html)
+}
+
+case_begin "check: everything found, nothing changed, nothing started"
+mkdir dl && gdocs_zip "$WORK/dl/story.zip"
+echo "earlier" >dl/voxtrim.html
+printf 'Siobhan = Shivawn\nCaoimhe = Keeva\n' >names.txt
+before=$(folder_state)
+VOXTRIM_TEST_LOG=$(native_path .browser.log) \
+  vox -gdocs "$(native_path dl/)" -cleanup -edge "$(as_program "$CHECK_BROWSER")" -readaloud \
+  -lexicon "$(native_path names.txt)" -check -nowait
+expect_rc 0
+expect_line "Voxtrim v1.08x - save 987 build 94 16/11/26 - tessel 09043x"
+expect_line "...check: folder $(native_path dl/) found"
+grep -q '^\.\.\.check: newest \.zip file story\.zip, saved .*, [0-9]* s ago, fresh enough' "$OUT" ||
+  fail "no line on the fresh export"
+expect_line "...check: browser $(as_program "$CHECK_BROWSER") found"
+expect_line "...check: lexicon $(native_path names.txt) read: 2 rules"
+expect_line "...check: no closing wait (-nowait)"
+expect_line "...check: everything this command line needs was found"
+[ "$(folder_state)" = "$before" ] || fail "the folder changed"
+expect_absent .browser.log
+
+case_begin "check: pandoc found answers with its version"
+mkdir docs && word_src=$(native_path docs/) && printf 'x' >docs/novel.docx
+vox -word "$word_src" -pandoc "$(as_program "$CHECK_PANDOC")" -check -nowait
+expect_rc 0
+grep -q "^\.\.\.check: pandoc $(as_program "$CHECK_PANDOC" | sed 's/[\\.]/\\&/g') found: .*pandoc.* (time limit 120 s)" "$OUT" ||
+  fail "no pandoc line with its version"
+
+# Each row: what is wrong | what to set up | the parameters | the start of
+# the line that must say so.
+problems=(
+  "missing pandoc|mkdir d; printf x >d/a.docx|-word D -pandoc NOPANDOC|...check: pandoc not found at NOPANDOC - correct the path after -pandoc"
+  "missing browser|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs D -edge NOBROWSER|...check: browser not found at NOBROWSER - correct the path after -edge"
+  "an old export|mkdir d; printf x >d/a.docx; touch -d '3 hours ago' d/a.docx|-word D -pandoc PANDOC|3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime"
+  "no export|mkdir d|-gdocs D|...check: no .zip file in DIR - download the document as \"Web page (.html, zipped)\" into this folder"
+  "a missing folder|:|-gdocs D|...check: folder DIR not found - give the folder"
+  "a bad lexicon|mkdir d; gdocs_zip \$WORK/d/a.zip; printf 'Siobhan\n' >bad.txt|-gdocs D -lexicon LEX|...check: lexicon LEX, line 1:"
+  "-readaloud without -edge|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs D -readaloud|...check: -readaloud without -edge - add -edge ~default~"
+)
+for row in "${problems[@]}"; do
+  IFS='|' read -r what setup params line <<<"$row"
+  case_begin "check: $what says what to do, exit code 1, nothing changed"
+  eval "$setup"
+  before=$(folder_state)
+  subst() {
+    local t=$1
+    t=${t//NOPANDOC/$(native_path nopandoc/pandoc.bin)}
+    t=${t//NOBROWSER/$(native_path nobrowser.bin)}
+    t=${t//PANDOC/$(as_program "$CHECK_PANDOC")}
+    t=${t//LEX/$(native_path bad.txt)}
+    t=${t//DIR/$(native_path d/)}
+    t=${t//D/$(native_path d/)}
+    printf '%s' "$t"
+  }
+  # shellcheck disable=SC2046
+  vox $(for p in $(subst "$params"); do printf '%s\n' "$p"; done) -check -nowait
+  expect_rc 1
+  expected=$(subst "$line")
+  grep -qF -- "$expected" "$OUT" || fail "no line holding '$expected'"
+  grep -q '^\.\.\.check: 1 problem, see above' "$OUT" || fail "not counted as one problem"
+  [ "$(folder_state)" = "$before" ] || fail "the folder changed"
+done
