@@ -1,11 +1,13 @@
 // The one interface between voxtrim and its platform.
 //
 // One set of files is compiled per platform: host_posix*.cpp with
-// host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The Windows
-// command-line rule (win32_command_line.h) is a plain function over texts,
-// compiled on both so that it is tested everywhere. The host uses only
-// src/util; nothing outside src/host/ includes a platform header
-// (scripts/check-layers checks both).
+// host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The platform
+// rules that are plain functions over texts (how a Windows command line is
+// split and written, win32_command_line.h; file patterns and the other file
+// rules, file_rules.h) are compiled on both, so that they are tested
+// everywhere; so is whole_file.cpp, built on the calls below. The host uses
+// only src/util; nothing outside src/host/ includes a platform header or
+// opens a file by other means (scripts/check-layers checks all three).
 // No function here throws; failures come back as empty text, 0, -1 or false.
 #pragma once
 
