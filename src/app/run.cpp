@@ -2,10 +2,10 @@
 
 #include "app/check.h"
 #include "app/help.h"
-#include "app/lexicon_file.h"
 #include "handoff/hand_off.h"
 #include "intake/pandoc.h"
 #include "host/host.h"
+#include "rewrite/lexicon.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -56,7 +56,7 @@ void validate(RunSettings& s, util::Reporter& report) {
         report.fail(u"...edge not found at " + s.edge_path + u"!");
     }
     if (s.read_aloud && !s.use_edge) report.fail(u"...-readaloud needs -edge!");
-    if (s.use_lexicon) s.lexicon = load_lexicon(s.lexicon_path, report);
+    if (s.use_lexicon) s.lexicon = rewrite::load_lexicon(s.lexicon_path, report);
 }
 
 int run(ParameterReader& reader, RunSettings& s, RunState& state,

@@ -10,8 +10,8 @@ namespace app {
 
 void set_defaults(RunSettings& settings, RunState& state) {
     settings = RunSettings{};
-    settings.pandoc_path = expand_placeholders(host::default_pandoc_path(), false);
-    settings.edge_path = host::default_edge_path();
+    settings.pandoc_path = expand_placeholders(default_pandoc_path(), false);
+    settings.edge_path = default_edge_path();
     settings.pandoc_seconds =
         intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
     state = RunState{};
@@ -19,7 +19,7 @@ void set_defaults(RunSettings& settings, RunState& state) {
 
 std::u16string pandoc_to_use(const RunSettings& s) {
     std::u16string pandoc = s.pandoc_path;
-    if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += host::pandoc_program_name();
+    if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += pandoc_program_name();
     if (s.pandoc_given) return pandoc;
     const std::u16string found = first_existing(pandoc_places(system_places()), host::file_exists);
     return found.empty() ? pandoc : found;

@@ -36,11 +36,15 @@ std::shared_ptr<const rewrite::Lexicon> compiled(std::string_view file) {
     return std::make_shared<const rewrite::Lexicon>(parse.rules);
 }
 
-std::string applied(const rewrite::Lexicon& lexicon, std::string text, TextForm form,
+std::string applied(const rewrite::Lexicon& lexicon, std::string_view text, TextForm form,
                     std::int64_t* count = nullptr) {
-    const std::int64_t n = lexicon.apply(text, form);
+    std::string result;
+    rewrite::WriterSlot out;
+    out.create_memory(&result);
+    const std::int64_t n = lexicon.write(text, form, out);
+    EXPECT_TRUE(out.close());
     if (count) *count = n;
-    return text;
+    return result;
 }
 
 }  // namespace

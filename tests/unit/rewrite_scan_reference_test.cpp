@@ -1,10 +1,10 @@
-// The marker scan against a plain, quadratic rendering of the same rules:
-// the whole plain text decoded again, its white space collapsed, and searched
-// at every tag. The two must agree on every paragraph.
-#include <array>
+// The marker scan against the plain, quadratic rendering of the same rules
+// (reference/reference_rewrite.h): the whole plain text decoded again, its
+// white space collapsed, and searched at every tag. The two must agree on
+// every paragraph.
 #include <random>
 
-#include "rewrite/case_fold.h"
+#include "reference/reference_rewrite.h"
 #include "rewrite_support.h"
 #include "util/text.h"
 
@@ -12,130 +12,12 @@ using namespace rewrite_test;
 
 namespace {
 
-using List = std::array<std::string_view, 4>;
-constexpr List starts{"< immersive >", "<< immersive >>", "<immersive>", "<<immersive>>"};
-constexpr List ends{"< endimmersive >", "<< endimmersive >>", "<endimmersive>", "<<endimmersive>>"};
-constexpr List escaped_starts{"&lt;&lt; immersive &gt;&gt;", "&lt;&lt;immersive&gt;&gt;",
-                              "&lt; immersive &gt;", "&lt;immersive&gt;"};
-constexpr List escaped_ends{"&lt;&lt; endimmersive &gt;&gt;", "&lt;&lt;endimmersive&gt;&gt;",
-                            "&lt; endimmersive &gt;", "&lt;endimmersive&gt;"};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> entity_table{{
-    {"&nbsp;", " "},
-    {"&lt;", "<"},
-    {"&gt;", ">"},
-    {"&amp;", "&"},
-    {"&quot;", "\""},
-    {"&apos;", "'"},
-    {"&rsquo;", "'"},
-    {"&#39;", "'"},
-}};
-
-std::string replace_every(const std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, from.size(), from) == 0) {
-            out += to;
-            i += from.size();
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Every occurrence of `marker` (lower case) taken out, left to right, ASCII
-// letters compared without case.
-std::string remove_ignoring_case(const std::string& text, std::string_view marker) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t k = 0;
-        while (k < marker.size() && i + k < text.size() && lower(text[i + k]) == marker[k]) ++k;
-        if (k == marker.size()) {
-            i += k;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
-// Each run of white space (the no-break space among it) as one space.
-std::string collapsed(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
-        if (nbsp || std::string_view(" \t\n\r\f").find(text[i]) != std::string_view::npos) {
-            if (out.empty() || out.back() != ' ') out += ' ';
-            i += nbsp ? 1 : 0;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Folded, with "e" for "é" in both.
-bool contains_ignoring_case(const std::string& text, std::string_view needle) {
-    std::string folded_text = rewrite::fold_case(text), folded_needle = rewrite::fold_case(needle);
-    rewrite::e_for_e_acute(folded_text);
-    rewrite::e_for_e_acute(folded_needle);
-    return !needle.empty() && folded_text.find(folded_needle) != std::string::npos;
-}
-
-bool contains_any(const std::string& text, const List& list) {
-    for (std::string_view m : list) {
-        if (contains_ignoring_case(text, m)) return true;
-    }
-    return false;
-}
-
-Scan reference_scan(std::string paragraph, bool use_markers, const std::string& trigger,
-                    bool in_section) {
-    Scan s{false, in_section, "(before)", paragraph};
-    std::string plain;
-    bool in_tag = false, in_quote = false;
-    const std::size_t n = paragraph.size();
-    for (std::size_t i = 0; i < n && !s.result; ++i) {
-        char c = paragraph[i];
-        if (in_tag) {
-            if (c == '"') in_quote = !in_quote;
-            if (c == '>' && !in_quote) in_tag = false;
-            continue;
-        }
-        if (c == '<')
-            in_tag = true;
-        else
-            plain += c;
-        if (c != '<' && i != n - 1) continue;
-        for (const auto& [entity, character] : entity_table)
-            plain = replace_every(plain, entity, character);
-        plain = collapsed(plain);
-        if (use_markers && contains_any(plain, starts)) {
-            s = {true, true, plain, s.paragraph_text};
-            for (std::string_view m : escaped_starts)
-                s.paragraph_text = remove_ignoring_case(s.paragraph_text, m);
-        }
-        if (use_markers && contains_any(plain, ends)) {
-            s = {true, false, plain, s.paragraph_text};
-            for (std::string_view m : escaped_ends)
-                s.paragraph_text = remove_ignoring_case(s.paragraph_text, m);
-        }
-        if (contains_ignoring_case(plain, trigger)) s = {true, true, plain, s.paragraph_text};
-    }
-    return s;
-}
-
-// The triggers here hold nothing that the typographic map changes but "é",
-// which the search reads as "e" anyway, so only their white space needs the
-// same treatment as the page's.
 void expect_same(const std::string& paragraph, bool use_markers, const std::u16string& trigger,
                  bool in_section) {
-    Scan expected =
-        reference_scan(paragraph, use_markers, collapsed(util::to_utf8(trigger)), in_section);
+    reference::Paragraph p{paragraph, in_section, "(before)"};
+    const bool found = reference::scan_paragraph(
+        p, use_markers, reference::trigger_as_read(util::to_utf8(trigger), false));
+    const Scan expected{found, p.in_section, p.found_text, p.text};
     ASSERT_EQ(scan(paragraph, use_markers, trigger, in_section), expected)
         << "paragraph: " << paragraph << "\nmarkers " << use_markers << ", trigger "
         << util::to_utf8(trigger);

@@ -8,72 +8,73 @@ namespace {
 struct PatternCase {
     const char* text;
     const char* pattern;
-    int case_mode;
+    bool ignore_case;
     bool expected;
 };
 
 const PatternCase kCases[] = {
     // Anchoring, case and the first-occurrence rule.
-    {"voxtrim - Microsoft Edge", "voxtrim*", 1, true},
-    {"My voxtrim page", "voxtrim*", 1, false},
-    {"VOXTRIM.html", "voxtrim*", 1, true},
-    {"VOXTRIM.html", "voxtrim*", 0, false},
-    {"abc", "a?c", 1, true},
-    {"abbc", "a?c", 1, false},
-    {"ac", "a?c", 1, false},
-    {"abcd", "abc", 1, false},
-    {"xabc", "abc", 1, false},
-    {"xabc", "*abc", 1, true},
-    {"abbbc", "a*c", 1, true},
-    {"abcabc", "a*c", 1, false},
-    {"abcabc", "*abc", 1, false},
-    {"a.txt.txt", "*.txt", 1, false},
-    {"acabc", "*a?c", 1, false},
-    {"abc", "abc*", 1, true},
-    {"abc", "abc?", 1, false},
-    {"abcd", "a??d", 1, true},
-    {"abcd", "a*?d", 1, true},
-    {"ad", "a*?d", 1, false},
-    {"abc", "*", 1, true},
-    {"abc", "???", 1, true},
-    {"abcd", "???", 1, false},
-    {"hello world", "*o w?rld", 1, true},
+    {"voxtrim - Microsoft Edge", "voxtrim*", true, true},
+    {"My voxtrim page", "voxtrim*", true, false},
+    {"VOXTRIM.html", "voxtrim*", true, true},
+    {"VOXTRIM.html", "voxtrim*", false, false},
+    {"abc", "a?c", true, true},
+    {"abbc", "a?c", true, false},
+    {"ac", "a?c", true, false},
+    {"abcd", "abc", true, false},
+    {"xabc", "abc", true, false},
+    {"xabc", "*abc", true, true},
+    {"abbbc", "a*c", true, true},
+    {"abcabc", "a*c", true, false},
+    {"abcabc", "*abc", true, false},
+    {"a.txt.txt", "*.txt", true, false},
+    {"acabc", "*a?c", true, false},
+    {"abc", "abc*", true, true},
+    {"abc", "abc?", true, false},
+    {"abcd", "a??d", true, true},
+    {"abcd", "a*?d", true, true},
+    {"ad", "a*?d", true, false},
+    {"abc", "*", true, true},
+    {"abc", "???", true, true},
+    {"abcd", "???", true, false},
+    {"hello world", "*o w?rld", true, true},
     // Alternatives and empty strings.
-    {"bar", "foo|bar", 1, true},
-    {"baz", "foo|bar", 1, false},
-    {"b", "a*z|b", 1, true},
-    {"x", "|x", 1, true},
-    {"x", "x|", 1, true},
-    {"ab", "ab|abc", 1, true},
-    {"abc", "ab|abc", 1, true},
-    {"", "", 1, true},
-    {"", "a||b", 1, true},
-    {"", "a|", 1, true},
-    {"", "*", 1, false},
-    {"", "|a", 1, false},
-    {"x", "", 1, false},
+    {"bar", "foo|bar", true, true},
+    {"baz", "foo|bar", true, false},
+    {"b", "a*z|b", true, true},
+    {"x", "|x", true, true},
+    {"x", "x|", true, true},
+    {"ab", "ab|abc", true, true},
+    {"abc", "ab|abc", true, true},
+    {"", "", true, true},
+    {"", "a||b", true, true},
+    {"", "a|", true, true},
+    {"", "*", true, false},
+    {"", "|a", true, false},
+    {"x", "", true, false},
     // Wildcards survive the lower-casing; letters of any case match.
-    {"VoXtRiM - Page", "vOxTrIm*", 1, true},
-    {"Chapter ONE", "CHAPTER ?NE|x", 1, true},
-    {"Chapter ONE", "CHAPTER ?NE|x", 0, false},
-    {"abc", "a*b*c", 1, true},
-    {"aXbYc", "a*b*c*", 1, true},
-    {"ab", "a*?*b", 1, false},
+    {"VoXtRiM - Page", "vOxTrIm*", true, true},
+    {"Chapter ONE", "CHAPTER ?NE|x", true, true},
+    {"Chapter ONE", "CHAPTER ?NE|x", false, false},
+    {"abc", "a*b*c", true, true},
+    {"aXbYc", "a*b*c*", true, true},
+    {"ab", "a*?*b", true, false},
 };
 
 TEST(MatchPattern, Table) {
     for (const PatternCase& c : kCases) {
-        EXPECT_EQ(handoff::match_pattern(util::u(c.text), util::u(c.pattern), c.case_mode),
+        EXPECT_EQ(handoff::match_pattern(util::u(c.text), util::u(c.pattern), c.ignore_case),
                   c.expected)
-            << "text '" << c.text << "' pattern '" << c.pattern << "' case_mode " << c.case_mode;
+            << "text '" << c.text << "' pattern '" << c.pattern << "' ignore_case "
+            << c.ignore_case;
     }
 }
 
 TEST(MatchPattern, CountsUtf16Units) {
     // U+1F600 is two UTF-16 units, so it takes two "?".
     const std::u16string emoji = u"\U0001F600";
-    EXPECT_TRUE(handoff::match_pattern(u"a" + emoji, u"a??", 0));
-    EXPECT_FALSE(handoff::match_pattern(u"a" + emoji, u"a?", 0));
+    EXPECT_TRUE(handoff::match_pattern(u"a" + emoji, u"a??", false));
+    EXPECT_FALSE(handoff::match_pattern(u"a" + emoji, u"a?", false));
 }
 
 }  // namespace
