@@ -18,7 +18,6 @@
 namespace {
 
 app::RunSettings g_defaults;
-app::RunState g_default_state;
 
 std::u16string without(std::u16string_view text, std::u16string_view dropped) {
     std::u16string out;
@@ -50,14 +49,14 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
 
 void check_parser(const std::vector<std::u16string>& params) {
     app::RunSettings settings = g_defaults;
-    app::RunState state = g_default_state;
     std::vector<std::u16string> said;
-    app::RunReport report(state, &said);
+    app::RunReport report(&said);
     app::ParameterReader reader(params);
     app::parse_command_line(reader, settings, report);
+    const bool failed = report.failed();
 
     const std::string shown = params.empty() ? "" : fuzz::printable(params[0]);
-    fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
+    fuzz::check(!(settings.show_help && failed), "help and error both on", shown);
     // Empty parameters are passed over: only a command line without a
     // single non-empty one asks for the help by saying nothing.
     const auto first_word = std::find_if(params.begin(), params.end(),
@@ -65,7 +64,7 @@ void check_parser(const std::vector<std::u16string>& params) {
     if (first_word == params.end()) {
         fuzz::check(settings.show_help, "no parameter but empty ones must show the help", shown);
     }
-    if (state.error) {
+    if (failed) {
         fuzz::check(!said.empty() && said.back().starts_with(u"...unknown option ") &&
                         (said.back().ends_with(u"!") ||
                          said.back().ends_with(u"! (option flag enforced, see help)")),
@@ -80,7 +79,7 @@ void check_parser(const std::vector<std::u16string>& params) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
-    app::set_defaults(g_defaults, g_default_state);
+    g_defaults = app::default_settings();
     return 0;
 }
 

@@ -14,16 +14,17 @@ namespace {
 
 struct Parsed {
     app::RunSettings settings;
-    app::RunState state;
+    bool failed = false;
     std::vector<std::u16string> lines;
 };
 
 Parsed parse(std::vector<std::u16string> params) {
     Parsed p;
-    app::set_defaults(p.settings, p.state);
-    app::RunReport report(p.state, &p.lines);
+    p.settings = app::default_settings();
+    app::RunReport report(&p.lines);
     app::ParameterReader reader(std::move(params));
     app::parse_command_line(reader, p.settings, report);
+    p.failed = report.failed();
     return p;
 }
 
@@ -158,7 +159,7 @@ TEST(ParseCommandLine, Table) {
         EXPECT_EQ(kind_word(p.settings.source_kind), c.kind);
         EXPECT_EQ(p.settings.source_path, c.path);
         EXPECT_EQ(p.settings.show_help, c.help);
-        EXPECT_EQ(p.state.error, c.error);
+        EXPECT_EQ(p.failed, c.error);
         EXPECT_EQ(p.settings.dash_required, c.dash);
         EXPECT_EQ(p.settings.emdash, c.emdash);
         EXPECT_EQ(p.lines, c.lines);
@@ -171,7 +172,7 @@ TEST(ParseCommandLine, Values) {
         parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~", u"-pandoc",
                u"~default~", u"-noimmersive", u"-keephash", u"-cleanup", u"-anytime", u"-unread",
                u"-html4", u"-markdown", u"-nowait", u"-wait", u"-readaloud"});
-    EXPECT_FALSE(p.state.error);
+    EXPECT_FALSE(p.failed);
     EXPECT_EQ(p.settings.mode, 0);
     EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
     EXPECT_TRUE(p.settings.use_edge);

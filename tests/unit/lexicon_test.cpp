@@ -264,20 +264,22 @@ TEST(Lexicon, Validation) {
           u", line 3: no \"=\" between written and spoken!"}},
     };
     for (const Case& c : cases) {
-        app::RunSettings settings;
-        app::RunState state;
-        app::set_defaults(settings, state);
+        app::RunSettings settings = app::default_settings();
         settings.source_kind = app::SourceKind::html;
         settings.source_path = folder / u"page.html";
         settings.use_lexicon = true;
         settings.lexicon_path = c.lexicon;
         Lines lines;
-        app::RunReport report(state, &lines);
-        app::validate(settings, report);
+        app::RunReport report(&lines);
+        const std::optional<app::RunPlan> plan = app::prepare(settings, report);
         EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(state.error, !c.lines.empty());
-        EXPECT_EQ(settings.lexicon != nullptr, c.lines.empty());
-        EXPECT_EQ(app::rewrite_options(settings).lexicon, settings.lexicon);
+        EXPECT_EQ(report.failed(), !c.lines.empty());
+        // The plan carries the lexicon that preparation read, to the rewrite.
+        EXPECT_EQ(plan.has_value(), c.lines.empty());
+        if (plan) {
+            ASSERT_NE(plan->intake.rewrite.lexicon, nullptr);
+            EXPECT_EQ(plan->intake.rewrite.lexicon->size(), 1u);
+        }
     }
 }
 
