@@ -2,21 +2,22 @@
 // parameters through the option parser.
 //
 // Properties: the splitter drops the double quotes and the separating
-// blanks and nothing else; quoting each parameter again and splitting gives
-// the same parameters back; the parser ends with the help or an error, never
-// both, and an error always comes with an unknown-option message.
+// blanks (spaces and tabs) and nothing else; quoting each parameter again
+// and splitting gives the same parameters back; the parser ends with the
+// help or an error, never both, and an error always comes with an
+// unknown-option message; empty parameters are passed over, so only a line
+// without a non-empty one shows the help unasked, and the first non-empty
+// one decides the dash rule.
 #include <algorithm>
 
 #include "app/command_line.h"
 #include "fuzz_support.h"
 #include "host/host.h"
 #include "host/win32_command_line.h"
-#include "util/command_line_split.h"
 
 namespace {
 
 app::RunSettings g_defaults;
-app::RunState g_default_state;
 
 std::u16string without(std::u16string_view text, std::u16string_view dropped) {
     std::u16string out;
@@ -33,7 +34,8 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
     }
     std::u16string joined;
     for (const std::u16string& p : params) joined += p;
-    fuzz::check(without(joined, u" ") == without(line, u" \""),
+    // Tabs separate parameters as spaces do.
+    fuzz::check(without(joined, u" \t") == without(line, u" \t\""),
                 "the splitter lost or invented characters", fuzz::printable(line));
 
     // Every parameter quoted again, as the host quotes the arguments of a
@@ -41,39 +43,43 @@ void check_splitter(const std::u16string& line, const std::vector<std::u16string
     std::vector<host::ProgramArgument> quoted;
     for (const std::u16string& p : params) quoted.push_back({p, true});
     const std::u16string again = host::windows_command_line(u"voxtrim.exe", quoted);
-    fuzz::check(util::split_command_line(again) == params,
+    fuzz::check(host::split_command_line(again) == params,
                 "quoted parameters did not survive a second split", fuzz::printable(line));
 }
 
 void check_parser(const std::vector<std::u16string>& params) {
     app::RunSettings settings = g_defaults;
-    app::RunState state = g_default_state;
     std::vector<std::u16string> said;
-    app::RunReport report(state, &said);
+    app::RunReport report(&said);
     app::ParameterReader reader(params);
     app::parse_command_line(reader, settings, report);
+    const bool failed = report.failed();
 
     const std::string shown = params.empty() ? "" : fuzz::printable(params[0]);
-    fuzz::check(!(settings.show_help && state.error), "help and error both on", shown);
-    if (params.empty() || params[0].empty()) {
-        fuzz::check(settings.show_help, "an empty first parameter must show the help", shown);
+    fuzz::check(!(settings.show_help && failed), "help and error both on", shown);
+    // Empty parameters are passed over: only a command line without a
+    // single non-empty one asks for the help by saying nothing.
+    const auto first_word = std::find_if(params.begin(), params.end(),
+                                         [](const std::u16string& p) { return !p.empty(); });
+    if (first_word == params.end()) {
+        fuzz::check(settings.show_help, "no parameter but empty ones must show the help", shown);
     }
-    if (state.error) {
+    if (failed) {
         fuzz::check(!said.empty() && said.back().starts_with(u"...unknown option ") &&
                         (said.back().ends_with(u"!") ||
                          said.back().ends_with(u"! (option flag enforced, see help)")),
                     "an error without its unknown-option message", shown);
     }
-    fuzz::check(settings.dash_required == (!params.empty() && !params[0].empty() &&
-                                           (params[0][0] == u'-' || params[0][0] == u'/')),
-                "the dash rule is decided by the first parameter alone", shown);
+    fuzz::check(settings.dash_required == (first_word != params.end() &&
+                                           ((*first_word)[0] == u'-' || (*first_word)[0] == u'/')),
+                "the dash rule is decided by the first non-empty parameter alone", shown);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host::start(0, nullptr);
-    app::set_defaults(g_defaults, g_default_state);
+    g_defaults = app::default_settings();
     return 0;
 }
 
@@ -81,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::u16string line = fuzz::text16(in.rest());
     // The program's own name comes first on a Windows command line.
-    const std::vector<std::u16string> params = util::split_command_line(u"voxtrim.exe " + line);
+    const std::vector<std::u16string> params = host::split_command_line(u"voxtrim.exe " + line);
     check_splitter(line, params);
     check_parser(params);
     return 0;

@@ -21,7 +21,7 @@
 #include "fuzz_support.h"
 #include "host/host.h"
 #include "fuzz_lexicon.h"
-#include "reference_rewrite.h"
+#include "reference/reference_rewrite.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/rewrite.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reference_lexicon.h"
+#include "reference/reference_lexicon.h"
 #include "rewrite/lexicon.h"
 
 namespace fuzz {

@@ -1,7 +1,7 @@
 // The window-title matcher on any text and pattern.
 //
-// Input: one byte for case_mode (0, 1 or another value), then the text and
-// the pattern, separated by the first U+0000.
+// Input: one byte whose lowest bit says whether letter case is ignored, then
+// the text and the pattern, separated by the first U+0000.
 //
 // Properties: a pattern without wildcards and alternatives matches exactly
 // its own text; a pattern matches a text exactly when one of its
@@ -56,19 +56,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
-    const int case_mode = in.byte() % 3;
+    const bool ignore_case = (in.byte() & 1) != 0;
     const std::u16string both = fuzz::text16(in.rest());
     const std::size_t split = std::min(both.find(u'\0'), both.size());
     const std::u16string text = both.substr(0, split);
     const std::u16string pattern = split < both.size() ? both.substr(split + 1) : u"";
 
-    const bool matched = handoff::match_pattern(text, pattern, case_mode);
+    const bool matched = handoff::match_pattern(text, pattern, ignore_case);
     const std::string shown = fuzz::printable(text) + " | " + fuzz::printable(pattern);
 
-    // Compared exactly from here on: with case_mode 1 both sides are
+    // Compared exactly from here on: with ignore_case both sides are
     // lower-cased first.
-    const std::u16string t = case_mode == 1 ? host::to_lower(text) : text;
-    const std::u16string p = case_mode == 1 ? host::to_lower(pattern) : pattern;
+    const std::u16string t = ignore_case ? host::to_lower(text) : text;
+    const std::u16string p = ignore_case ? host::to_lower(pattern) : pattern;
 
     if (!t.empty() && p.find_first_of(u"*?|") == std::u16string::npos) {
         fuzz::check(matched == (t == p), "a plain pattern must match exactly its text", shown);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!t.empty()) {
         bool any = false;
         for (const std::u16string& alt : alternatives(p)) {
-            const bool one = handoff::match_pattern(t, alt, 0);
+            const bool one = handoff::match_pattern(t, alt, false);
             any = any || one;
             // The glob costs text times pattern; keep it to moderate sizes.
             if (one && t.size() * alt.size() <= 1 << 20) {
@@ -87,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(matched == any, "the alternatives do not add up to the pattern", shown);
     }
     if (matched && !t.empty()) {
-        fuzz::check(handoff::match_pattern(t, p + u"*", 0), "a closing '*' lost the match", shown);
-        fuzz::check(handoff::match_pattern(t, u"*" + p, 0), "an opening '*' lost the match", shown);
+        fuzz::check(handoff::match_pattern(t, p + u"*", false), "a closing '*' lost the match",
+                    shown);
+        fuzz::check(handoff::match_pattern(t, u"*" + p, false), "an opening '*' lost the match",
+                    shown);
     }
     return 0;
 }

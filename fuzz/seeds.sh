@@ -43,7 +43,8 @@ for choice in '\x00' '\x02' '\x04' '\x08' '\x11' '\x88'; do
   seed fuzz_placeholders "$choice%s" '~ipall~ ~ip~ ~ip~all~ ~~ipall~~'
 done
 
-# Patterns: case_mode byte, the text, a zero byte, the pattern.
+# Patterns: a byte whose lowest bit ignores letter case, the text, a zero byte,
+# the pattern.
 for pair in 'voxtrim - Microsoft Edge|voxtrim*' 'My voxtrim page|voxtrim*' \
   'VOXTRIM.html|voxtrim*' 'abcabc|a*c' 'hello world|*o w?rld' 'acabc|*a?c' \
   'abcd|a*?d' 'bar|foo||bar' 'x||x' 'a.txt.txt|*.txt'; do

@@ -1,10 +1,10 @@
 #include "app/check.h"
 
 #include "app/help.h"
-#include "app/lexicon_file.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
+#include "rewrite/lexicon.h"
 #include "util/text.h"
 
 namespace app {
@@ -202,7 +202,7 @@ void check_browser(const RunSettings& s, Facts& facts) {
 
 void check_lexicon(const RunSettings& s, Facts& facts) {
     util::LineLog said;
-    const auto lexicon = load_lexicon(s.lexicon_path, said);
+    const auto lexicon = rewrite::load_lexicon(s.lexicon_path, said);
     if (lexicon) {
         facts.good(u"lexicon " + s.lexicon_path + u" read: " +
                    util::decimal(static_cast<std::int64_t>(lexicon->size())) + u" rules");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/host.h"
+#include "app/program_places.h"
 #include "util/text.h"
 
 namespace app {
@@ -241,8 +241,8 @@ const char* const help_lines[] = {
 // The lines marked "@" name the platform's own defaults: on Windows pandoc
 // lives beside voxtrim.exe ("~nearby~"), elsewhere at a fixed path.
 std::u16string default_line(std::string_view option) {
-    const std::u16string pandoc = host::pandoc_program_name();
-    const std::u16string pandoc_default = host::default_pandoc_path();
+    const std::u16string pandoc = pandoc_program_name();
+    const std::u16string pandoc_default = default_pandoc_path();
     const bool beside_us = pandoc_default.starts_with(u"~nearby~");
     if (option == "@pandoc <path>") {
         return beside_us
@@ -267,7 +267,7 @@ std::u16string default_line(std::string_view option) {
                          : u"                      when it is not there: microsoft-edge-stable, "
                            u"then microsoft-edge, on PATH";
     }
-    return u"  -edge ~default~   - default is \"" + host::default_edge_path() + u"\"";
+    return u"  -edge ~default~   - default is \"" + default_edge_path() + u"\"";
 }
 
 }  // namespace

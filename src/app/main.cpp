@@ -3,11 +3,7 @@
 
 int main(int argc, char** argv) {
     host::start(argc, argv);
-    app::RunSettings settings;
-    app::RunState state;
-    app::set_defaults(settings, state);
-    app::ParameterReader reader(host::parameters());
-    const int code = app::run(reader, settings, state);
+    const int code = app::run(host::parameters());
     host::stop();
     return code;
 }

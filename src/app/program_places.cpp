@@ -22,11 +22,25 @@ void add_in_path(std::vector<std::u16string>& places, const PlaceFacts& facts,
 
 }  // namespace
 
+std::u16string pandoc_program_name() {
+    return host::windows_platform() ? u"pandoc.exe" : u"pandoc";
+}
+
+std::u16string default_pandoc_path() {
+    return host::windows_platform() ? u"~nearby~pandoc.exe" : u"/usr/bin/pandoc";
+}
+
+std::u16string default_edge_path() {
+    return host::windows_platform()
+               ? u"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe"
+               : u"/usr/bin/microsoft-edge";
+}
+
 PlaceFacts system_places() {
     PlaceFacts facts;
     facts.windows = host::windows_platform();
-    facts.pandoc_default = expand_placeholders(host::default_pandoc_path(), false);
-    facts.edge_default = host::default_edge_path();
+    facts.pandoc_default = expand_placeholders(default_pandoc_path(), false);
+    facts.edge_default = default_edge_path();
     facts.local_app_data = host::environment_variable(u"LOCALAPPDATA");
     facts.program_files = host::environment_variable(u"ProgramFiles");
     facts.registered_edge = host::registered_program(u"msedge.exe");

@@ -9,6 +9,15 @@
 
 namespace app {
 
+// The documented places, which differ between the platforms.
+// "pandoc.exe" or "pandoc": appended to a pandoc folder.
+std::u16string pandoc_program_name();
+// The default pandoc path before placeholder expansion: beside voxtrim.exe on
+// Windows ("~nearby~"), a fixed path elsewhere.
+std::u16string default_pandoc_path();
+// The browser that -edge ~default~ names.
+std::u16string default_edge_path();
+
 // What the system tells about the places, fetched by system_places().
 struct PlaceFacts {
     bool windows = false;

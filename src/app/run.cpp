@@ -2,10 +2,10 @@
 
 #include "app/check.h"
 #include "app/help.h"
-#include "app/lexicon_file.h"
 #include "handoff/hand_off.h"
 #include "intake/pandoc.h"
 #include "host/host.h"
+#include "rewrite/lexicon.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -15,87 +15,100 @@ namespace {
 
 bool is_folder(const std::u16string& name) { return host::file_size(name) == -2; }
 
-void hand_off(const RunSettings& s, RunState& state, util::Reporter& report) {
-    const handoff::HandOffOutcome outcome = handoff::hand_off_to_edge(
-        {s.edge_path, state.work_file, s.read_aloud, s.wake_on_events}, report);
-    state.window_found = outcome.window_found;
-    state.exit_code = outcome.succeeded ? 0 : 1;
-}
-
-void validate_scan_wait(RunSettings& s, util::Reporter& report) {
-    const int ms = intake::scan_wait_ms_from(*s.scan_wait);
-    if (ms > 0) {
-        s.scan_wait_ms = ms;
-    } else if (s.scan_wait->empty()) {
-        report.fail(u"...-scanwait needs a number of seconds from 1 to 120!");
-    } else {
-        report.fail(u"...-scanwait " + *s.scan_wait +
-                    u" is not a number of seconds from 1 to 120!");
-    }
-}
-
-}  // namespace
-
-void validate(RunSettings& s, util::Reporter& report) {
-    const bool folder_source =
-        s.source_kind == SourceKind::word || s.source_kind == SourceKind::gdocs;
-    if (s.source_kind == SourceKind::none) {
+// Checks the source. For a document named by -doc that includes its kind,
+// so that nothing is touched for a file no reader takes.
+void check_source(const RunSettings& s, util::Reporter& report) {
+    switch (s.source_kind) {
+    case SourceKind::none:
         report.fail(u"...unknown sourcetype! (must be html, gdocs, word or doc)");
-    }
-    if (s.source_kind == SourceKind::doc) {
+        break;
+    case SourceKind::html:
+        if (!host::file_exists(s.source_path)) {
+            report.fail(u"...file " + s.source_path + u" not found!");
+        }
+        break;
+    case SourceKind::gdocs:
+    case SourceKind::word:
+        if (!is_folder(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
+        break;
+    case SourceKind::doc:
         if (intake::names_folder(s.source_path)) {
-            if (!is_folder(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
+            if (!is_folder(s.source_path)) {
+                report.fail(u"...folder " + s.source_path + u" not found!");
+            }
         } else if (!host::file_exists(s.source_path)) {
             report.fail(u"...file " + s.source_path + u" not found!");
         } else if (intake::pandoc_reader_for(s.source_path).empty()) {
             report.fail(intake::not_a_document(s.source_path));
         }
+        break;
     }
-    if (s.source_kind == SourceKind::html && !host::file_exists(s.source_path)) {
-        report.fail(u"...file " + s.source_path + u" not found!");
-    }
-    if (folder_source && !is_folder(s.source_path)) {
-        report.fail(u"...folder " + s.source_path + u" not found!");
-    }
-    if (s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
-        s.pandoc_path = pandoc_to_use(s);
-        if (!host::file_exists(s.pandoc_path)) {
-            report.fail(u"...pandoc not found at " + s.pandoc_path + u"!");
-        }
-    }
-    if (s.use_edge) s.edge_path = edge_to_use(s);
-    if (s.use_edge && !host::file_exists(s.edge_path)) {
-        report.fail(u"...edge not found at " + s.edge_path + u"!");
-    }
-    if (s.read_aloud && !s.use_edge) report.fail(u"...-readaloud needs -edge!");
-    if (s.scan_wait) validate_scan_wait(s, report);
-    if (s.use_lexicon) s.lexicon = load_lexicon(s.lexicon_path, report);
 }
 
-int run(ParameterReader& reader, RunSettings& s, RunState& state,
-        std::vector<std::u16string>* keep) {
-    RunReport report(state, keep);
-    parse_command_line(reader, s, report);
+// The run after the command line: the dry run, or validation, the
+// clean-up, the source's flow and the hand-off. The exit code: 0 only once
+// the browser's window was seen (or a dry run found everything).
+int carry_out(const RunSettings& s, util::Reporter& report) {
     if (s.show_help) {
         print_help(report);
-    } else if (!state.error && s.check) {
-        // Changes nothing: no clean-up, no working file, no browser.
-        state.exit_code = check_run(s, report);
-    } else if (!state.error) {
-        validate(s, report);
-        if (s.cleanup) intake::clean_up_before(s.source_kind, s.source_path, report);
-        if (!state.error) {
-            const intake::IntakeOutcome outcome =
-                intake::intake(s.source_kind, intake_options(s), report);
-            state.work_file = outcome.work_file;
-            state.triggers_found = outcome.rewrite.text_kept;
-        }
-        if (!state.error && s.use_edge && state.triggers_found) {
-            hand_off(s, state, report);
+        return 1;
+    }
+    if (report.failed()) return 1;
+    // Changes nothing: no clean-up, no working file, no browser.
+    if (s.check) return check_run(s, report);
+    const std::optional<RunPlan> plan = prepare(s, report);
+    // Old working files go even when the run goes no further.
+    if (s.cleanup) intake::clean_up_before(s.source_kind, s.source_path, report);
+    if (!plan) return 1;
+    const intake::IntakeOutcome outcome = intake::intake(plan->source_kind, plan->intake, report);
+    if (report.failed() || !plan->hand_off || !outcome.rewrite.text_kept) return 1;
+    const handoff::HandOffOutcome handed = handoff::hand_off_to_edge(
+        {plan->browser, outcome.work_file, plan->read_aloud, plan->window_events}, report);
+    return handed.succeeded ? 0 : 1;
+}
+
+}  // namespace
+
+std::optional<RunPlan> prepare(const RunSettings& s, util::Reporter& report) {
+    check_source(s, report);
+    RunPlan plan;
+    plan.source_kind = s.source_kind;
+    std::u16string pandoc;
+    if (s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
+        pandoc = pandoc_to_use(s);
+        if (!host::file_exists(pandoc)) report.fail(u"...pandoc not found at " + pandoc + u"!");
+    }
+    if (s.use_edge) {
+        plan.hand_off = true;
+        plan.browser = edge_to_use(s);
+        if (!host::file_exists(plan.browser)) {
+            report.fail(u"...edge not found at " + plan.browser + u"!");
         }
     }
-    closing_wait(s, state, report);
-    return state.exit_code;
+    plan.read_aloud = s.read_aloud;
+    plan.window_events = s.wake_on_events;
+    if (s.read_aloud && !s.use_edge) report.fail(u"...-readaloud needs -edge!");
+    if (s.scan_wait && scan_wait_ms(s) < 0) {
+        report.fail(s.scan_wait->empty() ? u"...-scanwait needs a number of seconds from 1 to 120!"
+                                         : u"...-scanwait " + *s.scan_wait +
+                                               u" is not a number of seconds from 1 to 120!");
+    }
+    std::shared_ptr<const rewrite::Lexicon> lexicon;
+    if (s.use_lexicon) lexicon = rewrite::load_lexicon(s.lexicon_path, report);
+    if (report.failed()) return std::nullopt;
+    plan.intake = intake_options(s, pandoc, std::move(lexicon));
+    return plan;
+}
+
+int run(const std::vector<std::u16string>& parameters, std::vector<std::u16string>* keep) {
+    RunReport report(keep);
+    ParameterReader reader(parameters);
+    RunSettings parsed = default_settings();
+    parse_command_line(reader, parsed, report);
+    const RunSettings& settings = parsed;
+    const int exit_code = carry_out(settings, report);
+    closing_wait(settings, report.failed(), report);
+    return exit_code;
 }
 
 }  // namespace app

@@ -8,19 +8,19 @@
 
 namespace app {
 
-void set_defaults(RunSettings& settings, RunState& state) {
-    settings = RunSettings{};
-    settings.pandoc_path = expand_placeholders(host::default_pandoc_path(), false);
-    settings.edge_path = host::default_edge_path();
+RunSettings default_settings() {
+    RunSettings settings;
+    settings.pandoc_path = expand_placeholders(default_pandoc_path(), false);
+    settings.edge_path = default_edge_path();
     settings.pandoc_seconds =
         intake::pandoc_seconds_from(host::environment_variable(u"VOXTRIM_PANDOC_SECONDS"));
     settings.wake_on_events = host::environment_variable(u"VOXTRIM_POLL_ONLY") != u"1";
-    state = RunState{};
+    return settings;
 }
 
 std::u16string pandoc_to_use(const RunSettings& s) {
     std::u16string pandoc = s.pandoc_path;
-    if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += host::pandoc_program_name();
+    if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += pandoc_program_name();
     if (s.pandoc_given) return pandoc;
     const std::u16string found = first_existing(pandoc_places(system_places()), host::file_exists);
     return found.empty() ? pandoc : found;
@@ -32,27 +32,34 @@ std::u16string edge_to_use(const RunSettings& s) {
     return found.empty() ? s.edge_path : found;
 }
 
-rewrite::RewriteOptions rewrite_options(const RunSettings& settings) {
+int scan_wait_ms(const RunSettings& settings) {
+    return settings.scan_wait ? intake::scan_wait_ms_from(*settings.scan_wait)
+                              : intake::default_scan_wait_ms;
+}
+
+rewrite::RewriteOptions rewrite_options(const RunSettings& settings,
+                                        std::shared_ptr<const rewrite::Lexicon> lexicon) {
     rewrite::RewriteOptions options;
     options.use_markers = settings.use_markers;
     options.trigger = util::to_utf8(settings.trigger);
     options.emdash = settings.emdash;
     options.keephash = settings.keephash;
-    options.lexicon = settings.lexicon;
+    options.lexicon = std::move(lexicon);
     return options;
 }
 
-intake::IntakeOptions intake_options(const RunSettings& settings) {
+intake::IntakeOptions intake_options(const RunSettings& settings, const std::u16string& pandoc,
+                                     std::shared_ptr<const rewrite::Lexicon> lexicon) {
     intake::IntakeOptions options;
     options.source_path = settings.source_path;
     options.anytime = settings.anytime;
-    options.scan = {settings.scan_wait_ms, settings.wake_on_events};
+    options.scan = {scan_wait_ms(settings), settings.wake_on_events};
     options.cleanup = settings.cleanup;
     options.markdown = settings.markdown;
     options.html4 = settings.html4;
-    options.pandoc_path = settings.pandoc_path;
+    options.pandoc_path = pandoc;
     options.pandoc_seconds = settings.pandoc_seconds;
-    options.rewrite = rewrite_options(settings);
+    options.rewrite = rewrite_options(settings, std::move(lexicon));
     return options;
 }
 
@@ -64,9 +71,9 @@ void RunReport::say(const std::u16string& line) {
     }
 }
 
-bool closing_wait_needed(const RunSettings& settings, const RunState& state) {
+bool closing_wait_needed(const RunSettings& settings, bool failed) {
     // What a check says is read before the window closes.
-    return settings.wait || ((state.error || settings.check) && !settings.nowait);
+    return settings.wait || ((failed || settings.check) && !settings.nowait);
 }
 
 // A console or a pipe waits only where someone sees the prompt: a hidden
@@ -85,8 +92,8 @@ bool closing_wait_possible(const host::StandardInput& input) {
     return false;
 }
 
-void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report) {
-    if (!closing_wait_needed(settings, state)) return;
+void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report) {
+    if (!closing_wait_needed(settings, failed)) return;
     // A wait that nobody can see or answer would hang the caller for good.
     if (!closing_wait_possible(host::standard_input())) return;
     report.say(u"...press [Enter] to continue");

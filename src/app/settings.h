@@ -1,4 +1,4 @@
-// What the command line asked for and what the run has found out so far.
+// What the command line asked for, and the plan a run is carried out by.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace app {
 
 using intake::SourceKind;
 
+// What the command line said, placeholders expanded; never changed once
+// parsed.
 struct RunSettings {
     SourceKind source_kind = SourceKind::none;
     std::u16string source_path;  // file (html) or folder, expanded
@@ -30,9 +32,7 @@ struct RunSettings {
     bool keephash = false;
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
-    // -scanwait as typed; validation turns it into scan_wait_ms.
-    std::optional<std::u16string> scan_wait;
-    int scan_wait_ms = intake::default_scan_wait_ms;
+    std::optional<std::u16string> scan_wait;  // -scanwait as typed
     // Waits between looks end early at a change in the folder or on the
     // desktop; VOXTRIM_POLL_ONLY=1 turns that off (the benchmarks compare).
     bool wake_on_events = true;
@@ -48,20 +48,22 @@ struct RunSettings {
     bool dash_required = false;
     bool use_lexicon = false;
     std::u16string lexicon_path;  // expanded
-    // The lexicon as validation read it; null before, or when it failed.
-    std::shared_ptr<const rewrite::Lexicon> lexicon;
 };
 
-struct RunState {
-    bool error = false;  // only ever goes from off to on
-    int exit_code = 1;   // 0 only once the browser window was seen
-    bool triggers_found = false;
-    bool window_found = false;
-    std::u16string work_file;
-};
+// Settings with every default, the pandoc path and its time limit included.
+RunSettings default_settings();
 
-// Fresh records with every default, the pandoc path included.
-void set_defaults(RunSettings& settings, RunState& state);
+// What a run does, prepared from settings that passed validation: the
+// source's flow with its options (pandoc found, the lexicon read), and the
+// browser hand-off after it.
+struct RunPlan {
+    SourceKind source_kind = SourceKind::none;
+    intake::IntakeOptions intake;
+    bool hand_off = false;   // -edge: the browser is started on the working file
+    std::u16string browser;  // found as edge_to_use finds it
+    bool read_aloud = false;
+    bool window_events = true;  // the browser's window is waited for at window events too
+};
 
 // The pandoc a run uses: the path given (a folder gets the program name
 // appended), or else the first of the places that the default stands for
@@ -70,31 +72,35 @@ std::u16string pandoc_to_use(const RunSettings& settings);
 // The same for the browser.
 std::u16string edge_to_use(const RunSettings& settings);
 
-// What each part of the run is asked to do, from the settings.
-rewrite::RewriteOptions rewrite_options(const RunSettings& settings);
-intake::IntakeOptions intake_options(const RunSettings& settings);
+// The scan's time in milliseconds: -scanwait's, the default without it, -1
+// when its value is no number of seconds from 1 to 120.
+int scan_wait_ms(const RunSettings& settings);
+
+// What each part of the run is asked to do, from the settings; the
+// lexicon is the one preparation read.
+rewrite::RewriteOptions rewrite_options(const RunSettings& settings,
+                                        std::shared_ptr<const rewrite::Lexicon> lexicon);
+intake::IntakeOptions intake_options(const RunSettings& settings, const std::u16string& pandoc,
+                                     std::shared_ptr<const rewrite::Lexicon> lexicon);
 
 // The run's reporter: every line goes to the console, or into `keep` when
-// one is given (tests), and every failure turns the run's `error` on.
+// one is given (tests). Its failure mark is the run's one failure flag.
 class RunReport final : public util::Reporter {
 public:
-    explicit RunReport(RunState& state, std::vector<std::u16string>* keep = nullptr)
-        : state_(state), keep_(keep) {}
+    explicit RunReport(std::vector<std::u16string>* keep = nullptr) : keep_(keep) {}
     void say(const std::u16string& line) override;
 
 private:
-    void on_failure() override { state_.error = true; }
-    RunState& state_;
     std::vector<std::u16string>* keep_;
 };
 
 // The last step of a run: waits for Enter when `wait` is on, or when the run
 // failed or only checked (-check) and `nowait` is off.
-bool closing_wait_needed(const RunSettings& settings, const RunState& state);
+bool closing_wait_needed(const RunSettings& settings, bool failed);
 // Whether anyone could answer the wait: not on a console without a window
 // (started hidden by a keypad app or with CREATE_NO_WINDOW), nor without
 // any standard input at all. A file or pipe gets its line as always.
 bool closing_wait_possible(const host::StandardInput& input);
-void closing_wait(const RunSettings& settings, const RunState& state, util::Reporter& report);
+void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report);
 
 }  // namespace app

@@ -27,7 +27,7 @@ bool same_program(const std::u16string& a, const std::u16string& b, ProgramNamin
 }
 
 bool title_shows_page(const std::u16string& window_title, const std::u16string& page_title) {
-    if (match_pattern(window_title, work_file_title + u"*", 1)) return true;
+    if (match_pattern(window_title, work_file_title + u"*", true)) return true;
     // The page's title is compared as text: "*", "?" and "|" in it are no
     // wildcards.
     const std::u16string start = page_title.substr(0, window_title_units);

@@ -62,9 +62,9 @@ bool matches_empty_text(std::u16string_view pattern) {
 
 }  // namespace
 
-bool match_pattern(const std::u16string& text, const std::u16string& pattern, int case_mode) {
-    if (case_mode == 1) {
-        return match_pattern(host::to_lower(text), host::to_lower(pattern), 0);
+bool match_pattern(const std::u16string& text, const std::u16string& pattern, bool ignore_case) {
+    if (ignore_case) {
+        return match_pattern(host::to_lower(text), host::to_lower(pattern), false);
     }
     if (text.empty()) return matches_empty_text(pattern);
     const std::u16string_view all(pattern);

@@ -6,10 +6,10 @@
 
 namespace handoff {
 
-// True when `text` matches `pattern` as a whole. With `case_mode` 1 both are
-// lower-cased by the platform first; any other value compares exactly.
+// True when `text` matches `pattern` as a whole. With `ignore_case` both are
+// lower-cased by the platform first; without, they are compared exactly.
 // Each literal run is placed at its first occurrence after the previous one,
 // without backtracking, so "abcabc" does not match "a*c".
-bool match_pattern(const std::u16string& text, const std::u16string& pattern, int case_mode);
+bool match_pattern(const std::u16string& text, const std::u16string& pattern, bool ignore_case);
 
 }  // namespace handoff

@@ -19,14 +19,15 @@ namespace {
 // Walks from the topmost window down, handing each one that `judge_window`
 // accepts to `take`, which says whether to go on.
 template <typename Take>
-void walk(const std::u16string& pattern, int case_mode, std::int64_t process_id,
+void walk(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
           const WindowSource& windows, Take take) {
     int visible = 0;
     for (const host::WindowHandle window : windows.list()) {
         std::u16string title = read_title(window, windows);
         const std::uint32_t process = windows.process(window);
         if (windows.visible(window) && ++visible > window_search_cap) break;
-        const WindowVerdict verdict = judge_window(title, process, pattern, case_mode, process_id);
+        const WindowVerdict verdict =
+            judge_window(title, process, pattern, ignore_case, process_id);
         if (verdict == WindowVerdict::stop) break;
         if (verdict == WindowVerdict::found &&
             !take(FoundWindow{window, process, std::move(title)})) {
@@ -38,23 +39,24 @@ void walk(const std::u16string& pattern, int case_mode, std::int64_t process_id,
 }  // namespace
 
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
-                           const std::u16string& pattern, int case_mode, std::int64_t process_id) {
+                           const std::u16string& pattern, bool ignore_case,
+                           std::int64_t process_id) {
     if (process_id == 0 && pattern.empty()) return WindowVerdict::stop;
     bool found = false;
     if (process_id > 0) {
         // The title is looked at only for windows of the wanted process.
         found = static_cast<std::int64_t>(window_process) == process_id &&
-                (pattern.empty() || match_pattern(title, pattern, case_mode));
+                (pattern.empty() || match_pattern(title, pattern, ignore_case));
     } else {
-        found = !pattern.empty() && match_pattern(title, pattern, case_mode);
+        found = !pattern.empty() && match_pattern(title, pattern, ignore_case);
     }
     return found ? WindowVerdict::found : WindowVerdict::pass_over;
 }
 
-bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
+bool find_window(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
                  FoundWindow* found, const WindowSource& windows) {
     FoundWindow result;
-    walk(pattern, case_mode, process_id, windows, [&result](FoundWindow window) {
+    walk(pattern, ignore_case, process_id, windows, [&result](FoundWindow window) {
         result = std::move(window);
         return false;
     });
@@ -62,10 +64,10 @@ bool find_window(const std::u16string& pattern, int case_mode, std::int64_t proc
     return result.window != 0;
 }
 
-std::vector<FoundWindow> find_windows(const std::u16string& pattern, int case_mode,
+std::vector<FoundWindow> find_windows(const std::u16string& pattern, bool ignore_case,
                                       std::int64_t process_id, const WindowSource& windows) {
     std::vector<FoundWindow> all;
-    walk(pattern, case_mode, process_id, windows, [&all](FoundWindow window) {
+    walk(pattern, ignore_case, process_id, windows, [&all](FoundWindow window) {
         all.push_back(std::move(window));
         return true;
     });

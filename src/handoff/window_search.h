@@ -37,7 +37,8 @@ enum class WindowVerdict { pass_over, found, stop };
 // 0 or below for any. With `process_id` 0 and no pattern the walk stops at
 // once; with a negative one and no pattern nothing is ever found.
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
-                           const std::u16string& pattern, int case_mode, std::int64_t process_id);
+                           const std::u16string& pattern, bool ignore_case,
+                           std::int64_t process_id);
 
 // The window a search found; all empty when it found none.
 struct FoundWindow {
@@ -51,11 +52,11 @@ struct FoundWindow {
 // `judge_window` accepts, looking at no more than `window_search_cap`
 // visible ones. True when a window was found; `found` (when given)
 // describes it.
-bool find_window(const std::u16string& pattern, int case_mode, std::int64_t process_id,
+bool find_window(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
                  FoundWindow* found = nullptr, const WindowSource& windows = host_windows);
 
 // The same walk, to its end or its cap: every window it accepts, top first.
-std::vector<FoundWindow> find_windows(const std::u16string& pattern, int case_mode,
+std::vector<FoundWindow> find_windows(const std::u16string& pattern, bool ignore_case,
                                       std::int64_t process_id,
                                       const WindowSource& windows = host_windows);
 

@@ -3,12 +3,34 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "util/file_pattern.h"
 
 namespace host {
 
+bool file_pattern_matches(std::u16string_view name, std::u16string_view pattern) {
+    // Greedy walk with one backtrack point (the last "*"): linear in practice
+    // and never exponential, whatever the pattern.
+    std::size_t n = 0, p = 0;
+    std::size_t star = std::u16string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (star != std::u16string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
+
 bool listed_name_matches(const std::u16string& name, const std::u16string& pattern) {
-    return util::file_pattern_matches(to_lower(name), to_lower(pattern));
+    return file_pattern_matches(to_lower(name), to_lower(pattern));
 }
 
 namespace {

@@ -1,16 +1,23 @@
 // Decisions of the host's file services, as plain functions over values, so
-// that they are tested on every platform: which listed names a pattern
-// really matches, when two names are the same file, and which failures of
-// a Win32 file call are worth another try. The platform files only fetch
-// the values and act on the answer.
+// that they are tested on every platform: what a file-name pattern ("*.zip")
+// matches, which listed names a pattern really matches, when two names are the same file, and which
+// failures of a Win32 file call are worth another try. The platform files only fetch the values and
+// act on the answer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
+
+// True when `name` matches `pattern` as a whole: "*" stands for any run of
+// characters (none included), "?" for exactly one; everything else must be
+// equal unit for unit. Letter case counts: callers that ignore it fold both
+// sides first.
+bool file_pattern_matches(std::u16string_view name, std::u16string_view pattern);
 
 // True when a name from a folder listing matches the listing's pattern
 // ("*.zip"), letter case ignored as the platform maps it. Windows' own

@@ -1,11 +1,13 @@
 // The one interface between voxtrim and its platform.
 //
 // One set of files is compiled per platform: host_posix*.cpp with
-// host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The Windows
-// command-line rule (win32_command_line.h) is a plain function over texts,
-// compiled on both so that it is tested everywhere. The host uses only
-// src/util; nothing outside src/host/ includes a platform header
-// (scripts/check-layers checks both).
+// host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The platform
+// rules that are plain functions over texts (how a Windows command line is
+// split and written, win32_command_line.h; file patterns and the other file
+// rules, file_rules.h) are compiled on both, so that they are tested
+// everywhere; so is whole_file.cpp, built on the calls below. The host uses
+// only src/util; nothing outside src/host/ includes a platform header or
+// opens a file by other means (scripts/check-layers checks all three).
 // No function here throws; failures come back as empty text, 0, -1 or false.
 #pragma once
 
@@ -70,13 +72,9 @@ bool delete_file(const std::u16string& name);
 void make_plain_file(const std::u16string& name);
 // Another program (a virus scanner, the search indexer, a sync client) may
 // hold a file open for a moment. On Windows, open_for_reading,
-// create_for_writing, copy_file and delete_file then try again every
-// held_file_step_ms, for up to held_file_patience_ms, before they fail.
-constexpr int held_file_patience_ms = 2000;
-constexpr int held_file_step_ms = 50;
-// True when another program holds the file so that it cannot be read for
-// now (Windows); never on POSIX, where nothing locks a file against reading.
-bool file_held_by_other_program(const std::u16string& name);
+// open_shared_patiently, create_for_writing, copy_file and delete_file then
+// try again every 50 ms, for up to two seconds, before they fail. POSIX has
+// no sharing modes: nothing holds a file there, and nothing waits.
 // True when both names lead to the same existing file.
 bool same_file(const std::u16string& a, const std::u16string& b);
 
@@ -91,6 +89,12 @@ FileHandle open_for_reading(const std::u16string& name);
 // a sync client may be reading at that moment (the lexicon). A program that
 // has it open for writing still keeps it out. -1 when the open failed.
 FileHandle open_shared_for_reading(const std::u16string& name);
+// Opens an existing file for reading while other programs may have it open
+// to read or to write, as the C runtime's own open allows (a fresh download,
+// which a virus scanner or a sync client looks at first); one that holds it
+// without sharing is waited for, as by open_for_reading. -1 when the open
+// failed.
+FileHandle open_shared_patiently(const std::u16string& name);
 // Opens the file for writing (and reading), creating it when it is missing;
 // when that fails, a second try opens an existing file for writing only.
 // Writing starts at its beginning; what the file held before is cut off by
@@ -99,8 +103,18 @@ FileHandle open_shared_for_reading(const std::u16string& name);
 // large file and filling it again costs the system far more, and nobody
 // can see the file in between, since it is held without sharing.
 FileHandle create_for_writing(const std::u16string& name);
+// The whole of a file that voxtrim only reads (the lexicon), opened as by
+// open_shared_for_reading. False when it cannot be opened or read to its
+// end.
+bool read_whole_file(const std::u16string& name, std::string& bytes);
 // Bytes read (0 at the end, -1 on an error).
 std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size);
+// Moves where the next read starts: `offset` bytes from the file's start,
+// from where reading stands, or from its end. Returns the new place counted
+// from the start, or -1 when it cannot be reached (before the start). A
+// place beyond the end reads as the end.
+enum class SeekFrom { start, current, end };
+std::int64_t seek_file(FileHandle file, std::int64_t offset, SeekFrom from);
 // Makes `name` free for a new file: an old file there (a read-only one too)
 // is renamed to a unique name in the same folder, then deleted, so that a
 // delete left pending by a program that still holds it (Windows) cannot
@@ -111,7 +125,7 @@ bool write_bytes(FileHandle file, const void* data, std::size_t size);
 // Why the last write_bytes or close_written that failed did: "the disk is
 // full", or the platform's words.
 std::u16string write_error();
-// Closes a file from open_for_reading.
+// Closes a file from one of the opens for reading.
 void close_file(FileHandle file);
 // Ends a file from create_for_writing after the bytes written and closes
 // it. False when the file could not be ended or closed.
@@ -164,13 +178,6 @@ int smart_app_control_state();
 // True in the Windows build: where programs are installed, how PATH is
 // spelled and where the product defaults lie differ between the platforms.
 bool windows_platform();
-
-// Program defaults that differ between the platforms.
-// "pandoc.exe" or "pandoc": appended to a pandoc folder.
-std::u16string pandoc_program_name();
-// The default pandoc path before placeholder expansion.
-std::u16string default_pandoc_path();
-std::u16string default_edge_path();
 
 // ---- Directory listing ---------------------------------------------------
 // One entry of a folder listing. Times are whole seconds since 1970 of the

@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "host/file_rules.h"
 #include "host/host_win32_internal.h"
-#include "util/command_line_split.h"
+#include "host/win32_command_line.h"
 #include "util/text.h"
 
 namespace host {
@@ -99,7 +99,7 @@ bool own_host_name(char (&name)[257]) {
 void start(int, char**) {
     // The C runtime's argv would split by other rules; ours reads the line.
     const wchar_t* line = GetCommandLineW();
-    g_parameters = util::split_command_line(units(line, wcslen(line)));
+    g_parameters = split_command_line(units(line, wcslen(line)));
     WSADATA data;
     g_sockets_started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
@@ -331,12 +331,6 @@ int smart_app_control_state() {
 }
 
 bool windows_platform() { return true; }
-
-std::u16string pandoc_program_name() { return u"pandoc.exe"; }
-std::u16string default_pandoc_path() { return u"~nearby~pandoc.exe"; }
-std::u16string default_edge_path() {
-    return u"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
-}
 
 std::u16string to_lower(const std::u16string& text) {
     std::wstring copy = wide(text);

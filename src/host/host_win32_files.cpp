@@ -102,6 +102,11 @@ bool attributes_denied(const std::wstring& path) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING;
 }
 
+// How long a file that another program holds is waited for, and how often
+// it is tried again meanwhile.
+constexpr int held_file_patience_ms = 2000;
+constexpr int held_file_step_ms = 50;
+
 // Runs `attempt` (true on success) again while it fails only because
 // another program holds `path` for a moment, for up to
 // held_file_patience_ms. The last error is the one of the last attempt.
@@ -197,20 +202,6 @@ void make_plain_file(const std::u16string& name) {
     if (!name.empty()) clear_odd_attributes(file_path(name));
 }
 
-bool file_held_by_other_program(const std::u16string& name) {
-    if (name.empty()) return false;
-    const std::wstring path = file_path(name);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return false;
-    }
-    const DWORD error = GetLastError();
-    return worth_retrying(error, attributes_denied(path));
-}
-
 bool same_file(const std::u16string& a, const std::u16string& b) {
     if (a.empty() || b.empty()) return false;
     return same_file_judged(identity(a), identity(b));
@@ -233,6 +224,18 @@ FileHandle open_shared_for_reading(const std::u16string& name) {
     HANDLE h =
         CreateFileW(file_path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return to_file(h);
+}
+
+FileHandle open_shared_patiently(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    const std::wstring path = file_path(name);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    patiently(path, [&] {
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
     return to_file(h);
 }
 
@@ -260,6 +263,17 @@ std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
         return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
     }
     return got;
+}
+
+std::int64_t seek_file(FileHandle file, std::int64_t offset, SeekFrom from) {
+    if (file == no_file) return -1;
+    const DWORD method = from == SeekFrom::start     ? FILE_BEGIN
+                         : from == SeekFrom::current ? FILE_CURRENT
+                                                     : FILE_END;
+    LARGE_INTEGER distance{}, place{};
+    distance.QuadPart = offset;
+    if (!SetFilePointerEx(to_handle(file), distance, &place, method)) return -1;
+    return place.QuadPart;
 }
 
 namespace {

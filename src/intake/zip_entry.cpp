@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "host/host.h"
@@ -12,20 +13,10 @@ namespace intake {
 
 namespace {
 
-constexpr std::size_t open_block_size = 10240;
+// The zip reader's own file reader reads a regular file in blocks of this
+// size; so do its callbacks here.
+constexpr std::size_t read_block_size = 64 * 1024;
 constexpr std::size_t data_block_size = 0x200000;  // 2 MiB
-
-// Windows names are UTF-16 and go to libarchive as they are; on POSIX a
-// name is bytes, so the UTF-8 form goes to the byte-name call and no
-// locale stands in between.
-int open_by_name(::archive* reader, const std::u16string& path) {
-    if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
-        const std::wstring wide(path.begin(), path.end());
-        return archive_read_open_filename_w(reader, wide.c_str(), open_block_size);
-    } else {
-        return archive_read_open_filename(reader, util::to_utf8(path).c_str(), open_block_size);
-    }
-}
 
 std::u16string entry_name(::archive_entry* entry) {
     const char* name = archive_entry_pathname_utf8(entry);
@@ -35,36 +26,82 @@ std::u16string entry_name(::archive_entry* entry) {
 
 }  // namespace
 
-FirstZipEntry::FirstZipEntry(const std::u16string& archive_path) {
-    // A fresh download is often held for a moment by a virus scanner or a
-    // sync client: try again while it is, as the host's own file calls do.
-    for (int waited = 0;; waited += host::held_file_step_ms) {
-        reader_ = archive_read_new();
-        if (!reader_) {
-            error_ = u"out of memory";
-            return;
-        }
-        archive_read_support_format_zip(reader_);
-        opened_ = open_by_name(reader_, archive_path) == ARCHIVE_OK;
-        if (opened_) return;
-        if (waited >= host::held_file_patience_ms ||
-            !host::file_held_by_other_program(archive_path)) {
-            break;
-        }
-        // A reader whose open failed cannot be opened again.
-        close();
-        host::delay(host::held_file_step_ms);
+struct ZipSource {
+    explicit ZipSource(const std::u16string& archive_path)
+        : path(util::to_utf8(archive_path)), file(host::open_shared_patiently(archive_path)) {}
+    ~ZipSource() { host::close_file(file); }
+    ZipSource(const ZipSource&) = delete;
+    ZipSource& operator=(const ZipSource&) = delete;
+
+    std::string path;  // UTF-8, for the reader's messages
+    host::FileHandle file;
+    std::unique_ptr<char[]> block{new char[read_block_size]};
+};
+
+namespace {
+
+la_ssize_t read_block(::archive* reader, void* data, const void** block) {
+    ZipSource& source = *static_cast<ZipSource*>(data);
+    const std::int64_t got = host::read_bytes(source.file, source.block.get(), read_block_size);
+    if (got < 0) {
+        archive_set_error(reader, -1, "Error reading '%s'", source.path.c_str());
+        return ARCHIVE_FATAL;
     }
-    take_error("not a zip archive");
+    *block = source.block.get();
+    return static_cast<la_ssize_t>(got);
+}
+
+la_int64_t seek_to(::archive* reader, void* data, la_int64_t offset, int whence) {
+    ZipSource& source = *static_cast<ZipSource*>(data);
+    const host::SeekFrom from = whence == SEEK_SET   ? host::SeekFrom::start
+                                : whence == SEEK_CUR ? host::SeekFrom::current
+                                                     : host::SeekFrom::end;
+    const std::int64_t place = host::seek_file(source.file, offset, from);
+    if (place < 0) {
+        archive_set_error(reader, -1, "Error seeking in '%s'", source.path.c_str());
+        return ARCHIVE_FATAL;
+    }
+    return place;
+}
+
+// Skipping is seeking ahead; past the end, the next read finds the end.
+la_int64_t skip_bytes(::archive*, void* data, la_int64_t request) {
+    ZipSource& source = *static_cast<ZipSource*>(data);
+    const std::int64_t before = host::seek_file(source.file, 0, host::SeekFrom::current);
+    if (before < 0) return 0;
+    const std::int64_t after = host::seek_file(source.file, request, host::SeekFrom::current);
+    return after < 0 ? 0 : after - before;
+}
+
+}  // namespace
+
+FirstZipEntry::FirstZipEntry(const std::u16string& archive_path)
+    : source_(std::make_unique<ZipSource>(archive_path)) {
+    // A fresh download is often held for a moment by a virus scanner or a
+    // sync client: the host's open waits while it is.
+    if (source_->file == host::no_file) {
+        error_ = u"Failed to open '" + archive_path + u"'";
+        return;
+    }
+    reader_ = archive_read_new();
+    if (!reader_) {
+        error_ = u"out of memory";
+        return;
+    }
+    archive_read_support_format_zip(reader_);
+    archive_read_set_seek_callback(reader_, seek_to);
+    opened_ = archive_read_open2(reader_, source_.get(), nullptr, read_block, skip_bytes,
+                                 nullptr) == ARCHIVE_OK;
+    if (!opened_) take_error("not a zip archive");
 }
 
 FirstZipEntry::~FirstZipEntry() { close(); }
 
 void FirstZipEntry::close() {
-    if (!reader_) return;
-    archive_read_free(reader_);  // closes it too
+    if (reader_) archive_read_free(reader_);
     reader_ = nullptr;
     entry_ = nullptr;
+    source_.reset();
 }
 
 void FirstZipEntry::take_error(const char* fallback) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct archive;
@@ -9,8 +10,15 @@ struct archive_entry;
 
 namespace intake {
 
+// The archive's file under the zip reader (zip_entry.cpp).
+struct ZipSource;
+
 // The archive is opened by the constructor and closed by close() or by the
 // destructor, whichever comes first. Only the first entry is ever read.
+// The file is opened and read through the host, so that an archive another
+// program holds for a moment is waited for as every other file is; the zip
+// reader gets its bytes through callbacks, and may seek to read the
+// archive's central directory.
 class FirstZipEntry {
 public:
     explicit FirstZipEntry(const std::u16string& archive_path);
@@ -43,6 +51,7 @@ public:
 private:
     void take_error(const char* fallback);
 
+    std::unique_ptr<ZipSource> source_;
     ::archive* reader_ = nullptr;
     ::archive_entry* entry_ = nullptr;
     bool opened_ = false;

@@ -31,10 +31,11 @@ struct RewriteState {
     std::string found_text;
     // How many "--" became "&mdash;" in this pass.
     std::int64_t dash_count = 0;
-    // How many words the lexicon replaced in this pass, and the memory it
-    // builds a paragraph in.
+    // How many words the lexicon replaced in this pass.
     std::int64_t lexicon_replacements = 0;
-    std::string lexicon_spare;
+    // A kept text with its "--" made "&mdash;", on its way to the lexicon;
+    // kept here so that its memory serves every paragraph.
+    std::string dashed_text;
     // Whether the paragraph being read lies inside a marked section; it
     // carries from one paragraph to the next.
     bool in_section = false;

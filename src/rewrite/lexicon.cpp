@@ -16,7 +16,6 @@
 
 namespace rewrite {
 
-using lexicon_text::Form;
 using lexicon_text::Unit;
 using lexicon_text::UnitKind;
 
@@ -37,8 +36,6 @@ std::uint64_t word_hash(std::string_view text, std::size_t at, std::size_t end) 
     }
     return (first ^ (length * 0x100000001b3ull)) * 0x9E3779B97F4A7C15ull;
 }
-
-Form form_of(TextForm form) { return form == TextForm::html ? Form::html : Form::markdown; }
 
 std::string html_escaped(std::string_view text) {
     std::string out;
@@ -62,7 +59,7 @@ std::string html_escaped(std::string_view text) {
 
 // Whether the text at `at` begins with no word character: the end, a break
 // tag, white space, punctuation. Other tags are seen through.
-bool word_ends_at(std::string_view text, std::size_t at, Form form) {
+bool word_ends_at(std::string_view text, std::size_t at, TextForm form) {
     while (at < text.size()) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (lexicon_text::plain_ascii[c]) return !lexicon_text::ascii_word[c];
@@ -168,7 +165,7 @@ void Lexicon::build(const std::vector<std::string>& keys,
 
 // A key whose first run of ASCII word characters ends in a byte above ASCII
 // may go on with a word character there; such text is always walked (see
-// apply), so only the others need their first word here.
+// worth_walking), so only the others need their first word here.
 void Lexicon::add_first_word(std::string_view key) {
     std::size_t end = 0;
     while (end < key.size() && lexicon_text::ascii_word[static_cast<unsigned char>(key[end])])
@@ -184,7 +181,6 @@ bool Lexicon::may_begin_with(std::string_view text, std::size_t at, std::size_t 
 }
 
 Lexicon::Match Lexicon::longest_at(std::string_view text, std::size_t at, TextForm form) const {
-    const Form f = form_of(form);
     Match best;
     std::uint32_t node = 0;
     while (at < text.size()) {
@@ -198,7 +194,7 @@ Lexicon::Match Lexicon::longest_at(std::string_view text, std::size_t at, TextFo
         } else if (lexicon_text::is_ascii_space(c) && child(node, ' ') == 0) {
             break;  // the common end of a walk, without reading the white space
         } else {
-            const Unit unit = lexicon_text::read_unit(text, at, f);
+            const Unit unit = lexicon_text::read_unit(text, at, form);
             // A match never spans a tag.
             if (unit.kind == UnitKind::tag || unit.kind == UnitKind::break_tag) break;
             for (std::uint8_t i = 0; i < unit.size; ++i) {
@@ -208,67 +204,52 @@ Lexicon::Match Lexicon::longest_at(std::string_view text, std::size_t at, TextFo
             at = unit.end;
             word = unit.word;
         }
-        if (nodes_[node].rule >= 0 && word_ends_at(text, at, f)) {
+        if (nodes_[node].rule >= 0 && word_ends_at(text, at, form)) {
             best = {at, nodes_[node].rule, word};
         }
     }
     return best;
 }
 
-template <typename Put>
-std::int64_t Lexicon::replace(std::string_view view, TextForm form, Put put) const {
-    if (distinct_ == 0) {
-        put(view);
-        return 0;
-    }
-    const Form f = form_of(form);
-    const std::vector<std::string>& spoken = form == TextForm::html ? spoken_html_ : spoken_plain_;
-    // The text between matches goes out in one piece each.
-    const char* const bytes = view.data();
-    std::size_t copied = 0;
-    std::int64_t count = 0;
-    std::size_t at = 0;
-    bool after_word = false;  // the character before `at` is a word character
-    const auto replaced_here = [&] {
-        const Match match = longest_at(view, at, form);
-        if (match.rule < 0) return false;
-        put(std::string_view(bytes + copied, at - copied));
-        put(spoken[static_cast<std::size_t>(match.rule)]);
-        copied = at = match.end;
-        after_word = match.last_is_word;
-        ++count;
-        return true;
+// Whether the ASCII word text[at, end) may begin a match: when it is the
+// first word of some rule, or when a reference or a character above ASCII
+// right after it may make it longer.
+bool Lexicon::worth_walking(std::string_view text, std::size_t at, std::size_t end) const {
+    const auto next = end < text.size() ? static_cast<unsigned char>(text[end]) : 0;
+    return next >= 0x80 || next == '&' || may_begin_with(text, at, end);
+}
+
+Lexicon::Cursor Lexicon::next_start(std::string_view text, Cursor& cursor, TextForm form) const {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto past_ascii_word = [&](std::size_t i) {
+        while (i < text.size() && lexicon_text::ascii_word[byte(i)]) ++i;
+        return i;
     };
-    while (at < view.size()) {
+    std::size_t at = cursor.at;
+    bool after_word = cursor.after_word;
+    while (at < text.size()) {
         // Inside a word nothing begins.
         if (after_word) {
-            while (at < view.size() &&
-                   lexicon_text::ascii_word[static_cast<unsigned char>(bytes[at])]) {
-                ++at;
-            }
-            if (at == view.size()) break;
+            at = past_ascii_word(at);
+            if (at == text.size()) break;
         }
-        const auto c = static_cast<unsigned char>(bytes[at]);
+        const unsigned char c = byte(at);
         if (lexicon_text::plain_ascii[c]) {
             if (!after_word && may_start_[c] && lexicon_text::ascii_word[c]) {
-                // A word: walked only when its ASCII run is the first word of
-                // some rule, or when a reference or a character above ASCII
-                // right after it may make it longer.
-                std::size_t end = at + 1;
-                while (end < view.size() &&
-                       lexicon_text::ascii_word[static_cast<unsigned char>(bytes[end])]) {
-                    ++end;
-                }
-                const auto next = end < view.size() ? static_cast<unsigned char>(bytes[end]) : 0;
-                if ((next >= 0x80 || next == '&' || may_begin_with(view, at, end)) &&
-                    replaced_here()) {
-                    continue;
+                const std::size_t end = past_ascii_word(at + 1);
+                if (worth_walking(text, at, end)) {
+                    cursor.at = at;
+                    return {end, true};
                 }
                 after_word = true;
                 at = end;
                 continue;
             }
-            if (!after_word && may_start_[c] && replaced_here()) continue;
+            // A mark that begins a rule ("<3", "[sic]").
+            if (!after_word && may_start_[c]) {
+                cursor.at = at;
+                return {at + 1, false};
+            }
             after_word = lexicon_text::ascii_word[c];
             ++at;
             continue;
@@ -279,27 +260,49 @@ std::int64_t Lexicon::replace(std::string_view view, TextForm form, Put put) con
             ++at;
             continue;
         }
-        const Unit unit = lexicon_text::read_unit(view, at, f);
+        const Unit unit = lexicon_text::read_unit(text, at, form);
         if (unit.kind == UnitKind::tag) {
             at = unit.end;
             continue;
         }
         if (!after_word && unit.kind == UnitKind::character &&
-            may_start_[static_cast<unsigned char>(unit.bytes[0])] && replaced_here()) {
-            continue;
+            may_start_[static_cast<unsigned char>(unit.bytes[0])]) {
+            cursor.at = at;
+            return {unit.end, unit.word};
         }
         after_word = unit.word;
         at = unit.end;
     }
-    put(std::string_view(bytes + copied, view.size() - copied));
-    return count;
+    cursor.at = text.size();
+    return cursor;
 }
 
-std::int64_t Lexicon::apply(std::string& text, TextForm form, std::string& spare) const {
-    spare.clear();
-    const std::int64_t count =
-        replace(text, form, [&](std::string_view piece) { spare.append(piece); });
-    if (count > 0) text.swap(spare);
+template <typename Put>
+std::int64_t Lexicon::replace(std::string_view text, TextForm form, Put put) const {
+    if (distinct_ == 0) {
+        put(text);
+        return 0;
+    }
+    const std::vector<std::string>& spoken = form == TextForm::html ? spoken_html_ : spoken_plain_;
+    // The text between matches goes out in one piece each.
+    std::size_t copied = 0;
+    std::int64_t count = 0;
+    Cursor cursor;
+    for (;;) {
+        const Cursor otherwise = next_start(text, cursor, form);
+        if (cursor.at == text.size()) break;
+        const Match match = longest_at(text, cursor.at, form);
+        if (match.rule < 0) {
+            cursor = otherwise;
+            continue;
+        }
+        put(text.substr(copied, cursor.at - copied));
+        put(spoken[static_cast<std::size_t>(match.rule)]);
+        copied = match.end;
+        cursor = {match.end, match.last_is_word};
+        ++count;
+    }
+    put(text.substr(copied));
     return count;
 }
 

@@ -1,11 +1,11 @@
 // The pronunciation lexicon: rules "written = spoken" that make the speech
 // engine say a book's names and invented words the writer's way.
 //
-// parse_lexicon turns the bytes of a lexicon file into rules, or names the
-// first line that is wrong. A Lexicon is the compiled, immutable form that
-// the rewrites share: one trie over the written forms, walked from each place
-// where a word may begin, so that the time per byte of text does not grow
-// with the number of rules.
+// load_lexicon reads a lexicon file through the host and compiles it, or
+// says what is wrong with it; parse_lexicon turns the bytes of a lexicon
+// file into rules, or names the first line that is wrong. A Lexicon is the compiled, immutable form
+// that the rewrites share: one trie over the written forms, walked from each place where a word may
+// begin, so that the time per byte of text does not grow with the number of rules.
 //
 // How text matches (lexicon_text.h has the details):
 //  - exactly, letter case included, and whole words only: the characters
@@ -25,11 +25,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rewrite/file_slots.h"
+#include "rewrite/lexicon_text.h"
+#include "util/reporter.h"
 
 namespace rewrite {
 
@@ -53,24 +56,21 @@ struct LexiconParse {
 // line that is no rule.
 LexiconParse parse_lexicon(std::string_view bytes);
 
-// Where the text that a lexicon works on comes from.
-enum class TextForm { html, markdown };
+class Lexicon;
+
+// Reads and compiles the lexicon file at `path`. On failure says why
+// ("...lexicon <file> not found!", "...cannot read lexicon <file>!",
+// "...lexicon <file>, line <n>: <what is wrong>!") and returns null.
+std::shared_ptr<const Lexicon> load_lexicon(const std::u16string& path, util::Reporter& report);
 
 class Lexicon {
 public:
     // When two rules have the same written form, the later one wins.
     explicit Lexicon(const std::vector<LexiconRule>& rules);
 
-    // Replaces every match in `text`; returns how many there were. In HTML
-    // the spoken text is written with "&", "<" and ">" escaped. `spare` is
-    // memory to build the result in, which a caller may keep from one text
-    // to the next.
-    std::int64_t apply(std::string& text, TextForm form, std::string& spare) const;
-    std::int64_t apply(std::string& text, TextForm form) const {
-        std::string spare;
-        return apply(text, form, spare);
-    }
-    // The same, writing the result straight to `out`.
+    // Writes `text` to `out` with every match replaced; returns how many
+    // there were. `form` is html or markdown; in HTML the spoken text is
+    // written with "&", "<" and ">" escaped.
     std::int64_t write(std::string_view text, TextForm form, WriterSlot& out) const;
 
     // How many distinct written forms there are.
@@ -106,7 +106,20 @@ private:
         }
         return 0;
     }
+    // Where a walk through the text stands, and whether the character just
+    // before is a word character.
+    struct Cursor {
+        std::size_t at = 0;
+        bool after_word = false;
+    };
+    // The longest rule that matches at `at` and ends before a non-word
+    // character; rule -1 when none does.
     Match longest_at(std::string_view text, std::size_t at, TextForm form) const;
+    // Moves `cursor` on to the next place where a rule may begin
+    // (text.size() when there is none), and returns where the walk goes on
+    // when none matches there.
+    Cursor next_start(std::string_view text, Cursor& cursor, TextForm form) const;
+    bool worth_walking(std::string_view text, std::size_t at, std::size_t end) const;
     // Hands `put` the pieces of the result: the text between matches and the
     // spoken forms, in order.
     template <typename Put>

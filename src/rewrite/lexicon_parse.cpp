@@ -1,5 +1,7 @@
-// Reading a lexicon file into rules. Pure: bytes in, rules or the first bad
-// line out; the command line turns the latter into its message.
+// Reading a lexicon file into rules, and the lexicon's console lines.
+// parse_lexicon is pure: bytes in, rules or the first bad line out;
+// load_lexicon reads the file through the host and says what went wrong.
+#include "host/host.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/lexicon_text.h"
 #include "util/text.h"
@@ -57,6 +59,26 @@ LexiconParse parse_lexicon(std::string_view bytes) {
             {std::string(written), std::string(trim_blanks(text.substr(equals + 1))), number});
     }
     return parse;
+}
+
+std::shared_ptr<const Lexicon> load_lexicon(const std::u16string& path, util::Reporter& report) {
+    if (!host::file_exists(path)) {
+        report.fail(u"...lexicon " + path + u" not found!");
+        return nullptr;
+    }
+    std::string bytes;
+    if (!host::read_whole_file(path, bytes)) {
+        report.fail(u"...cannot read lexicon " + path + u"!");
+        return nullptr;
+    }
+    const LexiconParse parse = parse_lexicon(bytes);
+    if (!parse.ok()) {
+        report.fail(u"...lexicon " + path + u", line " +
+                    util::decimal(static_cast<std::int64_t>(parse.bad_line)) + u": " +
+                    util::u(parse.what) + u"!");
+        return nullptr;
+    }
+    return std::make_shared<const Lexicon>(parse.rules);
 }
 
 std::u16string lexicon_count_line(std::int64_t replaced) {

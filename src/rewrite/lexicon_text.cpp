@@ -200,17 +200,17 @@ Unit unit_of(std::uint32_t c, std::size_t end) {
 }
 
 // How many bytes of white space begin at `at`; 0 when none do.
-std::size_t space_length(std::string_view text, std::size_t at, Form form) {
+std::size_t space_length(std::string_view text, std::size_t at, TextForm form) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (is_ascii_space(c)) return 1;
     const bool more = at + 1 < text.size();
     if (c == 0xC2 && more && static_cast<unsigned char>(text[at + 1]) == 0xA0) return 2;
-    if (form == Form::html && c == '&') {
+    if (form == TextForm::html && c == '&') {
         const Reference r = reference_at(text, at);
         if (r.length > 0 && is_space_code_point(r.code_point)) return r.length;
     }
     // pandoc writes a no-break space as a backslash before a space.
-    if (form == Form::markdown && c == '\\' && more && text[at + 1] == ' ') return 2;
+    if (form == TextForm::markdown && c == '\\' && more && text[at + 1] == ' ') return 2;
     return 0;
 }
 
@@ -256,7 +256,7 @@ Unit read_tag(std::string_view text, std::size_t at) {
 }
 
 // White space from `at` on, `pos` being the end of its first character.
-Unit space_run(std::string_view text, std::size_t pos, Form form) {
+Unit space_run(std::string_view text, std::size_t pos, TextForm form) {
     for (std::size_t length; pos < text.size() && (length = space_length(text, pos, form)) > 0;) {
         pos += length;
     }
@@ -295,10 +295,10 @@ Reference reference_at(std::string_view text, std::size_t at) {
     return {code_point, pos + 1 - at};
 }
 
-Unit read_unit(std::string_view text, std::size_t at, Form form) {
+Unit read_unit(std::string_view text, std::size_t at, TextForm form) {
     const auto c = static_cast<unsigned char>(text[at]);
-    if (form == Form::html && c == '<') return read_tag(text, at);
-    if (form == Form::html && c == '&') {
+    if (form == TextForm::html && c == '<') return read_tag(text, at);
+    if (form == TextForm::html && c == '&') {
         const Reference r = reference_at(text, at);
         if (r.length > 0 && is_space_code_point(r.code_point)) {
             return space_run(text, at + r.length, form);
@@ -307,7 +307,7 @@ Unit read_unit(std::string_view text, std::size_t at, Form form) {
     } else if (const std::size_t length = space_length(text, at, form); length > 0) {
         return space_run(text, at + length, form);
     }
-    if (form == Form::markdown && c == '\\' && at + 1 < text.size() &&
+    if (form == TextForm::markdown && c == '\\' && at + 1 < text.size() &&
         is_ascii_punctuation(static_cast<unsigned char>(text[at + 1]))) {
         return unit_of(static_cast<unsigned char>(text[at + 1]), at + 2);
     }
@@ -326,7 +326,7 @@ Unit read_unit(std::string_view text, std::size_t at, Form form) {
 std::string comparable(std::string_view written) {
     std::string out;
     for (std::size_t at = 0; at < written.size();) {
-        const Unit unit = read_unit(written, at, Form::rule);
+        const Unit unit = read_unit(written, at, TextForm::rule);
         at = unit.end;
         if (unit.kind == UnitKind::space && out.empty()) continue;
         out.append(unit.bytes.data(), unit.size);
@@ -337,7 +337,7 @@ std::string comparable(std::string_view written) {
 
 bool is_blank(std::string_view written) {
     for (std::size_t at = 0; at < written.size();) {
-        const std::size_t length = space_length(written, at, Form::rule);
+        const std::size_t length = space_length(written, at, TextForm::rule);
         if (length == 0) return false;
         at += length;
     }

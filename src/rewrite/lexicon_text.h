@@ -9,11 +9,16 @@
 #include <string>
 #include <string_view>
 
-namespace rewrite::lexicon_text {
+namespace rewrite {
 
-// html: tags and character references; markdown: backslash escapes;
-// rule: the written side of a rule, taken as it stands.
-enum class Form { html, markdown, rule };
+// Where the text that the lexicon reads comes from. html: a page, with tags
+// and character references; markdown: pandoc's text, with backslash
+// escapes; rule: the written side of a rule, taken as it stands.
+enum class TextForm { html, markdown, rule };
+
+}  // namespace rewrite
+
+namespace rewrite::lexicon_text {
 
 enum class UnitKind : std::uint8_t {
     character,
@@ -61,10 +66,10 @@ constexpr bool is_ascii_space(unsigned char c) {
 }
 
 // The unit that begins at `at` (< text.size()).
-Unit read_unit(std::string_view text, std::size_t at, Form form);
+Unit read_unit(std::string_view text, std::size_t at, TextForm form);
 
 // The same, with the common case inline.
-inline Unit next_unit(std::string_view text, std::size_t at, Form form) {
+inline Unit next_unit(std::string_view text, std::size_t at, TextForm form) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (!plain_ascii[c]) return read_unit(text, at, form);
     Unit unit;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "rewrite/lexicon.h"
+#include "rewrite/markers.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -11,27 +12,23 @@ namespace rewrite {
 
 namespace {
 
-constexpr std::string_view start_marker = "<< immersive >>";
-constexpr std::string_view end_marker = "<< endimmersive >>";
 constexpr std::string_view crlf = "\r\n";
-
-// pandoc escapes "<" and ">" in the text; each two-bracket form holds the
-// one-bracket form of the same spacing, so the order matters.
-constexpr std::string_view escaped_markers[][2] = {
-    {"\\<\\< immersive \\>\\>", start_marker},  {"\\< immersive \\>", start_marker},
-    {"\\<\\<immersive\\>\\>", start_marker},    {"\\<immersive\\>", start_marker},
-    {"\\<\\< endimmersive \\>\\>", end_marker}, {"\\< endimmersive \\>", end_marker},
-    {"\\<\\<endimmersive\\>\\>", end_marker},   {"\\<endimmersive\\>", end_marker},
-};
 
 void replace(std::string& line, std::string_view from, std::string_view to) {
     if (line.find(from) == std::string::npos) return;
     line = util::replace_all_bytes(line, from, to);
 }
 
+// pandoc escapes "<" and ">" in the text: each escaped form becomes the
+// marker's own "<< w >>", the two-bracket forms first (see markers.h).
 void unescape_markers(std::string& line) {
     if (line.find('\\') != std::string::npos) {
-        for (const auto& row : escaped_markers) replace(line, row[0], row[1]);
+        for (Marker marker : {Marker::start, Marker::end}) {
+            const MarkerForms& forms = marker_forms(marker);
+            for (const std::string& escaped : forms.markdown_escaped) {
+                replace(line, escaped, forms.canonical);
+            }
+        }
     }
     replace(line, "# << ", "<< ");
 }
@@ -76,10 +73,11 @@ void write_line(WriterSlot& out, std::string_view line) {
 MarkerLine markdown_first_pass_line(std::string& line) {
     unescape_markers(line);
     MarkerLine kind = MarkerLine::none;
-    if (line == start_marker) {
+    // Matched exactly, letter case included.
+    if (line == marker_forms(Marker::start).canonical) {
         kind = MarkerLine::start;
         line.clear();
-    } else if (line == end_marker) {
+    } else if (line == marker_forms(Marker::end).canonical) {
         kind = MarkerLine::end;
         line.clear();
     }
@@ -102,13 +100,13 @@ bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& rep
     while (in.read_line(line)) {
         switch (markdown_first_pass_line(line)) {
         case MarkerLine::start:
-            report.say(u"...found << immersive >>");
+            report.say(u"...found " + util::u(marker_forms(Marker::start).canonical));
             ++markers_found;
             in_section = true;
             found = true;
             break;
         case MarkerLine::end:
-            report.say(u"...found << endimmersive >>");
+            report.say(u"...found " + util::u(marker_forms(Marker::end).canonical));
             ++markers_found;
             in_section = false;
             break;

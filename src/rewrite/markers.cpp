@@ -15,6 +15,7 @@
 #include "rewrite/byte_search.h"
 #include "rewrite/case_fold.h"
 #include "rewrite/html_passes.h"
+#include "rewrite/markers.h"
 #include "rewrite/plain_text.h"
 #include "util/text.h"
 
@@ -22,24 +23,30 @@ namespace rewrite {
 
 namespace {
 
-using Markers = std::array<std::string_view, 4>;
+using Markers = std::array<std::string, 4>;
 
-// The markers as they are searched for: lower case, so already folded.
-constexpr Markers start_markers{"< immersive >", "<< immersive >>", "<immersive>", "<<immersive>>"};
-constexpr Markers end_markers{"< endimmersive >", "<< endimmersive >>", "<endimmersive>",
-                              "<<endimmersive>>"};
-// Each two-bracket form holds the one-bracket form of the same spacing, so
-// the two-bracket forms go first.
-constexpr Markers escaped_start_markers{"&lt;&lt; immersive &gt;&gt;", "&lt;&lt;immersive&gt;&gt;",
-                                        "&lt; immersive &gt;", "&lt;immersive&gt;"};
-constexpr Markers escaped_end_markers{"&lt;&lt; endimmersive &gt;&gt;",
-                                      "&lt;&lt;endimmersive&gt;&gt;", "&lt; endimmersive &gt;",
-                                      "&lt;endimmersive&gt;"};
+// The forms of one word, two-bracket forms first.
+MarkerForms forms_of(std::string_view word) {
+    const auto spelled = [&](std::string_view open, std::string_view close) {
+        const std::string w(word);
+        const std::string o(open), c(close);
+        return std::array<std::string, 4>{o + o + " " + w + " " + c + c, o + o + w + c + c,
+                                          o + " " + w + " " + c, o + w + c};
+    };
+    MarkerForms forms{spelled("<", ">"), spelled("&lt;", "&gt;"), spelled("\\<", "\\>"), {}};
+    forms.canonical = forms.plain[0];
+    return forms;
+}
+
+const Markers& start_markers() { return marker_forms(Marker::start).plain; }
+const Markers& end_markers() { return marker_forms(Marker::end).plain; }
+const Markers& escaped_start_markers() { return marker_forms(Marker::start).html_escaped; }
+const Markers& escaped_end_markers() { return marker_forms(Marker::end).html_escaped; }
 
 std::size_t longest_marker() {
     std::size_t longest = 0;
-    for (auto list : {start_markers, end_markers}) {
-        for (std::string_view m : list) longest = std::max(longest, m.size());
+    for (const Markers* list : {&start_markers(), &end_markers()}) {
+        for (const std::string& m : *list) longest = std::max(longest, m.size());
     }
     return longest;
 }
@@ -78,7 +85,7 @@ private:
 
 bool contains_any(PlainText& plain, const Markers& markers) {
     return std::any_of(markers.begin(), markers.end(),
-                       [&](std::string_view m) { return plain.contains(m); });
+                       [&](const std::string& m) { return plain.contains(m); });
 }
 
 // The bytes that entity decoding and the collapse of white space write: a
@@ -86,6 +93,29 @@ bool contains_any(PlainText& plain, const Markers& markers) {
 // byte for byte.
 bool made_by_decoding(char c) {
     return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
+}
+
+// The longest stretch of `folded` without a byte that decoding makes, and
+// without an "e", which may stand for "É" on the page.
+std::string anchor_of(std::string_view folded) {
+    std::size_t best = 0, best_size = 0;
+    for (std::size_t i = 0; i < folded.size();) {
+        std::size_t end = i;
+        while (end < folded.size() && !made_by_decoding(folded[end]) && folded[end] != 'e') ++end;
+        if (end - i > best_size) best = i, best_size = end - i;
+        i = end + 1;
+    }
+    return std::string(folded.substr(best, best_size));
+}
+
+// What every marker holds ("rsiv"): the start word's anchor, when the end
+// word holds it too; else nothing, and every paragraph is searched.
+const std::string& marker_anchor() {
+    static const std::string anchor = [] {
+        std::string a = anchor_of(start_marker_word);
+        return end_marker_word.find(a) != std::string_view::npos ? a : std::string();
+    }();
+    return anchor;
 }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -133,7 +163,7 @@ bool holds_ignoring_ascii_case(std::string_view text, std::string_view needle) {
 // letter case ignored as in the search: Word and Google Docs capitalise the
 // first letter of a paragraph, so "&lt;&lt; Immersive &gt;&gt;" is common.
 void remove_all(std::string& text, const Markers& markers) {
-    for (std::string_view m : markers) {
+    for (const std::string& m : markers) {
         std::size_t at = find_ignoring_ascii_case(text, m);
         if (at == text.size()) continue;
         std::size_t write = at;
@@ -162,16 +192,16 @@ bool run_test(PlainText& plain, const MarkerSearch& search, RewriteState& rs) {
     bool trigger = plain.may_find_new(search.folded_trigger);
     if (!markers && !trigger) return false;
     bool found = false;
-    if (markers && contains_any(plain, start_markers)) {
+    if (markers && contains_any(plain, start_markers())) {
         rs.in_section = true;
         rs.found_text = plain.text();
-        remove_all(rs.paragraph_text, escaped_start_markers);
+        remove_all(rs.paragraph_text, escaped_start_markers());
         found = true;
     }
-    if (markers && contains_any(plain, end_markers)) {
+    if (markers && contains_any(plain, end_markers())) {
         rs.in_section = false;
         rs.found_text = plain.text();
-        remove_all(rs.paragraph_text, escaped_end_markers);
+        remove_all(rs.paragraph_text, escaped_end_markers());
         found = true;
     }
     if (trigger && plain.contains(search.folded_trigger)) {
@@ -200,8 +230,12 @@ bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::
         tag_free = &rs.tag_free_text;
     }
     const std::string& plain = *tag_free;
-    // "rsiv": the longest stretch of both markers without an "e" (see below).
-    if (search.markers && holds_ignoring_ascii_case(plain, "rsiv")) return true;
+    if (search.markers) {
+        const std::string& held_by_markers = marker_anchor();
+        if (held_by_markers.empty() || holds_ignoring_ascii_case(plain, held_by_markers)) {
+            return true;
+        }
+    }
     if (search.folded_trigger.empty()) return false;
     const std::string& anchor = search.trigger_anchor;
     if (anchor.empty()) return true;
@@ -211,6 +245,12 @@ bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::
 
 }  // namespace
 
+const MarkerForms& marker_forms(Marker marker) {
+    static const MarkerForms start = forms_of(start_marker_word);
+    static const MarkerForms end = forms_of(end_marker_word);
+    return marker == Marker::start ? start : end;
+}
+
 MarkerSearch marker_search(const RewriteOptions& options) {
     // The trigger is compared with the page as the first pass left it, so
     // it goes through the same map: a trigger copied from the document, with
@@ -219,17 +259,7 @@ MarkerSearch marker_search(const RewriteOptions& options) {
     collapse_white_space(trigger);
     MarkerSearch search{options.use_markers, fold_case(trigger), {}};
     e_for_e_acute(search.folded_trigger);
-    // The longest stretch of the trigger without a byte that decoding makes,
-    // and without an "e", which may stand for "É" on the page.
-    std::size_t best = 0, best_size = 0;
-    const std::string& t = search.folded_trigger;
-    for (std::size_t i = 0; i < t.size();) {
-        std::size_t end = i;
-        while (end < t.size() && !made_by_decoding(t[end]) && t[end] != 'e') ++end;
-        if (end - i > best_size) best = i, best_size = end - i;
-        i = end + 1;
-    }
-    search.trigger_anchor = t.substr(best, best_size);
+    search.trigger_anchor = anchor_of(search.folded_trigger);
     return search;
 }
 

@@ -74,7 +74,7 @@ void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs
         return;
     }
     if (options.emdash && text.find("--") != std::string::npos) {
-        std::string& dashed = rs.lexicon_spare;
+        std::string& dashed = rs.dashed_text;
         dashed.clear();
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { dashed += piece; });
         text.swap(dashed);

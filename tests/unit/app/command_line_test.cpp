@@ -6,8 +6,8 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/run.h"
+#include "host/win32_command_line.h"
 #include "test_support.h"
-#include "util/command_line_split.h"
 #include "util/text.h"
 
 using util::u;
@@ -16,16 +16,17 @@ namespace {
 
 struct Parsed {
     app::RunSettings settings;
-    app::RunState state;
+    bool failed = false;
     std::vector<std::u16string> lines;
 };
 
 Parsed parse(std::vector<std::u16string> params) {
     Parsed p;
-    app::set_defaults(p.settings, p.state);
-    app::RunReport report(p.state, &p.lines);
+    p.settings = app::default_settings();
+    app::RunReport report(&p.lines);
     app::ParameterReader reader(std::move(params));
     app::parse_command_line(reader, p.settings, report);
+    p.failed = report.failed();
     return p;
 }
 
@@ -48,135 +49,107 @@ std::u16string kind_word(app::SourceKind kind) {
 
 }  // namespace
 
-// Each row: the parameters, then what the parse must leave behind.
+// Each row: the parameters, then what the parse must leave behind; what a
+// row does not name stays empty or off.
 struct ParseCase {
     std::vector<std::u16string> params;
-    std::u16string kind, path;
-    bool help, error, dash, emdash;
-    std::vector<std::u16string> lines;
+    std::u16string kind{}, path{};
+    bool help = false, error = false, dash = false, emdash = false;
+    std::vector<std::u16string> lines{};
 };
 
 TEST(ParseCommandLine, Table) {
     const std::u16string version = app::version_line();
     const ParseCase cases[] = {
-        {{}, u"", u"", true, false, false, false, {}},
-        {{u"-HTML", u"page.html"}, u"html", u"page.html", false, false, true, false, {}},
-        {{u"-html", u"page.html", u"-EDGE", u"~default~"},
-         u"html",
-         u"page.html",
-         false,
-         true,
-         true,
-         false,
-         {u"...unknown option EDGE!"}},
-        {{u"html", u"page.html", u"-mdash"},
-         u"html",
-         u"page.html",
-         false,
-         true,
-         false,
-         false,
-         {u"...unknown option -mdash!"}},
-        {{u"-html", u"page.html", u"mdash"},
-         u"html",
-         u"page.html",
-         false,
-         true,
-         true,
-         false,
-         {u"...unknown option mdash! (option flag enforced, see help)"}},
-        {{u"-html", u"page.html", u"help", u"-mdash"},
-         u"html",
-         u"page.html",
-         true,
-         false,
-         true,
-         false,
-         {}},
-        {{u"-html", u"page.html", u"?"},
-         u"html",
-         u"page.html",
-         false,
-         true,
-         true,
-         false,
-         {u"...unknown option ?! (option flag enforced, see help)"}},
-        {{u"/html", u"page.html", u"/mdash"}, u"html", u"page.html", false, false, true, true, {}},
-        {{u"--html", u"page.html", u"--mdash"},
-         u"html",
-         u"page.html",
-         false,
-         false,
-         true,
-         true,
-         {}},
-        {{u"---html", u"page.html"},
-         u"",
-         u"",
-         false,
-         true,
-         true,
-         false,
-         {u"...unknown option -html!"}},
-        {{u"-help", u"-version"}, u"", u"", true, false, true, false, {}},
-        {{u"-version", u"-help"}, u"", u"", true, false, true, false, {version}},
-        {{u"version", u"version"}, u"", u"", false, false, false, false, {version, version}},
+        {.params = {}, .help = true},
+        {.params = {u"-HTML", u"page.html"}, .kind = u"html", .path = u"page.html", .dash = true},
+        {.params = {u"-html", u"page.html", u"-EDGE", u"~default~"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option EDGE!"}},
+        {.params = {u"html", u"page.html", u"-mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .lines = {u"...unknown option -mdash!"}},
+        {.params = {u"-html", u"page.html", u"mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option mdash! (option flag enforced, see help)"}},
+        {.params = {u"-html", u"page.html", u"help", u"-mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .help = true,
+         .dash = true},
+        {.params = {u"-html", u"page.html", u"?"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option ?! (option flag enforced, see help)"}},
+        {.params = {u"/html", u"page.html", u"/mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"--html", u"page.html", u"--mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"---html", u"page.html"},
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option -html!"}},
+        {.params = {u"-help", u"-version"}, .help = true, .dash = true},
+        {.params = {u"-version", u"-help"}, .help = true, .dash = true, .lines = {version}},
+        {.params = {u"version", u"version"}, .lines = {version, version}},
         // An empty parameter is passed over where an option word belongs,
         // and is the value where an option takes one.
-        {{u"-html", u"page.html", u"", u"-mdash"},
-         u"html",
-         u"page.html",
-         false,
-         false,
-         true,
-         true,
-         {}},
-        {{u"-html", u"", u"-mdash"}, u"html", u"", false, false, true, true, {}},
-        {{u"", u"-HTML", u"page.html", u"", u"", u"-mdash", u""},
-         u"html",
-         u"page.html",
-         false,
-         false,
-         true,
-         true,
-         {}},
-        {{u"-html", u"page.html", u"", u"mdash"},
-         u"html",
-         u"page.html",
-         false,
-         true,
-         true,
-         false,
-         {u"...unknown option mdash! (option flag enforced, see help)"}},
-        {{u"", u""}, u"", u"", true, false, false, false, {}},
-        {{u"-html"}, u"html", u"", false, false, true, false, {}},
+        {.params = {u"-html", u"page.html", u"", u"-mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"-html", u"", u"-mdash"}, .kind = u"html", .dash = true, .emdash = true},
+        {.params = {u"", u"-HTML", u"page.html", u"", u"", u"-mdash", u""},
+         .kind = u"html",
+         .path = u"page.html",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"-html", u"page.html", u"", u"mdash"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option mdash! (option flag enforced, see help)"}},
+        {.params = {u"", u""}, .help = true},
+        {.params = {u"-html"}, .kind = u"html", .dash = true},
         // A value is taken whatever it looks like, and is not lower-cased.
-        {{u"-html", u"-Page.HTML", u"-mdash"},
-         u"html",
-         u"-Page.HTML",
-         false,
-         false,
-         true,
-         true,
-         {}},
-        {{u"-html", u"a.html", u"-gdocs", u"folder/"},
-         u"gdocs",
-         u"folder/",
-         false,
-         false,
-         true,
-         false,
-         {}},
-        {{u"-doc", u"novel.odt", u"-mdash"}, u"doc", u"novel.odt", false, false, true, true, {}},
-        {{u"-", u"/", u"--", u"-mdash"}, u"", u"", false, false, true, true, {}},
-        {{u"html", u"x", u"bogus", u"mdash"},
-         u"html",
-         u"x",
-         false,
-         true,
-         false,
-         false,
-         {u"...unknown option bogus!"}},
+        {.params = {u"-html", u"-Page.HTML", u"-mdash"},
+         .kind = u"html",
+         .path = u"-Page.HTML",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"-html", u"a.html", u"-gdocs", u"folder/"},
+         .kind = u"gdocs",
+         .path = u"folder/",
+         .dash = true},
+        {.params = {u"-doc", u"novel.odt", u"-mdash"},
+         .kind = u"doc",
+         .path = u"novel.odt",
+         .dash = true,
+         .emdash = true},
+        {.params = {u"-", u"/", u"--", u"-mdash"}, .dash = true, .emdash = true},
+        {.params = {u"html", u"x", u"bogus", u"mdash"},
+         .kind = u"html",
+         .path = u"x",
+         .error = true,
+         .lines = {u"...unknown option bogus!"}},
     };
     for (const ParseCase& c : cases) {
         std::string label = util::to_utf8(c.params.empty() ? u"(none)" : c.params[0]);
@@ -188,7 +161,7 @@ TEST(ParseCommandLine, Table) {
         EXPECT_EQ(kind_word(p.settings.source_kind), c.kind);
         EXPECT_EQ(p.settings.source_path, c.path);
         EXPECT_EQ(p.settings.show_help, c.help);
-        EXPECT_EQ(p.state.error, c.error);
+        EXPECT_EQ(p.failed, c.error);
         EXPECT_EQ(p.settings.dash_required, c.dash);
         EXPECT_EQ(p.settings.emdash, c.emdash);
         EXPECT_EQ(p.lines, c.lines);
@@ -201,7 +174,7 @@ TEST(ParseCommandLine, Values) {
         parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~", u"-pandoc",
                u"~default~", u"-noimmersive", u"-keephash", u"-cleanup", u"-anytime", u"-unread",
                u"-html4", u"-markdown", u"-nowait", u"-wait", u"-readaloud"});
-    EXPECT_FALSE(p.state.error);
+    EXPECT_FALSE(p.failed);
     EXPECT_EQ(p.settings.mode, 0);
     EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
     EXPECT_TRUE(p.settings.use_edge);
@@ -235,12 +208,12 @@ TEST(ParseCommandLine, Values) {
 }
 
 // -scanwait is read as it is typed and judged with the other settings: the
-// scan gets its milliseconds, or the run stops with the reason.
+// plan gives the scan its milliseconds, or the run stops with the reason.
 TEST(ParseCommandLine, ScanWait) {
     test_support::TempFolder folder;
     const struct {
         std::vector<std::u16string> scan_wait;  // the option with its value, if any
-        int ms;
+        int ms;                                 // -1: no plan
         std::vector<std::u16string> lines;
     } cases[] = {
         {{}, 4500, {}},
@@ -248,25 +221,27 @@ TEST(ParseCommandLine, ScanWait) {
         {{u"-scanwait", u"4.5"}, 4500, {}},
         {{u"-scanwait", u"120"}, 120000, {}},
         {{u"-scanwait", u"abc"},
-         4500,
+         -1,
          {u"...-scanwait abc is not a number of seconds from 1 to 120!"}},
         {{u"-scanwait", u"121"},
-         4500,
+         -1,
          {u"...-scanwait 121 is not a number of seconds from 1 to 120!"}},
-        {{u"-scanwait", u""}, 4500, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
-        {{u"-scanwait"}, 4500, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
+        {{u"-scanwait", u""}, -1, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
+        {{u"-scanwait"}, -1, {u"...-scanwait needs a number of seconds from 1 to 120!"}},
     };
     for (const auto& c : cases) {
         std::vector<std::u16string> params = {u"-gdocs", folder.folder()};
         params.insert(params.end(), c.scan_wait.begin(), c.scan_wait.end());
         Parsed p = parse(params);
-        ASSERT_FALSE(p.state.error);
-        app::RunReport report(p.state, &p.lines);
-        app::validate(p.settings, report);
+        ASSERT_FALSE(p.failed);
+        app::RunReport report(&p.lines);
+        const std::optional<app::RunPlan> plan = app::prepare(p.settings, report);
         SCOPED_TRACE(c.scan_wait.empty() ? "no -scanwait" : util::to_utf8(c.scan_wait.back()));
         EXPECT_EQ(p.lines, c.lines);
-        EXPECT_EQ(p.state.error, !c.lines.empty());
-        EXPECT_EQ(app::intake_options(p.settings).scan.scan_wait_ms, c.ms);
+        EXPECT_EQ(plan.has_value(), c.ms > 0);
+        if (plan) {
+            EXPECT_EQ(plan->intake.scan.scan_wait_ms, c.ms);
+        }
     }
 }
 
@@ -304,6 +279,6 @@ TEST(SplitCommandLine, WindowsRules) {
         {u"\"v\"-x", V{u"-x"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(util::split_command_line(c.line), c.params) << util::to_utf8(c.line);
+        EXPECT_EQ(host::split_command_line(c.line), c.params) << util::to_utf8(c.line);
     }
 }

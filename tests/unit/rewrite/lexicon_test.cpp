@@ -1,8 +1,7 @@
 // The pronunciation lexicon: reading the file, matching words in HTML and
-// markdown text, where the rewrites apply it, and its validation messages.
+// markdown text, and where the rewrites apply it.
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/lexicon_text.h"
 #include "rewrite/markdown.h"
@@ -36,11 +35,15 @@ std::shared_ptr<const rewrite::Lexicon> compiled(std::string_view file) {
     return std::make_shared<const rewrite::Lexicon>(parse.rules);
 }
 
-std::string applied(const rewrite::Lexicon& lexicon, std::string text, TextForm form,
+std::string applied(const rewrite::Lexicon& lexicon, std::string_view text, TextForm form,
                     std::int64_t* count = nullptr) {
-    const std::int64_t n = lexicon.apply(text, form);
+    std::string result;
+    rewrite::WriterSlot out;
+    out.create_memory(&result);
+    const std::int64_t n = lexicon.write(text, form, out);
+    EXPECT_TRUE(out.close());
     if (count) *count = n;
-    return text;
+    return result;
 }
 
 }  // namespace
@@ -239,42 +242,6 @@ TEST(Lexicon, OnlyTheKeptLinesOfTheMarkdownText) {
     EXPECT_EQ(outcome.lexicon_replacements, 4);
     EXPECT_EQ(log.lines, (Lines{u"...found << immersive >>", u"...found << endimmersive >>",
                                 u"...lexicon: 4 replacements"}));
-}
-
-TEST(Lexicon, Validation) {
-    TempFolder folder;
-    write_file(folder / "page.html", "<html><head></head><body></body></html>");
-    write_file(folder / "good.txt", "\xEF\xBB\xBFSiobhan = Shivawn\r\n");
-    write_file(folder / "bad.txt", "; fine\r\nSiobhan = Shivawn\r\nCaer Dathyl\r\n");
-    fs::create_directory(folder / "folder.txt");
-    struct Case {
-        std::u16string lexicon;
-        Lines lines;
-    };
-    const Case cases[] = {
-        {folder / u"good.txt", {}},
-        {folder / u"missing.txt", {u"...lexicon " + (folder / u"missing.txt") + u" not found!"}},
-        {folder / u"folder.txt", {u"...lexicon " + (folder / u"folder.txt") + u" not found!"}},
-        {folder / u"bad.txt",
-         {u"...lexicon " + (folder / u"bad.txt") +
-          u", line 3: no \"=\" between written and spoken!"}},
-    };
-    for (const Case& c : cases) {
-        app::RunSettings settings;
-        app::RunState state;
-        app::set_defaults(settings, state);
-        settings.source_kind = app::SourceKind::html;
-        settings.source_path = folder / u"page.html";
-        settings.use_lexicon = true;
-        settings.lexicon_path = c.lexicon;
-        Lines lines;
-        app::RunReport report(state, &lines);
-        app::validate(settings, report);
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(state.error, !c.lines.empty());
-        EXPECT_EQ(settings.lexicon != nullptr, c.lines.empty());
-        EXPECT_EQ(app::rewrite_options(settings).lexicon, settings.lexicon);
-    }
 }
 
 TEST(Lexicon, NamedReferences) {

@@ -36,7 +36,7 @@ constexpr handoff::WindowSource kFake{fake_list, fake_title, fake_process, fake_
 bool search(const std::u16string& pattern, std::int64_t process_id,
             handoff::FoundWindow* found = nullptr) {
     g_title_reads = 0;
-    return handoff::find_window(pattern, 1, process_id, found, kFake);
+    return handoff::find_window(pattern, true, process_id, found, kFake);
 }
 
 std::vector<FakeWindow> filler(int count) {
@@ -71,7 +71,7 @@ TEST(JudgeWindow, ArgumentRules) {
         {u"x", 0xFFFFFFFFu, u"", -1, WindowVerdict::pass_over},
     };
     for (const VerdictCase& c : cases) {
-        EXPECT_EQ(handoff::judge_window(c.title, c.window_process, c.pattern, 1, c.process_id),
+        EXPECT_EQ(handoff::judge_window(c.title, c.window_process, c.pattern, true, c.process_id),
                   c.expected)
             << "title '"
             << std::string(c.title, c.title + std::char_traits<char16_t>::length(c.title))
@@ -139,7 +139,7 @@ TEST(FindWindow, HiddenWindowsDoNotUseUpTheCap) {
 
 TEST(FindWindows, EveryMatchTopFirstWithinTheCap) {
     g_windows = {{u"voxtrim - a", 1}, {u"Terminal", 7}, {u"VOXTRIM - b", 2, false}};
-    std::vector<handoff::FoundWindow> all = handoff::find_windows(u"voxtrim*", 1, 0, kFake);
+    std::vector<handoff::FoundWindow> all = handoff::find_windows(u"voxtrim*", true, 0, kFake);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].title, u"voxtrim - a");
     EXPECT_EQ(all[1].window, 3u);
@@ -147,7 +147,7 @@ TEST(FindWindows, EveryMatchTopFirstWithinTheCap) {
     g_windows = filler(500);
     g_windows.insert(g_windows.begin(), FakeWindow{u"voxtrim - top", 1});
     g_windows.push_back({u"voxtrim - beyond", 2});
-    all = handoff::find_windows(u"voxtrim*", 1, 0, kFake);
+    all = handoff::find_windows(u"voxtrim*", true, 0, kFake);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].title, u"voxtrim - top");
 }

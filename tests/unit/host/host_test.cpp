@@ -218,6 +218,53 @@ TEST_F(HostFiles, ReadingHandles) {
     host::close_file(no_file);  // harmless
 }
 
+// The zip reader jumps to an archive's central directory and back.
+TEST_F(HostFiles, SeekingWhileReading) {
+    write_file(dir + u"digits.txt", "0123456789");
+    FileHandle in = host::open_shared_patiently(dir + u"digits.txt");
+    ASSERT_NE(in, no_file);
+    using host::SeekFrom;
+    struct {
+        std::int64_t offset;
+        SeekFrom from;
+        std::int64_t place;     // -1: refused
+        std::string then_read;  // up to three bytes from there
+    } steps[] = {
+        {3, SeekFrom::start, 3, "345"},   {-2, SeekFrom::current, 4, "456"},
+        {-1, SeekFrom::end, 9, "9"},      {5, SeekFrom::end, 15, ""},
+        {0, SeekFrom::start, 0, "012"},   {-1, SeekFrom::start, -1, "345"},
+        {0, SeekFrom::current, 6, "678"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(host::seek_file(in, step.offset, step.from), step.place) << step.offset;
+        char block[3];
+        const std::int64_t got = host::read_bytes(in, block, sizeof block);
+        ASSERT_GE(got, 0);
+        EXPECT_EQ(std::string(block, static_cast<std::size_t>(got)), step.then_read) << step.offset;
+    }
+    host::close_file(in);
+    EXPECT_EQ(host::seek_file(no_file, 0, SeekFrom::start), -1);
+
+    EXPECT_EQ(host::open_shared_patiently(dir + u"missing.txt"), no_file);
+    EXPECT_EQ(host::open_shared_patiently(dir), no_file);
+    EXPECT_EQ(host::open_shared_patiently(u""), no_file);
+}
+
+TEST_F(HostFiles, ReadWholeFile) {
+    // More than one block of the reader, and bytes of every value.
+    std::string content;
+    for (int i = 0; i < 300000; ++i) content += static_cast<char>(i * 7 % 256);
+    write_file(dir + u"whole.bin", content);
+    std::string bytes = "left from before";
+    EXPECT_TRUE(host::read_whole_file(dir + u"whole.bin", bytes));
+    EXPECT_EQ(bytes, content);
+    write_file(dir + u"empty.txt", "");
+    EXPECT_TRUE(host::read_whole_file(dir + u"empty.txt", bytes));
+    EXPECT_EQ(bytes, "");
+    EXPECT_FALSE(host::read_whole_file(dir + u"missing.txt", bytes));
+    EXPECT_FALSE(host::read_whole_file(dir, bytes));
+}
+
 TEST_F(HostFiles, CreateForWritingMakesOrEmptiesTheFile) {
     struct {
         const char16_t* name;

@@ -41,11 +41,15 @@ TEST(ClosingWait, NeededAfterAnErrorOrWhenAskedFor) {
     };
     for (const auto& c : cases) {
         app::RunSettings settings;
-        app::RunState state;
         settings.wait = c.wait;
         settings.nowait = c.nowait;
-        state.error = c.error;
-        EXPECT_EQ(app::closing_wait_needed(settings, state), c.needed)
+        EXPECT_EQ(app::closing_wait_needed(settings, c.error), c.needed)
             << c.wait << c.nowait << c.error;
     }
+    // A dry run is read before the window closes, unless -nowait.
+    app::RunSettings check;
+    check.check = true;
+    EXPECT_TRUE(app::closing_wait_needed(check, false));
+    check.nowait = true;
+    EXPECT_FALSE(app::closing_wait_needed(check, false));
 }

@@ -166,7 +166,8 @@ TEST(FirstZipEntry, AMissingArchive) {
     FirstZipEntry zip(dir / u"gone.zip");
     EXPECT_FALSE(zip.opened());
     EXPECT_FALSE(zip.read_header());
-    EXPECT_FALSE(zip.error().empty());
+    // The words of the zip reader's own file reader, which the console shows.
+    EXPECT_EQ(zip.error(), u"Failed to open '" + (dir / u"gone.zip") + u"'");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "reference_lexicon.h"
+#include "reference/reference_lexicon.h"
 
 #include <map>
 #include <string_view>

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "host/file_rules.h"
 #include "intake/scan.h"
 #include "test_support.h"
-#include "util/file_pattern.h"
 #include "util/text.h"
 
 using host::FolderEntry;
@@ -407,7 +407,7 @@ TEST(FilePattern, WildcardsMatchTheWholeName) {
         {u"aaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*c", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(util::file_pattern_matches(c.name, c.pattern), c.matches)
+        EXPECT_EQ(host::file_pattern_matches(c.name, c.pattern), c.matches)
             << util::to_utf8(c.name) << " against " << util::to_utf8(c.pattern);
     }
 }

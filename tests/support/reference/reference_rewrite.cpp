@@ -1,11 +1,12 @@
-#include "reference_rewrite.h"
+#include "reference/reference_rewrite.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "reference_lexicon.h"
+#include "reference/reference_lexicon.h"
 #include "rewrite/case_fold.h"
+#include "rewrite/markers.h"
 
 namespace reference {
 
@@ -236,12 +237,89 @@ std::string tags_and_line_breaks(const std::string& text) {
     return out;
 }
 
+// A marker's spellings, every one, from its word: one or two brackets on
+// each side, with or without a space inside.
+std::vector<std::string> spellings(std::string_view word, std::string_view open,
+                                   std::string_view close) {
+    const std::string w(word), o(open), c(close);
+    return {o + o + " " + w + " " + c + c, o + o + w + c + c, o + " " + w + " " + c, o + w + c};
+}
+
+}  // namespace
+
+std::string trigger_as_read(std::string_view trigger, bool keephash) {
+    return collapse(map_bytes(trigger, keephash, true));
+}
+
+bool scan_paragraph(Paragraph& p, bool use_markers, const std::string& trigger) {
+    static const std::pair<std::string_view, std::string_view> entities[] = {
+        {"&nbsp;", " "},  {"&lt;", "<"},   {"&gt;", ">"},    {"&amp;", "&"},
+        {"&quot;", "\""}, {"&apos;", "'"}, {"&rsquo;", "'"}, {"&#39;", "'"}};
+    static const std::vector<std::string> starts = spellings(rewrite::start_marker_word, "<", ">");
+    static const std::vector<std::string> ends = spellings(rewrite::end_marker_word, "<", ">");
+    static const std::vector<std::string> escaped_starts =
+        spellings(rewrite::start_marker_word, "&lt;", "&gt;");
+    static const std::vector<std::string> escaped_ends =
+        spellings(rewrite::end_marker_word, "&lt;", "&gt;");
+    auto any = [](const std::string& folded, const std::vector<std::string>& list) {
+        for (const std::string& m : list) {
+            if (contains_folded(folded, m)) return true;
+        }
+        return false;
+    };
+
+    const std::string text = p.text;
+    std::string plain;
+    bool in_tag = false, in_quote = false, found = false;
+    for (std::size_t i = 0; i < text.size() && !found; ++i) {
+        char c = text[i];
+        if (in_tag) {
+            if (c == '"')
+                in_quote = !in_quote;
+            else if (c == '>' && !in_quote)
+                in_tag = false;
+            continue;
+        }
+        if (c == '<')
+            in_tag = true;
+        else
+            plain += c;
+        if (c != '<' && i + 1 != text.size()) continue;
+        for (const auto& [entity, character] : entities) {
+            plain = replace_every(plain, entity, character);
+        }
+        plain = collapse(plain);
+        std::string folded = rewrite::fold_case(plain);
+        rewrite::e_for_e_acute(folded);
+        if (use_markers && any(folded, starts)) {
+            p.in_section = true;
+            p.found_text = plain;
+            for (const std::string& m : escaped_starts) p.text = remove_ignoring_case(p.text, m);
+            found = true;
+        }
+        if (use_markers && any(folded, ends)) {
+            p.in_section = false;
+            p.found_text = plain;
+            for (const std::string& m : escaped_ends) p.text = remove_ignoring_case(p.text, m);
+            found = true;
+        }
+        if (contains_folded(folded, trigger)) {
+            p.in_section = true;
+            p.found_text = plain;
+            found = true;
+        }
+    }
+    return found;
+}
+
+namespace {
+
 class SecondPass {
 public:
     SecondPass(std::string_view scratch, const Settings& settings)
         : in_(scratch), settings_(settings) {
         // The trigger read as the body's text is, after the first pass.
-        trigger_ = collapse(map_bytes(settings.trigger, settings.keephash, true));
+        trigger_ = trigger_as_read(settings.trigger, settings.keephash);
     }
 
     Result run() {
@@ -336,69 +414,11 @@ private:
     }
 
     bool scan() {
-        static const std::pair<std::string_view, std::string_view> entities[] = {
-            {"&nbsp;", " "},  {"&lt;", "<"},   {"&gt;", ">"},    {"&amp;", "&"},
-            {"&quot;", "\""}, {"&apos;", "'"}, {"&rsquo;", "'"}, {"&#39;", "'"}};
-        static const std::string starts[] = {"< immersive >", "<< immersive >>", "<immersive>",
-                                             "<<immersive>>"};
-        static const std::string ends[] = {"< endimmersive >", "<< endimmersive >>",
-                                           "<endimmersive>", "<<endimmersive>>"};
-        static const std::string_view escaped_starts[] = {
-            "&lt;&lt; immersive &gt;&gt;", "&lt;&lt;immersive&gt;&gt;", "&lt; immersive &gt;",
-            "&lt;immersive&gt;"};
-        static const std::string_view escaped_ends[] = {
-            "&lt;&lt; endimmersive &gt;&gt;", "&lt;&lt;endimmersive&gt;&gt;",
-            "&lt; endimmersive &gt;", "&lt;endimmersive&gt;"};
-        auto any = [](const std::string& folded, const std::string(&list)[4]) {
-            for (const std::string& m : list) {
-                if (contains_folded(folded, m)) return true;
-            }
-            return false;
-        };
-
-        const std::string text = paragraph_text_;
-        std::string plain;
-        bool in_tag = false, in_quote = false, found = false;
-        for (std::size_t i = 0; i < text.size() && !found; ++i) {
-            char c = text[i];
-            if (in_tag) {
-                if (c == '"')
-                    in_quote = !in_quote;
-                else if (c == '>' && !in_quote)
-                    in_tag = false;
-                continue;
-            }
-            if (c == '<')
-                in_tag = true;
-            else
-                plain += c;
-            if (c != '<' && i + 1 != text.size()) continue;
-            for (const auto& [entity, character] : entities) {
-                plain = replace_every(plain, entity, character);
-            }
-            plain = collapse(plain);
-            std::string folded = rewrite::fold_case(plain);
-            rewrite::e_for_e_acute(folded);
-            if (settings_.use_markers && any(folded, starts)) {
-                result_.in_section = true;
-                found_text_ = plain;
-                for (auto m : escaped_starts)
-                    paragraph_text_ = remove_ignoring_case(paragraph_text_, m);
-                found = true;
-            }
-            if (settings_.use_markers && any(folded, ends)) {
-                result_.in_section = false;
-                found_text_ = plain;
-                for (auto m : escaped_ends)
-                    paragraph_text_ = remove_ignoring_case(paragraph_text_, m);
-                found = true;
-            }
-            if (contains_folded(folded, trigger_)) {
-                result_.in_section = true;
-                found_text_ = plain;
-                found = true;
-            }
-        }
+        Paragraph p{paragraph_text_, result_.in_section, found_text_};
+        const bool found = scan_paragraph(p, settings_.use_markers, trigger_);
+        paragraph_text_ = p.text;
+        result_.in_section = p.in_section;
+        found_text_ = p.found_text;
         return found;
     }
 
@@ -438,30 +458,29 @@ std::vector<std::string> split_lines(std::string_view text) {
 }  // namespace
 
 MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon* lexicon) {
-    static const std::pair<std::string_view, std::string_view> replacements[] = {
-        {"\\<\\< immersive \\>\\>", "<< immersive >>"},
-        {"\\< immersive \\>", "<< immersive >>"},
-        {"\\<\\<immersive\\>\\>", "<< immersive >>"},
-        {"\\<immersive\\>", "<< immersive >>"},
-        {"\\<\\< endimmersive \\>\\>", "<< endimmersive >>"},
-        {"\\< endimmersive \\>", "<< endimmersive >>"},
-        {"\\<\\<endimmersive\\>\\>", "<< endimmersive >>"},
-        {"\\<endimmersive\\>", "<< endimmersive >>"},
-        {"# << ", "<< "},
-    };
+    const std::string start = "<< " + std::string(rewrite::start_marker_word) + " >>";
+    const std::string end = "<< " + std::string(rewrite::end_marker_word) + " >>";
+    std::vector<std::pair<std::string, std::string>> replacements;
+    for (const auto& [word, marker] : {std::pair{rewrite::start_marker_word, start},
+                                       std::pair{rewrite::end_marker_word, end}}) {
+        for (const std::string& escaped : spellings(word, "\\<", "\\>")) {
+            replacements.emplace_back(escaped, marker);
+        }
+    }
+    replacements.emplace_back("# << ", "<< ");
     MarkdownResult r;
     std::string scratch;
     bool section = false;
     for (std::string line : split_lines(text)) {
         for (const auto& [from, to] : replacements) line = replace_every(line, from, to);
-        if (line == "<< immersive >>") {
-            r.said.push_back("...found << immersive >>");
+        if (line == start) {
+            r.said.push_back("...found " + start);
             section = true;
             line.clear();
             r.triggers_found = true;
         }
-        if (line == "<< endimmersive >>") {
-            r.said.push_back("...found << endimmersive >>");
+        if (line == end) {
+            r.said.push_back("...found " + end);
             section = false;
             line.clear();
         }

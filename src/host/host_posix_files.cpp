@@ -1,0 +1,189 @@
+// The host's file services on Linux and other POSIX systems: sizes,
+// identity, copy, delete and the raw handles under the buffered file slots.
+// POSIX has no sharing modes: nothing holds a file against another reader,
+// so nothing here waits for one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/host.h"
+#include "util/text.h"
+
+namespace host {
+
+namespace {
+
+std::string native(const std::u16string& name) { return util::to_utf8(name); }
+
+}  // namespace
+
+std::int64_t file_size(const std::u16string& name) {
+    if (name.empty()) return -1;
+    std::string path = native(name);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    if (S_ISDIR(st.st_mode)) return -2;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool copy_file(const std::u16string& from, const std::u16string& to) {
+    FileHandle in = open_for_reading(from);
+    if (in == no_file) return false;
+    // A new file gets its permissions from the umask, never from the
+    // source; a read-only target is replaced all the same, as on Windows.
+    make_plain_file(to);
+    FileHandle out = create_for_writing(to);
+    if (out == no_file) {
+        close_file(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        std::int64_t got = read_bytes(in, buffer.data(), buffer.size());
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (!write_bytes(out, buffer.data(), static_cast<std::size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    close_file(in);
+    if (close_written(out) && ok) return true;
+    // A copy cut short (the disk full) is no copy.
+    delete_file(to);
+    return false;
+}
+
+bool delete_file(const std::u16string& name) {
+    std::string path = native(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    // A read-only file stays, as it does on Windows.
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return false;
+    }
+    return unlink(path.c_str()) == 0;
+}
+
+bool free_name(const std::u16string& name) {
+    const std::string path = native(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) return false;
+    make_plain_file(name);
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside =
+            path + ".old-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) break;
+        unlink(aside.c_str());
+        return true;
+    }
+    delete_file(name);
+    return lstat(path.c_str(), &st) != 0;
+}
+
+void make_plain_file(const std::u16string& name) {
+    struct stat st;
+    const std::string path = native(name);
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR)) return;
+    chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+bool same_file(const std::u16string& a, const std::u16string& b) {
+    struct stat sa, sb;
+    if (a.empty() || b.empty()) return false;
+    if (stat(native(a).c_str(), &sa) != 0 || stat(native(b).c_str(), &sb) != 0) {
+        return false;
+    }
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+FileHandle open_for_reading(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    int fd = ::open(native(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return no_file;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return no_file;
+    }
+    return fd;
+}
+
+// POSIX has no sharing modes.
+FileHandle open_shared_for_reading(const std::u16string& name) { return open_for_reading(name); }
+FileHandle open_shared_patiently(const std::u16string& name) { return open_for_reading(name); }
+
+FileHandle create_for_writing(const std::u16string& name) {
+    if (name.empty()) return no_file;
+    std::string path = native(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return fd < 0 ? no_file : fd;
+}
+
+std::int64_t read_bytes(FileHandle file, void* buffer, std::size_t size) {
+    if (file == no_file) return 0;
+    for (;;) {
+        ssize_t got = ::read(static_cast<int>(file), buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return got;
+    }
+}
+
+std::int64_t seek_file(FileHandle file, std::int64_t offset, SeekFrom from) {
+    if (file == no_file) return -1;
+    const int whence = from == SeekFrom::start     ? SEEK_SET
+                       : from == SeekFrom::current ? SEEK_CUR
+                                                   : SEEK_END;
+    return ::lseek(static_cast<int>(file), static_cast<off_t>(offset), whence);
+}
+
+namespace {
+
+std::u16string g_write_error;
+
+bool write_failed(int error) {
+    g_write_error = error == ENOSPC || error == EDQUOT ? u"the disk is full"
+                                                       : util::from_utf8(std::strerror(error));
+    return false;
+}
+
+}  // namespace
+
+std::u16string write_error() { return g_write_error; }
+
+bool write_bytes(FileHandle file, const void* data, std::size_t size) {
+    if (file == no_file) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t done = ::write(static_cast<int>(file), p, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return write_failed(done < 0 ? errno : ENOSPC);
+        p += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+void close_file(FileHandle file) {
+    if (file != no_file) ::close(static_cast<int>(file));
+}
+
+bool close_written(FileHandle file) {
+    if (file == no_file) return false;
+    const int fd = static_cast<int>(file);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    bool ok = (end >= 0 && ::ftruncate(fd, end) == 0) || write_failed(errno);
+    if (::close(fd) != 0) ok = write_failed(errno);
+    return ok;
+}
+
+}  // namespace host
