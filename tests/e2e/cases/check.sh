@@ -56,16 +56,16 @@ grep -q "^\.\.\.check: pandoc $(as_program "$CHECK_PANDOC" | sed 's/[\\.]/\\&/g'
   fail "no pandoc line with its version"
 
 # Each row: what is wrong | what to set up | the parameters | the start of
-# the line that must say so.
+# the line that must say so. @NAME@ stands for a path of the case (subst).
 problems=(
-  "missing pandoc|mkdir d; printf x >d/a.docx|-word D -pandoc NOPANDOC|...check: pandoc not found at NOPANDOC - correct the path after -pandoc"
-  "missing browser|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs D -edge NOBROWSER|...check: browser not found at NOBROWSER - correct the path after -edge"
-  "an old export|mkdir d; printf x >d/a.docx; touch -d '3 hours ago' d/a.docx|-word D -pandoc PANDOC|3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime"
-  "no export|mkdir d|-gdocs D|...check: no .zip file in DIR - download the document as \"Web page (.html, zipped)\" into this folder"
-  "a missing folder|:|-gdocs D|...check: folder DIR not found - give the folder"
-  "a bad lexicon|mkdir d; gdocs_zip \$WORK/d/a.zip; printf 'Siobhan\n' >bad.txt|-gdocs D -lexicon LEX|...check: lexicon LEX, line 1:"
-  "a document of an unknown kind|printf x >notes.txt|-doc TXT -pandoc PANDOC|...check: document TXT is not of a kind voxtrim can read - name a .docx, .odt, .rtf, .md or .epub file"
-  "-readaloud without -edge|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs D -readaloud|...check: -readaloud without -edge - add -edge ~default~"
+  "missing pandoc|mkdir d; printf x >d/a.docx|-word @D@ -pandoc @NOPANDOC@|...check: pandoc not found at @NOPANDOC@ - correct the path after -pandoc"
+  "missing browser|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs @D@ -edge @NOBROWSER@|...check: browser not found at @NOBROWSER@ - correct the path after -edge"
+  "an old export|mkdir d; printf x >d/a.docx; touch -d '3 hours ago' d/a.docx|-word @D@ -pandoc @PANDOC@|3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime"
+  "no export|mkdir d|-gdocs @D@|...check: no .zip file in @DIR@ - download the document as \"Web page (.html, zipped)\" into this folder"
+  "a missing folder|:|-gdocs @D@|...check: folder @DIR@ not found - give the folder"
+  "a bad lexicon|mkdir d; gdocs_zip \$WORK/d/a.zip; printf 'Siobhan\n' >bad.txt|-gdocs @D@ -lexicon @LEX@|...check: lexicon @LEX@, line 1:"
+  "a document of an unknown kind|printf x >notes.txt|-doc @TXT@ -pandoc @PANDOC@|...check: document @TXT@ is not of a kind voxtrim can read - name a .docx, .odt, .rtf, .md or .epub file"
+  "-readaloud without -edge|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs @D@ -readaloud|...check: -readaloud without -edge - add -edge ~default~"
 )
 for row in "${problems[@]}"; do
   IFS='|' read -r what setup params line <<<"$row"
@@ -74,13 +74,13 @@ for row in "${problems[@]}"; do
   before=$(folder_state)
   subst() {
     local t=$1
-    t=${t//NOPANDOC/$(native_path nopandoc/pandoc.bin)}
-    t=${t//NOBROWSER/$(native_path nobrowser.bin)}
-    t=${t//PANDOC/$(as_program "$CHECK_PANDOC")}
-    t=${t//LEX/$(native_path bad.txt)}
-    t=${t//TXT/$(native_path notes.txt)}
-    t=${t//DIR/$(native_path d/)}
-    t=${t//D/$(native_path d/)}
+    t=${t//@NOPANDOC@/$(native_path nopandoc/pandoc.bin)}
+    t=${t//@NOBROWSER@/$(native_path nobrowser.bin)}
+    t=${t//@PANDOC@/$(as_program "$CHECK_PANDOC")}
+    t=${t//@LEX@/$(native_path bad.txt)}
+    t=${t//@TXT@/$(native_path notes.txt)}
+    t=${t//@DIR@/$(native_path d/)}
+    t=${t//@D@/$(native_path d/)}
     printf '%s' "$t"
   }
   # shellcheck disable=SC2046
