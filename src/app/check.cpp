@@ -150,7 +150,7 @@ void check_source(const RunSettings& s, Facts& facts) {
     const bool defaults = s.source_kind == SourceKind::none;
     const std::u16string folder =
         defaults ? host::downloads_folder() : intake::work_folder(s.source_kind, s.source_path);
-    if (host::file_size(folder) != -2) {
+    if (!host::folder_exists(folder)) {
         facts.wrong(u"folder " + folder + u" not found",
                     defaults ? u"make sure the browser downloads into this folder"
                              : u"give the folder, with its final " +

@@ -13,8 +13,6 @@ namespace app {
 
 namespace {
 
-bool is_folder(const std::u16string& name) { return host::file_size(name) == -2; }
-
 // Checks the source. For a document named by -doc that includes its kind,
 // so that nothing is touched for a file no reader takes.
 void check_source(const RunSettings& s, util::Reporter& report) {
@@ -29,11 +27,11 @@ void check_source(const RunSettings& s, util::Reporter& report) {
         break;
     case SourceKind::gdocs:
     case SourceKind::word:
-        if (!is_folder(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
+        if (!host::folder_exists(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
         break;
     case SourceKind::doc:
         if (intake::names_folder(s.source_path)) {
-            if (!is_folder(s.source_path)) {
+            if (!host::folder_exists(s.source_path)) {
                 report.fail(u"...folder " + s.source_path + u" not found!");
             }
         } else if (!host::file_exists(s.source_path)) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,17 @@ StandardInput standard_input();
 std::vector<std::u16string> parameters();
 
 // ---- Files ---------------------------------------------------------------
-// -1 when the name is empty or nothing is there, -2 for a folder, else the
-// size in bytes. Trailing separators are ignored.
-std::int64_t file_size(const std::u16string& name);
+// What a name stands for on disk: nothing (also for an empty name), a file
+// or a folder. Trailing separators are ignored.
+enum class FileKind { missing, file, folder };
+FileKind file_kind(const std::u16string& name);
+// The size in bytes of the file at `name`; none when no file is there
+// (nothing, or a folder).
+std::optional<std::uint64_t> file_size(const std::u16string& name);
 // A non-empty name of an existing file of any size; a folder is not one.
-inline bool file_exists(const std::u16string& name) {
-    return !name.empty() && file_size(name) >= 0;
+inline bool file_exists(const std::u16string& name) { return file_kind(name) == FileKind::file; }
+inline bool folder_exists(const std::u16string& name) {
+    return file_kind(name) == FileKind::folder;
 }
 // Replaces `to`, also a read-only one. The copy is a plain writable file:
 // the source's read-only, hidden and system attributes are not carried

@@ -21,14 +21,29 @@ std::string native(const std::u16string& name) { return util::to_utf8(name); }
 
 }  // namespace
 
-std::int64_t file_size(const std::u16string& name) {
-    if (name.empty()) return -1;
+namespace {
+
+// What stat says of a name, its trailing separators ignored; false when
+// nothing is there.
+bool stat_of(const std::u16string& name, struct stat& st) {
+    if (name.empty()) return false;
     std::string path = native(name);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+FileKind file_kind(const std::u16string& name) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return -1;
-    if (S_ISDIR(st.st_mode)) return -2;
-    return static_cast<std::int64_t>(st.st_size);
+    if (!stat_of(name, st)) return FileKind::missing;
+    return S_ISDIR(st.st_mode) ? FileKind::folder : FileKind::file;
+}
+
+std::optional<std::uint64_t> file_size(const std::u16string& name) {
+    struct stat st;
+    if (!stat_of(name, st) || S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {

@@ -136,16 +136,33 @@ void clear_odd_attributes(const std::wstring& path) {
 
 }  // namespace
 
-std::int64_t file_size(const std::u16string& name) {
-    if (name.empty()) return -1;
+namespace {
+
+// The attributes and size of a name, its trailing separators ignored; false
+// when nothing is there.
+bool attributes_of(const std::u16string& name, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    if (name.empty()) return false;
     std::u16string path = name;
     while (path.size() > 1 && is_separator(path.back())) path.pop_back();
     // "C:\" without its backslash would mean the current folder of drive C.
     if (path.size() == 2 && path[1] == u':' && path.size() < name.size()) path += u'\\';
+    return GetFileAttributesExW(file_path(path).c_str(), GetFileExInfoStandard, &data) != 0;
+}
+
+}  // namespace
+
+FileKind file_kind(const std::u16string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(file_path(path).c_str(), GetFileExInfoStandard, &data)) return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -2;
-    return static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    if (!attributes_of(name, data)) return FileKind::missing;
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::folder : FileKind::file;
+}
+
+std::optional<std::uint64_t> file_size(const std::u16string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!attributes_of(name, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {

@@ -27,7 +27,7 @@ IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Report
 
 bool names_folder(const std::u16string& source_path) {
     return (!source_path.empty() && host::is_separator(source_path.back())) ||
-           host::file_size(source_path) == -2;
+           host::folder_exists(source_path);
 }
 
 std::u16string work_folder(SourceKind kind, const std::u16string& source_path) {

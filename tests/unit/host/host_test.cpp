@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 
 #include "host/host.h"
@@ -70,29 +71,35 @@ protected:
 
 }  // namespace
 
-TEST_F(HostFiles, FileSizeOfFilesFoldersAndMissingNames) {
+TEST_F(HostFiles, KindAndSizeOfFilesFoldersAndMissingNames) {
     write_file(dir + u"five.txt", "12345");
     write_file(dir + u"empty.txt", "");
     fs::create_directory(fs::path(dir + u"sub"));
+    using host::FileKind;
     struct {
         std::u16string name;
-        std::int64_t size;
+        FileKind kind;
+        std::optional<std::uint64_t> size;
     } cases[] = {
-        {dir + u"five.txt", 5},
-        {dir + u"empty.txt", 0},
-        {dir + u"five.txt" + sep(), 5},
-        {dir + u"five.txt/", 5},
-        {dir + u"sub", -2},
-        {dir + u"sub" + sep(), -2},
-        {dir + u"sub" + sep() + sep(), -2},
-        {dir + u"sub/", -2},
-        {dir, -2},
-        {dir + u"missing.txt", -1},
-        {dir + u"missing" + sep() + u"five.txt", -1},
-        {u"", -1},
+        {dir + u"five.txt", FileKind::file, 5},
+        {dir + u"empty.txt", FileKind::file, 0},
+        {dir + u"five.txt" + sep(), FileKind::file, 5},
+        {dir + u"five.txt/", FileKind::file, 5},
+        {dir + u"sub", FileKind::folder, std::nullopt},
+        {dir + u"sub" + sep(), FileKind::folder, std::nullopt},
+        {dir + u"sub" + sep() + sep(), FileKind::folder, std::nullopt},
+        {dir + u"sub/", FileKind::folder, std::nullopt},
+        {dir, FileKind::folder, std::nullopt},
+        {dir + u"missing.txt", FileKind::missing, std::nullopt},
+        {dir + u"missing" + sep() + u"five.txt", FileKind::missing, std::nullopt},
+        {u"", FileKind::missing, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(host::file_size(c.name), c.size) << util::to_utf8(c.name);
+        SCOPED_TRACE(util::to_utf8(c.name));
+        EXPECT_EQ(host::file_kind(c.name), c.kind);
+        EXPECT_EQ(host::file_size(c.name), c.size);
+        EXPECT_EQ(host::file_exists(c.name), c.kind == FileKind::file);
+        EXPECT_EQ(host::folder_exists(c.name), c.kind == FileKind::folder);
     }
 }
 
@@ -170,7 +177,7 @@ TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
     fs::permissions(fs::path(dir + u"locked.txt"), fs::perms::owner_read);
 
     EXPECT_TRUE(host::delete_file(dir + u"gone.txt"));
-    EXPECT_EQ(host::file_size(dir + u"gone.txt"), -1);
+    EXPECT_EQ(host::file_kind(dir + u"gone.txt"), host::FileKind::missing);
     EXPECT_FALSE(host::delete_file(dir + u"gone.txt"));
     EXPECT_FALSE(host::delete_file(dir + u"locked.txt"));
     EXPECT_EQ(read_file(dir + u"locked.txt"), "kept");
@@ -297,7 +304,7 @@ TEST_F(HostFiles, CreateForWritingFallsBackToTruncatingInPlace) {
     EXPECT_TRUE(write_through_host(name, "new"));
     fs::permissions(fs::path(name), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(read_file(name), "new");
-    EXPECT_EQ(host::file_size(name), 3);
+    EXPECT_EQ(host::file_size(name), 3u);
 }
 
 // Folders and files deeper than the classic 260-character path limit.
@@ -309,11 +316,11 @@ TEST_F(HostFiles, PathsBeyondTheClassicLimit) {
     std::u16string copy = deep + u"copy.txt";
     ASSERT_GT(file.size(), 300u);
 
-    EXPECT_EQ(host::file_size(deep), -2);
-    EXPECT_EQ(host::file_size(file), -1);
+    EXPECT_EQ(host::file_kind(deep), host::FileKind::folder);
+    EXPECT_EQ(host::file_kind(file), host::FileKind::missing);
     ASSERT_TRUE(write_through_host(file, "deep bytes"));
-    EXPECT_EQ(host::file_size(file), 10);
-    EXPECT_EQ(host::file_size(file + sep()), 10);
+    EXPECT_EQ(host::file_size(file), 10u);
+    EXPECT_EQ(host::file_size(file + sep()), 10u);
 
     EXPECT_TRUE(host::copy_file(file, copy));
     FileHandle in = host::open_for_reading(copy);
@@ -324,7 +331,7 @@ TEST_F(HostFiles, PathsBeyondTheClassicLimit) {
     EXPECT_TRUE(host::same_file(file, file));
     EXPECT_FALSE(host::same_file(file, copy));
     EXPECT_TRUE(host::delete_file(copy));
-    EXPECT_EQ(host::file_size(copy), -1);
+    EXPECT_EQ(host::file_kind(copy), host::FileKind::missing);
 }
 
 TEST_F(HostFiles, CurrentFolderFollowsTheProcessAndEndsWithTheSeparator) {
@@ -338,7 +345,7 @@ TEST_F(HostFiles, CurrentFolderFollowsTheProcessAndEndsWithTheSeparator) {
     ASSERT_FALSE(current.empty());
     EXPECT_EQ(current.back(), host::separator());
     EXPECT_TRUE(host::same_file(current, dir + u"here"));
-    EXPECT_EQ(host::file_size(current + u"relative.txt"), 3);
+    EXPECT_EQ(host::file_size(current + u"relative.txt"), 3u);
 }
 
 // A wait between two listings ends at a change in the folder, in each way
@@ -402,14 +409,14 @@ TEST(HostFolders, FolderValuesEndWithTheSeparator) {
         ASSERT_FALSE(c.folder.empty()) << c.what;
         EXPECT_EQ(c.folder.back(), host::separator()) << c.what;
         if (c.exists) {
-            EXPECT_EQ(host::file_size(c.folder), -2) << c.what;
+            EXPECT_TRUE(host::folder_exists(c.folder)) << c.what;
         }
     }
 }
 
 TEST(HostFolders, ProgramFolderHoldsTheRunningProgram) {
     std::u16string self = host::program_folder() + util::u(VOXTRIM_TEST_PROGRAM);
-    EXPECT_GT(host::file_size(self), 0) << util::to_utf8(self);
+    EXPECT_GT(host::file_size(self).value_or(0), 0u) << util::to_utf8(self);
 }
 
 TEST(HostNames, HostNameAndAddresses) {
