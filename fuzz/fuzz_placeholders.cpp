@@ -1,5 +1,5 @@
 // Placeholder expansion with fixed system values, against a plain rendering
-// of the thirteen replacement steps.
+// of the fourteen replacement steps.
 //
 // The first input byte picks skip_ip, one of three sets of values (plain
 // folders; values that hold tokens themselves, so later steps expand them;
@@ -13,20 +13,30 @@ namespace {
 using app::PlaceholderValues;
 
 const PlaceholderValues value_sets[] = {
-    {u"C:\\Users\\ann\\AppData\\Local\\Temp\\", u"D:\\novel\\", u"C:\\Tools\\",
-     u"C:\\Users\\ann\\Downloads\\", u"ann", u"ANN", u"desk", u"DESK", u"07/03/26 14:05:09"},
-    {u"T~user~\\", u"~tempfolder~~host~\\", u"~USER~\\~ipall~\\", u"~timestamp~~ip~\\", u"~HOST~",
-     u"~USER~", u"~ip~all~", u"~", u"~~"},
-    {u"", u"", u"", u"", u"", u"", u"", u"", u""},
+    {.temp_folder = u"C:\\Users\\ann\\AppData\\Local\\Temp\\",
+     .current_folder = u"D:\\novel\\",
+     .program_folder = u"C:\\Tools\\",
+     .downloads_folder = u"C:\\Users\\ann\\Downloads\\",
+     .documents_folder = u"C:\\Users\\ann\\Documents\\",
+     .user_name = u"ann",
+     .user_name_upper = u"ANN",
+     .host_name = u"desk",
+     .host_name_upper = u"DESK",
+     .timestamp = u"07/03/26 14:05:09"},
+    {.temp_folder = u"T~user~\\",
+     .current_folder = u"~tempfolder~~host~\\",
+     .program_folder = u"~USER~\\~ipall~\\",
+     .downloads_folder = u"~timestamp~~ip~\\",
+     .documents_folder = u"~downloads~~documents~",
+     .user_name = u"~HOST~",
+     .user_name_upper = u"~USER~",
+     .host_name = u"~ip~all~",
+     .host_name_upper = u"~",
+     .timestamp = u"~~"},
+    {},
 };
 
 std::vector<std::uint32_t> g_list;
-int g_lookups = 0;
-
-std::vector<std::uint32_t> addresses() {
-    ++g_lookups;
-    return g_list;
-}
 
 // Left to right, no overlaps, the inserted text not searched again.
 std::u16string replace_plainly(const std::u16string& text, std::u16string_view token,
@@ -54,6 +64,7 @@ std::u16string expected_expansion(std::u16string s, bool skip_ip, const Placehol
         {u"~nearby~", &v.program_folder},
         {u"~tempfolder~", &v.temp_folder},
         {u"~downloads~", &v.downloads_folder},
+        {u"~documents~", &v.documents_folder},
         {u"~user~", &v.user_name},
         {u"~USER~", &v.user_name_upper},
         {u"~host~", &v.host_name},
@@ -98,9 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t start_ip = (choice & 0x80) ? 0x7F000002u : 0;
     const std::u16string text = fuzz::text16(in.rest());
 
+    // As the program does it: the names, then the addresses, looked up only
+    // when asked for.
     std::uint32_t first_ip = start_ip;
-    g_lookups = 0;
-    const std::u16string got = app::expand_with(text, skip_ip, values, &addresses, first_ip);
+    std::u16string got = app::expand_names(text, values);
+    const bool lookup = !skip_ip && app::asks_for_addresses(got);
+    if (!skip_ip) {
+        got = app::expand_addresses(got, lookup ? g_list : std::vector<std::uint32_t>{}, first_ip);
+    }
 
     std::uint32_t expected_ip = start_ip;
     bool looked_up = false;
@@ -109,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string shown = fuzz::printable(text);
     fuzz::check(
-        got == expected, "the expansion differs from the thirteen steps",
+        got == expected, "the expansion differs from the fourteen steps",
         shown + "\n got: " + fuzz::printable(got) + "\n expected: " + fuzz::printable(expected));
     fuzz::check(first_ip == expected_ip, "the remembered first address differs", shown);
-    fuzz::check(g_lookups == (looked_up ? 1 : 0), "addresses looked up when not needed, or twice",
+    fuzz::check(lookup == looked_up, "addresses looked up when not needed, or not when needed",
                 shown);
     if (!skip_ip) {
         fuzz::check(got.find(u"~ip~") == std::u16string::npos, "an address token survived", shown);

@@ -38,6 +38,7 @@ seed fuzz_command_line '%s' '-HTML a"b c"d.html -? -version'
 # Placeholders: the first byte picks skip_ip, the values and the addresses.
 for choice in '\x00' '\x02' '\x04' '\x08' '\x11' '\x88'; do
   seed fuzz_placeholders "$choice%s" '~nearby~pandoc.exe'
+  seed fuzz_placeholders "$choice%s" '~documents~novel\ ~downloads~~documents~'
   seed fuzz_placeholders "$choice%s" '~downloads~\file.zip ~user~ ~USER~ ~User~ ~host~ ~HOST~'
   seed fuzz_placeholders "$choice%s" '~tempfolder~~currentfolder~~programfolder~~timestamp~'
   seed fuzz_placeholders "$choice%s" '~ipall~ ~ip~ ~ip~all~ ~~ipall~~'

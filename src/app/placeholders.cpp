@@ -29,8 +29,7 @@ std::u16string dotted_ip(std::uint32_t a) {
                    std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF));
 }
 
-std::u16string expand_with(const std::u16string& text, bool skip_ip, const PlaceholderValues& v,
-                           std::vector<std::uint32_t> (*addresses)(), std::uint32_t& first_ip) {
+std::u16string expand_names(const std::u16string& text, const PlaceholderValues& v) {
     std::u16string s = text;
     s = util::replace_all(s, u"~tempfolder~", v.temp_folder);
     s = util::replace_all(s, u"~currentfolder~", v.current_folder);
@@ -43,12 +42,20 @@ std::u16string expand_with(const std::u16string& text, bool skip_ip, const Place
     s = util::replace_all(s, u"~USER~", v.user_name_upper);
     s = util::replace_all(s, u"~host~", v.host_name);
     s = util::replace_all(s, u"~HOST~", v.host_name_upper);
-    s = util::replace_all(s, u"~timestamp~", v.timestamp);
-    if (skip_ip) return s;
-    if (s.find(u"~ipall~") != std::u16string::npos) {
-        std::vector<std::uint32_t> list = addresses();
-        if (!list.empty()) first_ip = list.front();
-        s = util::replace_all(s, u"~ipall~", all_addresses(list));
+    return util::replace_all(s, u"~timestamp~", v.timestamp);
+}
+
+bool asks_for_addresses(const std::u16string& text) {
+    return text.find(u"~ipall~") != std::u16string::npos;
+}
+
+std::u16string expand_addresses(const std::u16string& text,
+                                const std::vector<std::uint32_t>& addresses,
+                                std::uint32_t& first_ip) {
+    std::u16string s = text;
+    if (asks_for_addresses(s)) {
+        if (!addresses.empty()) first_ip = addresses.front();
+        s = util::replace_all(s, u"~ipall~", all_addresses(addresses));
     }
     return util::replace_all(s, u"~ip~", dotted_ip(first_ip));
 }
@@ -65,7 +72,11 @@ std::u16string expand_placeholders(const std::u16string& text, bool skip_ip) {
     v.host_name = host::host_name();
     v.host_name_upper = host::to_upper(v.host_name);
     v.timestamp = util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", host::clock_seconds());
-    return expand_with(text, skip_ip, v, &host::ipv4_addresses, g_first_ip);
+    const std::u16string named = expand_names(text, v);
+    if (skip_ip) return named;
+    const std::vector<std::uint32_t> addresses =
+        asks_for_addresses(named) ? host::ipv4_addresses() : std::vector<std::uint32_t>{};
+    return expand_addresses(named, addresses, g_first_ip);
 }
 
 }  // namespace app

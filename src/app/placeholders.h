@@ -21,17 +21,25 @@ struct PlaceholderValues {
     std::u16string timestamp;
 };
 
-// Expands every token of `text` in the fixed order: a value inserted by an
-// earlier token is expanded by a later one. `addresses` is asked for only
-// when "~ipall~" occurs; `first_ip` keeps the first address found across
-// calls and gives "~ip~" (0.0.0.0 while it is 0).
-std::u16string expand_with(const std::u16string& text, bool skip_ip,
-                           const PlaceholderValues& values,
-                           std::vector<std::uint32_t> (*addresses)(), std::uint32_t& first_ip);
+// The named tokens of `text`, in their fixed order: a value inserted by an
+// earlier token is expanded by a later one.
+std::u16string expand_names(const std::u16string& text, const PlaceholderValues& values);
+
+// Whether `text` asks for the machine's addresses ("~ipall~"); they are
+// looked up only then.
+bool asks_for_addresses(const std::u16string& text);
+
+// "~ipall~" becomes `addresses` (at most twenty), and the first of them is
+// kept in `first_ip`, across calls; then "~ip~" becomes the address kept
+// (0.0.0.0 while none was found).
+std::u16string expand_addresses(const std::u16string& text,
+                                const std::vector<std::uint32_t>& addresses,
+                                std::uint32_t& first_ip);
 
 std::u16string dotted_ip(std::uint32_t address);
 
-// Expansion with the values of the running system.
+// Expansion with the values of the running system: the names, then, unless
+// `skip_ip`, the addresses.
 std::u16string expand_placeholders(const std::u16string& text, bool skip_ip);
 
 }  // namespace app
