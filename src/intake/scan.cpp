@@ -141,32 +141,42 @@ bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
     return listed;
 }
 
-ScanState scan_once(const ScanRule& rule, const std::u16string& source_path) {
-    ScanState scan = start_scan(host::clock_seconds());
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
+                    const ScanServices& services) {
+    ScanState scan = start_scan(services.clock_seconds());
     std::vector<host::FolderEntry> listing;
-    list_for_scan(util::folder_part(source_path), rule, listing);
+    services.list(util::folder_part(source_path), rule, listing);
     scan_attempt(scan, listing, rule);
     return scan;
 }
 
-std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
-                                bool anytime, util::Reporter& report, const ScanTiming& timing) {
-    report.say(u"...scanning " + source_path + u"...");
-    const std::u16string folder = util::folder_part(source_path);
-    ScanState scan = start_scan(host::clock_seconds());
+ScanState scan_folder(const ScanRule& rule, const std::u16string& folder,
+                      const ScanTiming& timing, const ScanServices& services) {
+    ScanState scan = start_scan(services.clock_seconds());
+    const ScanBudget budget = scan_budget(timing.scan_wait_ms);
     // Watched before the first listing, so that nothing that lands after it
     // goes unnoticed.
     const host::FolderWatch watch =
-        timing.folder_events ? host::watch_folder(folder) : host::no_watch;
+        timing.folder_events ? services.watch_folder(folder) : host::no_watch;
     std::vector<host::FolderEntry> listing;
-    run_scan_attempts(
-        scan, rule, scan_budget(timing.scan_wait_ms),
-        [&]() -> const std::vector<host::FolderEntry>& {
-            list_for_scan(folder, rule, listing);
-            return listing;
-        },
-        [watch](int ms) { return host::wait_for_folder_change(watch, ms); });
-    host::stop_watching_folder(watch);
+    int waited = 0;
+    for (;;) {
+        services.list(folder, rule, listing);
+        if (scan_attempt(scan, listing, rule)) break;
+        const int limit = scan.downloading.empty() ? budget.wait_ms : budget.download_wait_ms;
+        if (waited >= limit) break;
+        waited += services.wait(watch, std::min(budget.pause_ms, limit - waited));
+        if (waited >= limit) break;
+    }
+    if (watch != host::no_watch) services.stop_watching_folder(watch);
+    return scan;
+}
+
+std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
+                                bool anytime, util::Reporter& report, const ScanTiming& timing,
+                                const ScanServices& services) {
+    report.say(u"...scanning " + source_path + u"...");
+    const ScanState scan = scan_folder(rule, util::folder_part(source_path), timing, services);
     switch (scan_verdict(scan, anytime)) {
     case ScanVerdict::found:
         return scan.newest_name;

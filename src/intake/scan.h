@@ -2,11 +2,10 @@
 // source folder to take.
 //
 // The decisions are pure functions over listings (scan_attempt,
-// scan_verdict, run_scan_attempts), so they are tested without a folder;
-// find_newest_file feeds them real listings from the host.
+// scan_verdict); scan_folder feeds them listings and waits through the
+// services it is given, so the whole scan is tested without a folder.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,25 +80,6 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
 enum class ScanVerdict { found, no_file, too_old, still_downloading };
 ScanVerdict scan_verdict(const ScanState& state, bool anytime);
 
-// The attempts: `list()` returns one listing; `wait(ms)` waits at most
-// `ms` before the next one, and returns the milliseconds it counts (less
-// when a change in the folder ended it early). The waits add up to the
-// budget's time, or while a download is on its way to its longer one; as
-// the scan has always done, a failed listing is followed by a wait also
-// when that wait uses up the time and no listing comes after it.
-template <typename List, typename Wait>
-void run_scan_attempts(ScanState& state, const ScanRule& rule, const ScanBudget& budget, List list,
-                       Wait wait) {
-    int waited = 0;
-    for (;;) {
-        if (scan_attempt(state, list(), rule)) return;
-        const int limit = state.downloading.empty() ? budget.wait_ms : budget.download_wait_ms;
-        if (waited >= limit) return;
-        waited += wait(std::min(budget.pause_ms, limit - waited));
-        if (waited >= limit) return;
-    }
-}
-
 // How the scan waits between its listings.
 struct ScanTiming {
     int scan_wait_ms = default_scan_wait_ms;
@@ -113,16 +93,45 @@ struct ScanTiming {
 bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
                    std::vector<host::FolderEntry>& listing);
 
+// What the scan needs from the platform; tests put their own in.
+struct ScanServices {
+    std::int64_t (*clock_seconds)();
+    bool (*list)(const std::u16string& folder, const ScanRule& rule,
+                 std::vector<host::FolderEntry>& listing);
+    // The watch on the folder, and a wait that a change in it may end early
+    // (see "Waiting for changes" in host.h).
+    host::FolderWatch (*watch_folder)(const std::u16string& folder);
+    int (*wait)(host::FolderWatch watch, int milliseconds);
+    void (*stop_watching_folder)(host::FolderWatch watch);
+};
+inline constexpr ScanServices host_scan{
+    .clock_seconds = host::clock_seconds,
+    .list = list_for_scan,
+    .watch_folder = host::watch_folder,
+    .wait = host::wait_for_folder_change,
+    .stop_watching_folder = host::stop_watching_folder,
+};
+
 // A single attempt on the folder part of `source_path`, no waiting: what the
 // scan would find right now (the dry run).
-ScanState scan_once(const ScanRule& rule, const std::u16string& source_path);
+ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
+                    const ScanServices& services = host_scan);
+
+// The attempts on `folder`, until a fresh file turns up or the time is up:
+// the waits between the listings add up to the budget's time, or while a
+// download is on its way to its longer one. As the scan has always done, a
+// listing that finds nothing fresh is followed by a wait also when that
+// wait uses up the time and no listing comes after it.
+ScanState scan_folder(const ScanRule& rule, const std::u16string& folder,
+                      const ScanTiming& timing, const ScanServices& services = host_scan);
 
 // The scan of the folder part of `source_path`. Returns the bare name of
 // the chosen file; on failure reports why (a failure) and returns an empty
 // name.
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
                                 bool anytime, util::Reporter& report,
-                                const ScanTiming& timing = {});
+                                const ScanTiming& timing = {},
+                                const ScanServices& services = host_scan);
 
 // A file a folder source takes: its folder (with the final separator) and
 // its bare name; the name is empty when the scan found none (and said why).

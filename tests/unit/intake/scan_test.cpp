@@ -233,28 +233,70 @@ const std::vector<ScanCase> scan_cases = {
      9},
 };
 
+// The folder the scan sees through its services, and what it asked of them.
+struct FakeFolder {
+    std::vector<Listing> listings = {{}};  // one per listing; the last repeats
+    int woken_after_ms = 0;  // a change ends each wait this early; 0: never
+    bool watch_works = true;
+
+    int listed = 0;
+    std::u16string folder_listed = {};
+    std::vector<int> waits = {};  // what each wait was asked for, in a row
+    std::vector<host::FolderWatch> waited_on = {};
+    int watches = 0;
+    std::vector<host::FolderWatch> stopped = {};
+};
+FakeFolder g_folder;
+constexpr host::FolderWatch kWatch = 7;
+
+std::int64_t fake_clock() { return now; }
+bool fake_list(const std::u16string& folder, const intake::ScanRule&, Listing& listing) {
+    g_folder.folder_listed = folder;
+    const std::size_t at = static_cast<std::size_t>(g_folder.listed++);
+    listing = g_folder.listings[std::min(at, g_folder.listings.size() - 1)];
+    return true;
+}
+host::FolderWatch fake_watch(const std::u16string&) {
+    ++g_folder.watches;
+    return g_folder.watch_works ? kWatch : host::no_watch;
+}
+int fake_wait(host::FolderWatch watch, int ms) {
+    g_folder.waits.push_back(ms);
+    g_folder.waited_on.push_back(watch);
+    return g_folder.woken_after_ms > 0 ? std::min(ms, g_folder.woken_after_ms) : ms;
+}
+void fake_stop(host::FolderWatch watch) { g_folder.stopped.push_back(watch); }
+constexpr intake::ScanServices kFakeFolder{
+    .clock_seconds = fake_clock,
+    .list = fake_list,
+    .watch_folder = fake_watch,
+    .wait = fake_wait,
+    .stop_watching_folder = fake_stop,
+};
+
+intake::ScanState scan_fake_folder(FakeFolder fake, const intake::ScanRule& rule,
+                                   intake::ScanTiming timing = {}) {
+    g_folder = std::move(fake);
+    return intake::scan_folder(rule, u"Downloads/", timing, kFakeFolder);
+}
+
 TEST(NewestFileScan, DecisionsOverListings) {
     for (const ScanCase& c : scan_cases) {
         SCOPED_TRACE(c.what);
         const intake::ScanRule rule = c.word ? intake::word_scan_rule() : intake::gdocs_scan_rule();
-        intake::ScanState state = intake::start_scan(now);
-        int listed = 0, pauses = 0;
-        intake::run_scan_attempts(
-            state, rule, intake::scan_budget(intake::default_scan_wait_ms),
-            [&] {
-                const std::size_t i = static_cast<std::size_t>(listed++);
-                return c.listings[std::min(i, c.listings.size() - 1)];
-            },
-            [&](int ms) {
-                EXPECT_EQ(ms, intake::scan_pause_ms);
-                ++pauses;
-                return ms;
-            });
+        const intake::ScanState state = scan_fake_folder({.listings = c.listings}, rule);
         EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
         EXPECT_EQ(state.newest_name, c.name);
-        EXPECT_EQ(listed, c.listed);
-        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(g_folder.listed, c.listed);
+        EXPECT_EQ(g_folder.waits, std::vector<int>(static_cast<std::size_t>(c.pauses),
+                                                   intake::scan_pause_ms));
         EXPECT_EQ(state.downloading, c.downloading);
+        EXPECT_EQ(g_folder.folder_listed, u"Downloads/");
+        // Every wait is on the watch, and the watch ends with the scan.
+        EXPECT_EQ(g_folder.waited_on,
+                  std::vector<host::FolderWatch>(g_folder.waits.size(), kWatch));
+        EXPECT_EQ(g_folder.watches, 1);
+        EXPECT_EQ(g_folder.stopped, std::vector<host::FolderWatch>{kWatch});
     }
 }
 
@@ -303,22 +345,68 @@ TEST(NewestFileScan, WaitBudget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        intake::ScanState state = intake::start_scan(now);
-        int listed = 0;
-        std::vector<int> asked;
-        intake::run_scan_attempts(
-            state, intake::gdocs_scan_rule(), intake::scan_budget(c.scan_wait_ms),
-            [&] {
-                ++listed;
-                return c.listing;
-            },
-            [&](int ms) {
-                asked.push_back(ms);
-                return c.woken_after_ms > 0 ? std::min(ms, c.woken_after_ms) : ms;
-            });
+        const intake::ScanState state =
+            scan_fake_folder({.listings = {c.listing}, .woken_after_ms = c.woken_after_ms},
+                             intake::gdocs_scan_rule(), {.scan_wait_ms = c.scan_wait_ms});
         EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
-        EXPECT_EQ(listed, c.listed);
-        EXPECT_EQ(asked, c.waits);
+        EXPECT_EQ(g_folder.listed, c.listed);
+        EXPECT_EQ(g_folder.waits, c.waits);
+    }
+}
+
+// Without folder events, or in a folder that refuses to be watched, every
+// wait is a plain pause (no watch) and the time is the same.
+TEST(NewestFileScan, PlainPausesWithoutAWatch) {
+    const struct {
+        const char* what;
+        bool folder_events;
+        bool watch_works;
+        int watches;
+    } cases[] = {
+        {"events off: the folder is not watched", false, true, 0},
+        {"the watch refused", true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const intake::ScanState state =
+            scan_fake_folder({.watch_works = c.watch_works}, intake::gdocs_scan_rule(),
+                             {.folder_events = c.folder_events});
+        EXPECT_EQ(intake::scan_verdict(state, false), ScanVerdict::no_file);
+        EXPECT_EQ(g_folder.watches, c.watches);
+        EXPECT_EQ(g_folder.waits, std::vector<int>(9, intake::scan_pause_ms));
+        EXPECT_EQ(g_folder.waited_on, std::vector<host::FolderWatch>(9, host::no_watch));
+        EXPECT_TRUE(g_folder.stopped.empty());
+    }
+}
+
+// What the writer is told for each outcome of the scan.
+TEST(FindNewestFile, SaysWhyNoFileWasTaken) {
+    const Listing fresh = {file(u"Doc.zip", now - 2, 0)};
+    const Listing old_file = {file(u"old.zip", now - 600, 0)};
+    const Listing on_its_way = {file(u"old.zip", now - 600, 0), file(u"Doc.zip", now, now, 0)};
+    const struct {
+        Listing listing;
+        bool anytime;
+        std::u16string taken;
+        std::u16string failure;  // empty: none
+    } cases[] = {
+        {fresh, false, u"Doc.zip", u""},
+        {old_file, true, u"old.zip", u""},
+        {old_file, false, u"", u"...file old.zip too old!"},
+        {{}, false, u"", u"...no .zip file found!"},
+        {on_its_way, true, u"", u"...file Doc.zip is still being downloaded!"},
+    };
+    for (const auto& c : cases) {
+        g_folder = {.listings = {c.listing}};
+        test_support::LineLog log;
+        const std::u16string taken = intake::find_newest_file(
+            intake::gdocs_scan_rule(), u"Downloads/page.zip", c.anytime, log, {}, kFakeFolder);
+        EXPECT_EQ(taken, c.taken);
+        std::vector<std::u16string> lines = {u"...scanning Downloads/page.zip..."};
+        if (!c.failure.empty()) lines.push_back(c.failure);
+        EXPECT_EQ(log.lines, lines) << util::to_utf8(c.failure);
+        EXPECT_EQ(log.failed(), !c.failure.empty());
+        EXPECT_EQ(g_folder.folder_listed, u"Downloads/");
     }
 }
 
