@@ -1,5 +1,5 @@
-// Helpers of the rewrite tests: running a pass over bytes in memory, the
-// whole rewrite over a file, and one marker scan.
+// Helpers of the rewrite tests: running one pass or both over bytes in
+// memory, the whole rewrite over a file, and one marker scan.
 #pragma once
 
 #include <ostream>
@@ -59,6 +59,17 @@ struct Rewritten {
     rewrite::RewriteOutcome outcome;
     bool failed;
 };
+
+// Both passes over `page` in memory, as the program runs them; without the
+// closing report.
+inline Rewritten rewritten(const std::string& page, const rewrite::RewriteOptions& options) {
+    LineLog log;
+    Rewritten r;
+    r.outcome = rewrite::rewrite_html_bytes(page, r.bytes, options, log);
+    r.lines = log.lines;
+    r.failed = log.failed();
+    return r;
+}
 
 // Runs rewrite_html on a copy of `input` as voxtrim.html in `folder`.
 inline Rewritten rewrite_copy(const TempFolder& folder, const std::string& input,

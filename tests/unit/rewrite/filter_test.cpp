@@ -213,15 +213,14 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
 // Found by fuzzing the rewrite: a marker paragraph whose text holds bytes
 // that are not UTF-8 (a lone Latin-1 byte, an overlong sequence, a cut-off
 // punctuation sequence that the typography pass leaves alone). The bytes
-// reach the working file unchanged; the console line can only show text,
+// reach the page unchanged; the console line can only show text,
 // so each such byte shows as U+FFFD there.
 TEST(RewriteHtml, BytesThatAreNotUtf8) {
-    TempFolder folder;
     const std::string input = head +
                               "<p>caf\xE9 \xE0\x9E\x91\x9A &lt;&lt; immersive &gt;&gt;</p>"
                               "<p>x\xFFy \xE2\x80<b>z</b></p>" +
                               tail;
-    Rewritten r = rewrite_copy(folder, input, html_options());
+    const Rewritten r = rewritten(input, html_options());
     EXPECT_EQ(r.bytes, head +
                            "<p>caf\xE9 \xE0\x9E\x91\x9A </p>"
                            "<p>x\xFFy \xE2\x80<b>z</b></p>" +

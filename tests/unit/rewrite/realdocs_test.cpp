@@ -157,8 +157,7 @@ TEST(RealPages, TriggerKeepsItsParagraphAndWhatFollows) {
         auto [index, trigger] = pick_trigger(normal, elements);
         ASSERT_LT(index, elements.size()) << file;
 
-        TempFolder folder;
-        Rewritten run = rewrite_copy(folder, page, html_options(false, util::from_utf8(trigger)));
+        const Rewritten run = rewritten(page, html_options(false, util::from_utf8(trigger)));
         EXPECT_EQ(run.bytes, expected_page(normal, elements, index, elements.size())) << file;
         ASSERT_FALSE(run.lines.empty()) << file;
         EXPECT_TRUE(run.lines.front().starts_with(u"...found ")) << file;
@@ -188,8 +187,7 @@ TEST(RealPages, MarkersKeepExactlyTheSection) {
         ASSERT_NE(marker_at, std::string::npos) << file;
         expected.replace(marker_at, start_marker.size(), "<p class=\"m\"><span></span></p>");
 
-        TempFolder folder;
-        Rewritten run = rewrite_copy(folder, page, html_options());
+        const Rewritten run = rewritten(page, html_options());
         EXPECT_EQ(run.bytes, expected) << file;
         EXPECT_EQ(run.lines, (std::vector<std::u16string>{u"...found << immersive >>",
                                                           u"...found << endimmersive >>"}))
