@@ -76,10 +76,9 @@ std::vector<std::u16string> edge_places(const PlaceFacts& facts) {
     return places;
 }
 
-std::u16string first_existing(const std::vector<std::u16string>& places,
-                              const std::function<bool(const std::u16string&)>& exists) {
+std::u16string first_existing(const std::vector<std::u16string>& places) {
     for (const std::u16string& place : places) {
-        if (exists(place)) return place;
+        if (host::file_exists(place)) return place;
     }
     return {};
 }

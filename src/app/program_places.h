@@ -3,7 +3,6 @@
 // their installers put them, then the folders of PATH.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +42,8 @@ PlaceFacts system_places();
 std::vector<std::u16string> pandoc_places(const PlaceFacts& facts);
 std::vector<std::u16string> edge_places(const PlaceFacts& facts);
 
-// The first place where `exists` finds a file; empty when there is none.
-std::u16string first_existing(const std::vector<std::u16string>& places,
-                              const std::function<bool(const std::u16string&)>& exists);
+// The first place that holds a file (a folder of that name does not
+// count); empty when there is none.
+std::u16string first_existing(const std::vector<std::u16string>& places);
 
 }  // namespace app

@@ -22,13 +22,13 @@ std::u16string pandoc_to_use(const RunSettings& s) {
     std::u16string pandoc = s.pandoc_path;
     if (!pandoc.empty() && host::is_separator(pandoc.back())) pandoc += pandoc_program_name();
     if (s.pandoc_given) return pandoc;
-    const std::u16string found = first_existing(pandoc_places(system_places()), host::file_exists);
+    const std::u16string found = first_existing(pandoc_places(system_places()));
     return found.empty() ? pandoc : found;
 }
 
 std::u16string edge_to_use(const RunSettings& s) {
     if (s.edge_given) return s.edge_path;
-    const std::u16string found = first_existing(edge_places(system_places()), host::file_exists);
+    const std::u16string found = first_existing(edge_places(system_places()));
     return found.empty() ? s.edge_path : found;
 }
 

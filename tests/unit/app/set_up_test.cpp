@@ -2,11 +2,12 @@
 // rules, and the -check decisions over what Windows reports.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <filesystem>
 
 #include "app/check.h"
 #include "app/program_places.h"
 #include "host/file_rules.h"
+#include "test_support.h"
 #include "util/text.h"
 
 namespace {
@@ -63,12 +64,15 @@ TEST(ProgramPlaces, InTheOrderTheyAreTried) {
     EXPECT_EQ(app::edge_places(bare), Places{bare.edge_default});
 }
 
-TEST(ProgramPlaces, FirstExistingWins) {
-    const std::set<std::u16string> present{u"/opt/bin/pandoc", u"/home/ann/.local/bin/pandoc"};
-    const auto exists = [&](const std::u16string& p) { return present.count(p) > 0; };
-    const Places places = app::pandoc_places(linux_facts());
-    EXPECT_EQ(app::first_existing(places, exists), u"/home/ann/.local/bin/pandoc");
-    EXPECT_EQ(app::first_existing({u"/a", u"/b"}, exists), u"");
+TEST(ProgramPlaces, FirstExistingFileWins) {
+    test_support::TempFolder dir;
+    test_support::write_file(dir / u"second", "x");
+    test_support::write_file(dir / u"third", "x");
+    std::filesystem::create_directory(std::filesystem::path(dir / u"folder"));
+    EXPECT_EQ(app::first_existing({dir / u"missing", dir / u"folder", dir / u"second",
+                                   dir / u"third"}),
+              dir / u"second");
+    EXPECT_EQ(app::first_existing({dir / u"missing", dir / u"folder", u""}), u"");
 }
 
 TEST(PathListFolders, PlatformForms) {
