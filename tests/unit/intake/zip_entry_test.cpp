@@ -32,16 +32,18 @@ const testing::Environment* const g_program_start =
 
 const std::string page = "<html><body><p>\xE2\x80\x9Cquoted\xE2\x80\x9D</p></body></html>";
 
+// A good archive unless a row says otherwise: it opens, its first header is
+// read, and the entry is extracted.
 struct EntryCase {
     const char* what;
     std::string archive;
-    bool opens;
-    bool header_read;
-    std::u16string name;
-    bool folder;
-    bool extracted;
-    std::string error_part;  // a piece of the reason, when something failed
-    std::string content;     // the target's bytes after a good extraction
+    bool opens = true;
+    bool header_read = true;
+    std::u16string name = {};
+    bool folder = false;
+    bool extracted = true;
+    std::string error_part = {};  // a piece of the reason, when something failed
+    std::string content = {};     // the target's bytes after a good extraction
 };
 
 std::string truncated(std::string bytes, std::size_t keep) {
@@ -52,30 +54,61 @@ std::string truncated(std::string bytes, std::size_t keep) {
 std::vector<EntryCase> entry_cases() {
     const std::string big(300000, 'x');  // more than one read block of the zip reader
     return {
-        {"the page first, images after it",
-         make_zip({{"Story.html", page}, {"images/image1.png", "PNG"}}), true, true, u"Story.html",
-         false, true, "", page},
-        {"the page inside a folder of the archive", make_zip({{"export/Story.html", page}}), true,
-         true, u"export/Story.html", false, true, "", page},
-        {"a name that climbs out of the folder", make_zip({{"../../escape.html", page}}), true,
-         true, u"../../escape.html", false, true, "", page},
-        {"UTF-8 name",
-         make_zip({{"Gr\xC3\xBC\xC3\x9F"
-                    "e.html",
-                    page}}),
-         true, true, u"Gr\u00FC\u00DFe.html", false, true, "", page},
-        {"a large entry", make_zip({{"big.html", big}}), true, true, u"big.html", false, true, "",
-         big},
-        {"no entries at all", make_zip({}), true, true, u"", false, false, "no entry", ""},
-        {"a folder first", make_zip({{"pages.html/", ""}, {"pages.html/a.html", page}}), true, true,
-         u"pages.html/", true, false, "folder", ""},
-        {"a folder entry without a slash", make_zip({{"odd.html", "", true}}), true, true,
-         u"odd.html/", true, false, "folder", ""},
-        {"data that fails its check", make_zip({{"Story.html", page, false, true}}), true, true,
-         u"Story.html", false, false, "CRC", ""},
-        {"not a zip archive", "this is plain text, not an archive", false, false, u"", false, false,
-         "Unrecognized archive format", ""},
-        {"an empty file", "", false, false, u"", false, false, "Unrecognized archive format", ""},
+        {.what = "the page first, images after it",
+         .archive = make_zip({{"Story.html", page}, {"images/image1.png", "PNG"}}),
+         .name = u"Story.html",
+         .content = page},
+        {.what = "the page inside a folder of the archive",
+         .archive = make_zip({{"export/Story.html", page}}),
+         .name = u"export/Story.html",
+         .content = page},
+        {.what = "a name that climbs out of the folder",
+         .archive = make_zip({{"../../escape.html", page}}),
+         .name = u"../../escape.html",
+         .content = page},
+        {.what = "UTF-8 name",
+         .archive = make_zip({{"Gr\xC3\xBC\xC3\x9F"
+                               "e.html",
+                               page}}),
+         .name = u"Gr\u00FC\u00DFe.html",
+         .content = page},
+        {.what = "a large entry",
+         .archive = make_zip({{"big.html", big}}),
+         .name = u"big.html",
+         .content = big},
+        {.what = "no entries at all",
+         .archive = make_zip({}),
+         .extracted = false,
+         .error_part = "no entry"},
+        {.what = "a folder first",
+         .archive = make_zip({{"pages.html/", ""}, {"pages.html/a.html", page}}),
+         .name = u"pages.html/",
+         .folder = true,
+         .extracted = false,
+         .error_part = "folder"},
+        {.what = "a folder entry without a slash",
+         .archive = make_zip({{"odd.html", "", true}}),
+         .name = u"odd.html/",
+         .folder = true,
+         .extracted = false,
+         .error_part = "folder"},
+        {.what = "data that fails its check",
+         .archive = make_zip({{"Story.html", page, false, true}}),
+         .name = u"Story.html",
+         .extracted = false,
+         .error_part = "CRC"},
+        {.what = "not a zip archive",
+         .archive = "this is plain text, not an archive",
+         .opens = false,
+         .header_read = false,
+         .extracted = false,
+         .error_part = "Unrecognized archive format"},
+        {.what = "an empty file",
+         .archive = "",
+         .opens = false,
+         .header_read = false,
+         .extracted = false,
+         .error_part = "Unrecognized archive format"},
     };
 }
 
