@@ -50,11 +50,12 @@ WindowSightings counting_windows(const Desktop& desktop, const BrowserIdentity& 
     return counting;
 }
 
-Desktop look_at_desktop(const std::u16string& page_title, const WindowSource& windows) {
+Desktop look_at_desktop(const std::u16string& page_title, const HandOffServices& services) {
+    const WindowSource& windows = services.windows;
     Desktop desktop;
     int visible = 0;
     for (const host::WindowHandle handle : windows.list()) {
-        DesktopWindow window{handle, read_title(handle, windows), {}, windows.visible(handle)};
+        DesktopWindow window{handle, read_title(handle, services), {}, windows.visible(handle)};
         if (window.visible && ++visible > window_search_cap) break;
         // The program is the costly part: read only where it may decide.
         if (window.visible && title_shows_page(window.title, page_title)) {

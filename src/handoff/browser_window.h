@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "handoff/fresh_window.h"
+#include "handoff/services.h"
 #include "handoff/window_search.h"
 #include "host/host.h"
 
@@ -14,17 +15,6 @@ namespace handoff {
 // A window title that begins with this, in any letter case, may show the
 // working file (the browser shows a page without a title by its file name).
 inline const std::u16string work_file_title = u"voxtrim";
-
-// What one look at the desktop read of a window.
-struct DesktopWindow {
-    host::WindowHandle window = 0;
-    std::u16string title;
-    // The program file its process runs; read only for a visible window
-    // whose title may show the page, empty when it cannot be told.
-    std::u16string program;
-    bool visible = false;
-};
-using Desktop = std::vector<DesktopWindow>;
 
 // How program files are compared: by their file name in any letter case
 // (Windows, where one program has many spellings of its path: short names,
@@ -64,6 +54,6 @@ WindowSightings counting_windows(const Desktop& desktop, const BrowserIdentity& 
 // window_search_cap'th visible one, each with its title and visibility, and
 // the program of those that are visible and whose title may show the page.
 Desktop look_at_desktop(const std::u16string& page_title,
-                        const WindowSource& windows = host_windows);
+                        const HandOffServices& services = host_hand_off);
 
 }  // namespace handoff

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "handoff/browser_window.h"
 #include "handoff/fresh_window.h"
-#include "handoff/page_title.h"
+#include "handoff/services.h"
 #include "host/host.h"
 #include "util/reporter.h"
 
@@ -31,49 +30,6 @@ constexpr int program_look_ms = 10;
 
 // Edge's read-aloud key is Control+Shift+this.
 constexpr char read_aloud_letter = 'u';
-
-// The platform's side of the hand-off: a look at the desktop (see
-// look_at_desktop), a window's title as the search reads it, and
-// Control+Shift+read_aloud_letter pressed into the window in front.
-Desktop desktop_now(const std::u16string& page_title);
-std::u16string current_title(host::WindowHandle window);
-bool press_read_aloud_key();
-
-// What the hand-off needs from the platform; tests put their own in.
-struct HandOffServices {
-    host::ProgramRun (*run_program)(const std::u16string& program,
-                                    const std::vector<host::ProgramArgument>& arguments,
-                                    const std::u16string& working_folder, bool wait);
-    // The watch on the desktop's windows, and a wait that it may end early
-    // (see "Waiting for changes" in host.h).
-    bool (*watch_windows)();
-    int (*wait)(int milliseconds);
-    void (*stop_watching_windows)();
-    Desktop (*desktop)(const std::u16string& page_title);
-    std::u16string (*title)(host::WindowHandle window);
-    std::u16string (*page_title)(const std::u16string& page);
-    std::u16string (*running_program)(host::ProcessHandle process);
-    void (*let_go)(host::ProcessHandle process);
-    host::Elevation (*own_elevation)();
-    host::Elevation (*window_elevation)(host::WindowHandle window);
-    bool (*bring_to_front)(host::WindowHandle window);
-    bool (*press_read_aloud_key)();
-};
-inline constexpr HandOffServices host_hand_off{
-    .run_program = host::run_program,
-    .watch_windows = host::watch_windows,
-    .wait = host::wait_for_window_change,
-    .stop_watching_windows = host::stop_watching_windows,
-    .desktop = desktop_now,
-    .title = current_title,
-    .page_title = read_page_title,
-    .running_program = host::running_program,
-    .let_go = host::let_go,
-    .own_elevation = host::own_elevation,
-    .window_elevation = host::window_elevation,
-    .bring_to_front = host::bring_to_front,
-    .press_read_aloud_key = press_read_aloud_key,
-};
 
 // True when keys that voxtrim sends cannot reach the window: its process
 // runs as administrator and voxtrim does not. One that cannot be asked

@@ -4,10 +4,10 @@
 
 namespace handoff {
 
-std::u16string read_title(host::WindowHandle window, const WindowSource& windows) {
+std::u16string read_title(host::WindowHandle window, const HandOffServices& services) {
     // Cut as a fixed buffer would hold it: to its limit, and at the first
     // zero unit.
-    std::u16string title = windows.title(window, window_title_units);
+    std::u16string title = services.windows.title(window, window_title_units);
     if (title.size() > window_title_units) title.resize(window_title_units);
     const std::size_t zero = title.find(u'\0');
     if (zero != std::u16string::npos) title.resize(zero);
@@ -19,18 +19,19 @@ namespace {
 // Walks from the topmost window down, handing each one that `judge_window`
 // accepts to `take`, which says whether to go on.
 template <typename Take>
-void walk(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
-          const WindowSource& windows, Take take) {
+void walk(const std::u16string& pattern, bool ignore_case, std::optional<std::uint32_t> process,
+          const HandOffServices& services, Take take) {
+    const WindowSource& windows = services.windows;
     int visible = 0;
     for (const host::WindowHandle window : windows.list()) {
-        std::u16string title = read_title(window, windows);
-        const std::uint32_t process = windows.process(window);
+        std::u16string title = read_title(window, services);
+        const std::uint32_t window_process = windows.process(window);
         if (windows.visible(window) && ++visible > window_search_cap) break;
         const WindowVerdict verdict =
-            judge_window(title, process, pattern, ignore_case, process_id);
+            judge_window(title, window_process, pattern, ignore_case, process);
         if (verdict == WindowVerdict::stop) break;
         if (verdict == WindowVerdict::found &&
-            !take(FoundWindow{window, process, std::move(title)})) {
+            !take(FoundWindow{window, window_process, std::move(title)})) {
             break;
         }
     }
@@ -40,23 +41,25 @@ void walk(const std::u16string& pattern, bool ignore_case, std::int64_t process_
 
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
                            const std::u16string& pattern, bool ignore_case,
-                           std::int64_t process_id) {
-    if (process_id == 0 && pattern.empty()) return WindowVerdict::stop;
+                           std::optional<std::uint32_t> process) {
+    if (!process && pattern.empty()) return WindowVerdict::stop;
     bool found = false;
-    if (process_id > 0) {
+    if (process) {
         // The title is looked at only for windows of the wanted process.
-        found = static_cast<std::int64_t>(window_process) == process_id &&
+        found = window_process == *process &&
                 (pattern.empty() || match_pattern(title, pattern, ignore_case));
     } else {
-        found = !pattern.empty() && match_pattern(title, pattern, ignore_case);
+        // Any process's: the pattern, which is not empty here, decides.
+        found = match_pattern(title, pattern, ignore_case);
     }
     return found ? WindowVerdict::found : WindowVerdict::pass_over;
 }
 
-bool find_window(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
-                 FoundWindow* found, const WindowSource& windows) {
+bool find_window(const std::u16string& pattern, bool ignore_case,
+                 std::optional<std::uint32_t> process, FoundWindow* found,
+                 const HandOffServices& services) {
     FoundWindow result;
-    walk(pattern, ignore_case, process_id, windows, [&result](FoundWindow window) {
+    walk(pattern, ignore_case, process, services, [&result](FoundWindow window) {
         result = std::move(window);
         return false;
     });
@@ -65,9 +68,10 @@ bool find_window(const std::u16string& pattern, bool ignore_case, std::int64_t p
 }
 
 std::vector<FoundWindow> find_windows(const std::u16string& pattern, bool ignore_case,
-                                      std::int64_t process_id, const WindowSource& windows) {
+                                      std::optional<std::uint32_t> process,
+                                      const HandOffServices& services) {
     std::vector<FoundWindow> all;
-    walk(pattern, ignore_case, process_id, windows, [&all](FoundWindow window) {
+    walk(pattern, ignore_case, process, services, [&all](FoundWindow window) {
         all.push_back(std::move(window));
         return true;
     });

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "handoff/services.h"
 #include "host/host.h"
 
 namespace handoff {
@@ -17,28 +19,16 @@ constexpr std::size_t window_title_units = 511;
 // count: a desktop holds hundreds of them (tooltips, input methods, tray
 // icons), many ahead of the browser's window.
 constexpr int window_search_cap = 500;
-// Where the walk gets its windows from: the host's desktop, or a list that a
-// test makes up.
-struct WindowSource {
-    std::vector<host::WindowHandle> (*list)();  // top first
-    std::u16string (*title)(host::WindowHandle window, std::size_t max_units);
-    std::uint32_t (*process)(host::WindowHandle window);
-    bool (*visible)(host::WindowHandle window);
-    std::u16string (*program)(host::WindowHandle window);
-};
-inline constexpr WindowSource host_windows{host::window_list, host::window_title,
-                                           host::window_process, host::window_visible,
-                                           host::window_program};
 
 // What one window means to the walk.
 enum class WindowVerdict { pass_over, found, stop };
 
-// The decision for one window. `process_id` above 0 asks for that process;
-// 0 or below for any. With `process_id` 0 and no pattern the walk stops at
-// once; with a negative one and no pattern nothing is ever found.
+// The decision for one window. With a `process` only that process's windows
+// are found, without one any process's. With neither a process nor a
+// pattern no window can be found, and the walk stops at once.
 WindowVerdict judge_window(const std::u16string& title, std::uint32_t window_process,
                            const std::u16string& pattern, bool ignore_case,
-                           std::int64_t process_id);
+                           std::optional<std::uint32_t> process);
 
 // The window a search found; all empty when it found none.
 struct FoundWindow {
@@ -48,19 +38,20 @@ struct FoundWindow {
 };
 
 // Walks the windows from the topmost down (the list as it was when the walk
-// began) and stops at the first one that
-// `judge_window` accepts, looking at no more than `window_search_cap`
-// visible ones. True when a window was found; `found` (when given)
-// describes it.
-bool find_window(const std::u16string& pattern, bool ignore_case, std::int64_t process_id,
-                 FoundWindow* found = nullptr, const WindowSource& windows = host_windows);
+// began) and stops at the first one that `judge_window` accepts, looking at
+// no more than `window_search_cap` visible ones. True when a window was
+// found; `found` (when given) describes it.
+bool find_window(const std::u16string& pattern, bool ignore_case,
+                 std::optional<std::uint32_t> process, FoundWindow* found = nullptr,
+                 const HandOffServices& services = host_hand_off);
 
 // The same walk, to its end or its cap: every window it accepts, top first.
 std::vector<FoundWindow> find_windows(const std::u16string& pattern, bool ignore_case,
-                                      std::int64_t process_id,
-                                      const WindowSource& windows = host_windows);
+                                      std::optional<std::uint32_t> process,
+                                      const HandOffServices& services = host_hand_off);
 
 // The title of one window as the walk reads it.
-std::u16string read_title(host::WindowHandle window, const WindowSource& windows = host_windows);
+std::u16string read_title(host::WindowHandle window,
+                          const HandOffServices& services = host_hand_off);
 
 }  // namespace handoff

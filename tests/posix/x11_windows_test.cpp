@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "handoff/window_search.h"
@@ -65,10 +66,10 @@ TEST_F(X11Windows, RootChildrenTopFirstWithTitlesAndProcess) {
     EXPECT_EQ(host::window_title(named, 3), u"vox");
 
     handoff::FoundWindow found;
-    ASSERT_TRUE(handoff::find_window(u"VOXTRIM*", true, 0, &found));
+    ASSERT_TRUE(handoff::find_window(u"VOXTRIM*", true, std::nullopt, &found));
     EXPECT_EQ(found.window, named);
     EXPECT_EQ(found.process_id, 4242u);
-    EXPECT_FALSE(handoff::find_window(u"voxtrim*", true, 4243));
+    EXPECT_FALSE(handoff::find_window(u"voxtrim*", true, 4243u));
 }
 
 TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
@@ -83,7 +84,7 @@ TEST_F(X11Windows, WindowManagerStackingListComesFirst) {
 
     EXPECT_EQ(walk(), (std::vector<host::WindowHandle>{top, bottom}));
     handoff::FoundWindow found;
-    ASSERT_TRUE(handoff::find_window(u"voxtrim*", true, 0, &found));
+    ASSERT_TRUE(handoff::find_window(u"voxtrim*", true, std::nullopt, &found));
     EXPECT_EQ(found.title, u"voxtrim top");
 }
 

@@ -118,8 +118,8 @@ std::u16string fake_program(host::WindowHandle w) {
     g_program_reads.push_back(w);
     return g_windows[w - 1].program;
 }
-constexpr handoff::WindowSource kFake{fake_list, fake_title, fake_process, fake_visible,
-                                      fake_program};
+constexpr handoff::HandOffServices kFake{
+    .windows = {fake_list, fake_title, fake_process, fake_visible, fake_program}};
 
 TEST(LookAtDesktop, ReadsTheProgramOnlyWhereItMayDecideAndCountsTopFirst) {
     g_windows = {{0, u"voxtrim - hidden", kChromium, false},

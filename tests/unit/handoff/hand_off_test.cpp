@@ -127,6 +127,8 @@ constexpr handoff::HandOffServices kFake{
     .window_elevation = fake_window_elevation,
     .bring_to_front = fake_front,
     .press_read_aloud_key = fake_key,
+    // No `windows`: the hand-off sees the desktop through `desktop` and
+    // `title` alone.
 };
 
 struct HandedOff {
