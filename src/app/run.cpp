@@ -3,8 +3,8 @@
 #include "app/check.h"
 #include "app/help.h"
 #include "handoff/hand_off.h"
-#include "intake/pandoc.h"
 #include "host/host.h"
+#include "intake/pandoc.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
@@ -27,7 +27,9 @@ void check_source(const RunSettings& s, util::Reporter& report) {
         break;
     case SourceKind::gdocs:
     case SourceKind::word:
-        if (!host::folder_exists(s.source_path)) report.fail(u"...folder " + s.source_path + u" not found!");
+        if (!host::folder_exists(s.source_path)) {
+            report.fail(u"...folder " + s.source_path + u" not found!");
+        }
         break;
     case SourceKind::doc:
         if (intake::names_folder(s.source_path)) {

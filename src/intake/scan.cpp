@@ -150,8 +150,8 @@ ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
     return scan;
 }
 
-ScanState scan_folder(const ScanRule& rule, const std::u16string& folder,
-                      const ScanTiming& timing, const ScanServices& services) {
+ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const ScanTiming& timing,
+                      const ScanServices& services) {
     ScanState scan = start_scan(services.clock_seconds());
     const ScanBudget budget = scan_budget(timing.scan_wait_ms);
     // Watched before the first listing, so that nothing that lands after it

@@ -122,15 +122,14 @@ ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
 // download is on its way to its longer one. As the scan has always done, a
 // listing that finds nothing fresh is followed by a wait also when that
 // wait uses up the time and no listing comes after it.
-ScanState scan_folder(const ScanRule& rule, const std::u16string& folder,
-                      const ScanTiming& timing, const ScanServices& services = host_scan);
+ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const ScanTiming& timing,
+                      const ScanServices& services = host_scan);
 
 // The scan of the folder part of `source_path`. Returns the bare name of
 // the chosen file; on failure reports why (a failure) and returns an empty
 // name.
 std::u16string find_newest_file(const ScanRule& rule, const std::u16string& source_path,
-                                bool anytime, util::Reporter& report,
-                                const ScanTiming& timing = {},
+                                bool anytime, util::Reporter& report, const ScanTiming& timing = {},
                                 const ScanServices& services = host_scan);
 
 // A file a folder source takes: its folder (with the final separator) and

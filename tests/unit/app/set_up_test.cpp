@@ -69,9 +69,9 @@ TEST(ProgramPlaces, FirstExistingFileWins) {
     test_support::write_file(dir / u"second", "x");
     test_support::write_file(dir / u"third", "x");
     std::filesystem::create_directory(std::filesystem::path(dir / u"folder"));
-    EXPECT_EQ(app::first_existing({dir / u"missing", dir / u"folder", dir / u"second",
-                                   dir / u"third"}),
-              dir / u"second");
+    EXPECT_EQ(
+        app::first_existing({dir / u"missing", dir / u"folder", dir / u"second", dir / u"third"}),
+        dir / u"second");
     EXPECT_EQ(app::first_existing({dir / u"missing", dir / u"folder", u""}), u"");
 }
 
