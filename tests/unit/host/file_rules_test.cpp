@@ -1,13 +1,41 @@
-// The host's file decisions as tables: which listed names a pattern really
-// matches (Windows also matches 8.3 short names, which Wine does not have),
-// when two names are the same file, and which Win32 failures are worth
-// another try.
+// The host's file decisions as tables: the file pattern, which listed
+// names a pattern really matches (Windows also matches 8.3 short names,
+// which Wine does not have), when two names are the same file, and which
+// Win32 failures are worth another try.
 #include <gtest/gtest.h>
 
 #include "host/file_rules.h"
 #include "util/text.h"
 
 using host::FileIdentity;
+
+TEST(FilePattern, WildcardsMatchTheWholeName) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {u"a.zip", u"*.zip", true},
+        {u".zip", u"*.zip", true},
+        {u"a.zip.part", u"*.zip", false},
+        {u"a.zipx", u"*.zip", false},
+        {u"a.zip.zip", u"*.zip", true},
+        {u"azip", u"*.zip", false},
+        {u"novel.docx", u"*.docx", true},
+        {u"novel.doc", u"*.docx", false},
+        {u"a.b", u"?.b", true},
+        {u"ab.b", u"?.b", false},
+        {u"", u"*", true},
+        {u"", u"?", false},
+        {u"x*y", u"x*y", true},
+        {u"aaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::file_pattern_matches(c.name, c.pattern), c.matches)
+            << util::to_utf8(c.name) << " against " << util::to_utf8(c.pattern);
+    }
+}
 
 TEST(ListedNameMatches, OnlyTheLongNameCounts) {
     // Each row: a name as FindFirstFileExW may return it for the pattern

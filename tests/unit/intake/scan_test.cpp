@@ -1,11 +1,10 @@
-// The newest-file scan: its decisions over scripted listings, the file
-// pattern, and real listings of a folder on disk.
+// The newest-file scan: its decisions over scripted listings and a fake
+// folder, and real listings of a folder on disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "host/file_rules.h"
 #include "intake/scan.h"
 #include "test_support.h"
 #include "util/text.h"
@@ -450,34 +449,6 @@ TEST(NewestFileScan, EveryDocumentKindOnDisk) {
     EXPECT_TRUE(intake::is_lock_file(u".~lock.b.ODT#"));
     EXPECT_TRUE(intake::is_lock_file(u"~$a.docx"));
     EXPECT_FALSE(intake::is_lock_file(u".~lock.b.odt"));
-}
-
-TEST(FilePattern, WildcardsMatchTheWholeName) {
-    struct Case {
-        const char16_t* name;
-        const char16_t* pattern;
-        bool matches;
-    };
-    const Case cases[] = {
-        {u"a.zip", u"*.zip", true},
-        {u".zip", u"*.zip", true},
-        {u"a.zip.part", u"*.zip", false},
-        {u"a.zipx", u"*.zip", false},
-        {u"a.zip.zip", u"*.zip", true},
-        {u"azip", u"*.zip", false},
-        {u"novel.docx", u"*.docx", true},
-        {u"novel.doc", u"*.docx", false},
-        {u"a.b", u"?.b", true},
-        {u"ab.b", u"?.b", false},
-        {u"", u"*", true},
-        {u"", u"?", false},
-        {u"x*y", u"x*y", true},
-        {u"aaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*c", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(host::file_pattern_matches(c.name, c.pattern), c.matches)
-            << util::to_utf8(c.name) << " against " << util::to_utf8(c.pattern);
-    }
 }
 
 // ---- Real listings ---------------------------------------------------------
