@@ -5,16 +5,21 @@
 #   make windows  the static voxtrim.exe
 #   make bench    benchmarks
 #   make fuzz     every libFuzzer target for FUZZ_SECONDS (default 60) each
+#   make stress-test  the e2e suites of both builds ROUNDS times (default 5)
+#                 with every core busy; lists each case that failed
 # Each target installs the Debian packages it needs first (idempotent).
 
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 JOBS ?= $(shell nproc)
+# Test programs side by side: the e2e case files mostly wait (for windows,
+# scans, pandoc), and each has its own display, Wine prefix and state.
+CTEST_JOBS ?= 4
 SCRATCH ?= $(CURDIR)/build/run
 export WINEDEBUG := -all
 export WINEPREFIX := $(CURDIR)/build/windows/wineprefix
 
-.PHONY: deps linux windows test test-linux test-asan test-windows run bench wine-prefix fuzz
+.PHONY: deps linux windows test test-linux test-asan test-windows run bench wine-prefix fuzz stress-test
 
 deps:
 	@scripts/install-deps
@@ -36,10 +41,10 @@ wine-prefix: deps
 
 # Window tests need an X display: each suite gets its own Xvfb.
 test-linux: linux
-	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset linux
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset linux -j $(CTEST_JOBS)
 
 test-windows: windows wine-prefix
-	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows
+	xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -j $(CTEST_JOBS)
 
 # The Linux suites again, built with AddressSanitizer and UBSan, leak
 # detection on. The asan test preset makes every report fail its test and
@@ -49,7 +54,7 @@ test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	@rm -f build/asan/sanitizer-report-*
-	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan; rc=$$?; \
+	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan -j $(CTEST_JOBS); rc=$$?; \
 	  if compgen -G "build/asan/sanitizer-report-*" >/dev/null; then \
 	    cat build/asan/sanitizer-report-*; echo "sanitizer reports: see above"; rc=1; fi; \
 	  exit $$rc
@@ -66,6 +71,10 @@ run: linux
 
 bench: deps
 	@bash bench/run.sh
+
+ROUNDS ?= 5
+stress-test: linux windows wine-prefix
+	@scripts/stress-test $(ROUNDS)
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

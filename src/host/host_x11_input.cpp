@@ -59,17 +59,36 @@ bool is_active(Display* d, Window window) {
     return !active.empty() && active[0] == window;
 }
 
-bool has_focus(Display* d, Window window) {
+// The window and the windows around it, up to the root (left out). None and
+// PointerRoot (the focus following the pointer) have no line.
+WindowLine line_of(Display* d, Window window) {
+    WindowLine line;
+    const Window root = DefaultRootWindow(d);
+    // The depth cap guards against a tree that changes while it is walked.
+    while (window != None && window != PointerRoot && window != root && line.size() < 64) {
+        line.push_back(window);
+        Window tree_root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, window, &tree_root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        window = parent;
+    }
+    return line;
+}
+
+bool keys_land_in(Display* d, Window window) {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    return focus == window;
+    return host::keys_land_in(window, line_of(d, focus), line_of(d, window));
 }
 
-// The manager acts on its own time: give it a moment before deciding.
+// The manager acts on its own time, later still on a busy machine: give it
+// a moment before deciding.
 template <typename Check>
 bool within_a_moment(Check check) {
-    for (int tries = 0; tries < 25; ++tries) {
+    for (int tries = 0; tries < 100; ++tries) {
         if (check()) return true;
         delay(20);
     }
@@ -106,13 +125,16 @@ bool bring_to_front(WindowHandle handle) {
     const Window window = handle;
     if (manager_activates_windows(d)) {
         ask_manager_to_activate(d, window);
-        return within_a_moment([&] { return is_active(d, window); });
+        // The manager may name the window active before it has moved the
+        // focus, or while it still gives the focus to a window that was
+        // mapped just before: the keys go where the focus is.
+        return within_a_moment([&] { return is_active(d, window) && keys_land_in(d, window); });
     }
     XRaiseWindow(d, window);
     // Refused (BadMatch) for a window that is not viewable.
     XSetInputFocus(d, window, RevertToParent, CurrentTime);
     XSync(d, False);
-    return within_a_moment([&] { return has_focus(d, window); });
+    return within_a_moment([&] { return keys_land_in(d, window); });
 }
 
 bool press_control_shift(char letter) {

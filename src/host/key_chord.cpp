@@ -1,5 +1,7 @@
 #include "host/key_chord.h"
 
+#include <algorithm>
+
 namespace host {
 
 std::vector<KeyStroke> control_shift_strokes(Key control, Key shift, Key letter,
@@ -13,6 +15,14 @@ std::vector<KeyStroke> control_shift_strokes(Key control, Key shift, Key letter,
         strokes.end(),
         {{shift, true}, {letter, true}, {letter, false}, {shift, false}, {control, false}});
     return strokes;
+}
+
+bool keys_land_in(std::uint64_t window, const WindowLine& focus, const WindowLine& around) {
+    if (focus.empty() || window == 0) return false;
+    // The focus is on the window, or on one inside it.
+    if (std::find(focus.begin(), focus.end(), window) != focus.end()) return true;
+    // The focus is on a frame around it.
+    return std::find(around.begin(), around.end(), focus.front()) != around.end();
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
-// The key strokes of a Control+Shift chord, as a plain function over the
-// platform's key codes, so that its order is tested on every platform.
+// The key strokes of a Control+Shift chord, and where typed keys land, as
+// plain functions over the platform's values, so that they are tested on
+// every platform.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +23,17 @@ struct KeyStroke {
 // Afterwards no modifier is down, neither ours nor the held ones.
 std::vector<KeyStroke> control_shift_strokes(Key control, Key shift, Key letter,
                                              const std::vector<Key>& held);
+
+// A window and the windows around it, innermost first, up to the root (left
+// out): X11's parent chain.
+using WindowLine = std::vector<std::uint64_t>;
+
+// True when keys typed now land in `window`: the input focus (`focus`, with
+// the windows around it) is on the window or on one inside it, or on a frame
+// that a window manager put around it (`around`: the window and the windows
+// around it). A window manager reports the window it activates before the
+// focus has moved there, so its word alone is not enough. No focus, or the
+// pointer's (an empty line), is none of these.
+bool keys_land_in(std::uint64_t window, const WindowLine& focus, const WindowLine& around);
 
 }  // namespace host

@@ -88,9 +88,23 @@ stop_stand_ins() {
     tries=0
     while [ "$(grep -c '^folder:' "$log")" -gt "$(grep -c '^ended$' "$log")" ]; do
       tries=$((tries + 1))
-      [ "$tries" -gt 100 ] && { fail "a stand-in is still running"; return; }
+      [ "$tries" -gt 300 ] && { fail "a stand-in is still running"; return; }
       sleep 0.1
     done
+  done
+}
+
+# await_log_line TEXT [LOG]: waits until log LOG (default: the browser's)
+# has a line that begins with TEXT, at most 30 seconds; what then stands in
+# the log is for the case to judge. A key that voxtrim pressed has reached
+# the window's queue when voxtrim ends, but the stand-in logs it in its own
+# time.
+await_log_line() {
+  local tries=0
+  until grep -q -- "^$1" "$WORK/${2:-.browser.log}" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 600 ] && return
+    sleep 0.05
   done
 }
 

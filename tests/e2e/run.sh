@@ -5,6 +5,13 @@
 # exit code and the files left behind.
 #
 #   run.sh [--wine] PATH-TO-VOXTRIM [CASE-FILE...]
+#
+# One run shares nothing with another that runs beside it: it has an X
+# display of its own (its own Xvfb, when Xvfb is installed), under Wine a
+# copy of the Wine prefix (its registry, its user folders, its desktop and
+# foreground window) and a state folder of its own. With
+# VOXTRIM_E2E_FAILURES naming a file, each failed case adds a line
+# "linux|windows<TAB>case" to it.
 set -u
 # `... | expect_out` must record a failure in this shell, not in a subshell.
 shopt -s lastpipe
@@ -26,7 +33,53 @@ CASE_FILES=("$@")
 export WINEDEBUG=${WINEDEBUG:--all}
 exec </dev/null
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/voxtrim-e2e.XXXXXX")
-trap 'rm -rf "$ROOT"' EXIT
+XVFB_PID=""
+finish_run() {
+  [ "$WINE" -eq 1 ] && WINEPREFIX=$ROOT/wineprefix wineserver -k >/dev/null 2>&1
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    local tries=0
+    while kill -0 "$XVFB_PID" 2>/dev/null && [ "$tries" -lt 100 ]; do
+      tries=$((tries + 1))
+      sleep 0.05
+    done
+  fi
+  rm -rf "$ROOT"
+}
+trap finish_run EXIT
+BUILD_NAME=$([ "$WINE" -eq 1 ] && echo windows || echo linux)
+
+# A display of this run's own: windows, focus and keys of cases that run
+# beside it never meet its own. Xvfb tells the display it took through the
+# descriptor, once it accepts connections.
+if command -v Xvfb >/dev/null; then
+  # Started from a subshell, so that it is no child of this shell: a case's
+  # plain `wait` waits for what the case started, not for the display.
+  (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ROOT/.display" >/dev/null 2>&1 &
+    echo $! >"$ROOT/.xvfb.pid")
+  XVFB_PID=$(cat "$ROOT/.xvfb.pid")
+  tries=0
+  until [ -s "$ROOT/.display" ] || ! kill -0 "$XVFB_PID" 2>/dev/null || [ "$tries" -gt 600 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  if [ -s "$ROOT/.display" ]; then
+    export DISPLAY=":$(head -n1 "$ROOT/.display")"
+  else
+    echo "e2e: Xvfb did not start; the cases use DISPLAY=${DISPLAY:-(none)}"
+  fi
+fi
+
+# Under Wine a prefix of this run's own, copied from the one it was given
+# (made once by `make wine-prefix`): the registry, the user's folders and the
+# window station are the prefix's, its wineserver is this run's alone.
+if [ "$WINE" -eq 1 ] && [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ]; then
+  cp -a "$WINEPREFIX" "$ROOT/wineprefix"
+  export WINEPREFIX=$ROOT/wineprefix
+fi
+
+# Remembered state (the user's local application data) lives in this run.
+export XDG_STATE_HOME=$ROOT/.state
 
 passed=0
 failed=0
@@ -46,6 +99,7 @@ finish_case() {
   else
     failed=$((failed + 1))
     echo "FAILED: $CASE"
+    [ -n "${VOXTRIM_E2E_FAILURES:-}" ] && printf '%s\t%s\n' "$BUILD_NAME" "$CASE" >>"$VOXTRIM_E2E_FAILURES"
   fi
   CASE=""
 }
@@ -173,5 +227,5 @@ for file in "${CASE_FILES[@]}"; do
 done
 finish_case
 
-echo "e2e ($( [ "$WINE" -eq 1 ] && echo windows || echo linux )): $passed passed, $failed failed, $skipped skipped"
+echo "e2e ($BUILD_NAME: ${CASE_FILES[*]##*/}): $passed passed, $failed failed, $skipped skipped in ${SECONDS} s"
 [ "$failed" -eq 0 ]

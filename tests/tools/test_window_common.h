@@ -19,14 +19,16 @@
 //   VOXTRIM_TEST_STOP   a file whose appearance closes the window at once
 //   VOXTRIM_TEST_RETITLE  "MS:TITLE": MS milliseconds after it opened, the
 //                       window takes the title TITLE
-//   VOXTRIM_TEST_RETITLE_AFTER  a file: the MS count from its appearance
-//                       instead (the log of a browser stand-in that voxtrim
-//                       starts, as Edge retitles its window for a new tab)
+//   VOXTRIM_TEST_RETITLE_AFTER  the log of another stand-in: the MS count
+//                       from the moment that log says "shown" instead (the
+//                       browser that voxtrim starts, as Edge retitles its
+//                       window for a new tab)
 //   VOXTRIM_TEST_HIDDEN a number of hidden top-level windows to open ahead of
 //                       the window, as a real desktop has them
 //   VOXTRIM_TEST_HOLD   "shift", "control" or "alt": that key is pressed (and
-//                       left down) once the window is up, as a keypad app
-//                       that has not let go of its own chord yet
+//                       left down) before the window opens, as a keypad app
+//                       that has not let go of its own chord yet; the window
+//                       opens once the system reports the key down
 //   VOXTRIM_TEST_TIMES  a file that gets "shown US", "retitled US" and
 //                       "key US" lines, US being microseconds since 1970
 #pragma once
@@ -126,6 +128,31 @@ inline bool file_there(const std::string& path) {
 
 inline bool stop_requested(const Settings& s) { return file_there(s.stop_path); }
 
+// True when the file at `path` holds the line `line`.
+inline bool file_has_line(const std::string& path, const std::string& line) {
+    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        text.append(buffer, got);
+    }
+    std::fclose(f);
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Waits until `done()` holds, at most `ms` milliseconds; false when it never
+// did.
+template <typename Done>
+bool wait_until(int ms, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Waits `ms` milliseconds, calling `pump` every 10 ms; false when the stop
 // file appeared first.
 template <typename Pump>
@@ -140,7 +167,9 @@ bool wait_for(const Settings& s, int ms, Pump pump) {
 }
 
 // The window's life once it is up: events pumped, the title changed when
-// asked, until the stay is over or the stop file appears.
+// asked, until the stay is over or the stop file appears. Events that came
+// before the stop (keys voxtrim pressed just before it ended) are still
+// taken and logged: `pump` must fetch everything the system has sent so far.
 template <typename Pump, typename Retitle>
 void stay_open(const Settings& s, Pump pump, Retitle retitle) {
     using clock = std::chrono::steady_clock;
@@ -149,7 +178,7 @@ void stay_open(const Settings& s, Pump pump, Retitle retitle) {
     bool retitled = s.retitle_ms < 0;
     wait_for(s, s.stay_ms, [&] {
         pump();
-        if (!counting && file_there(s.retitle_after)) {
+        if (!counting && file_has_line(s.retitle_after, "shown")) {
             counting = true;
             start = clock::now();
         }
@@ -161,6 +190,7 @@ void stay_open(const Settings& s, Pump pump, Retitle retitle) {
             log_time(s, "retitled");
         }
     });
+    pump();
 }
 
 }  // namespace test_window

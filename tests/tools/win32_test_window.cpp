@@ -99,7 +99,8 @@ int held_key(const std::string& which) {
                                 : 0;
 }
 
-// Presses (or lets go of) the key that VOXTRIM_TEST_HOLD names.
+// Presses (or lets go of) the key that VOXTRIM_TEST_HOLD names; pressed, it
+// returns once the system reports it down.
 void hold_key(const std::string& which, bool press) {
     const int key = held_key(which);
     if (!key) return;
@@ -108,6 +109,7 @@ void hold_key(const std::string& which, bool press) {
     input.ki.wVk = static_cast<WORD>(key);
     input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &input, sizeof input);
+    if (press) test_window::wait_until(10000, [key] { return (GetAsyncKeyState(key) & 0x8000) != 0; });
 }
 
 std::string held_keys() {
@@ -134,8 +136,11 @@ void pump() {
 
 int show(const test_window::Settings& s) {
     if (!test_window::wait_for(s, s.delay_ms, [] {})) return 0;
+    // The keypad's chord is down before the browser comes up.
+    hold_key(s.hold, true);
     HWND window = open_window(s.title);
     if (!window) {
+        hold_key(s.hold, false);
         test_window::log_line(s, "no window");
         return 1;
     }
@@ -143,7 +148,6 @@ int show(const test_window::Settings& s) {
     const std::vector<HWND> hidden = open_hidden(s.hidden);
     test_window::log_line(s, "shown");
     test_window::log_time(s, "shown");
-    hold_key(s.hold, true);
     test_window::stay_open(s, pump, [window](const std::string& title) {
         SetWindowTextW(window, wide(title).c_str());
     });

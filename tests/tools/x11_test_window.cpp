@@ -61,15 +61,36 @@ std::string held_keys(Display* d) {
     return held.empty() ? "none" : held;
 }
 
-// Presses (or lets go of) the key that VOXTRIM_TEST_HOLD names.
-void hold_key(Display* d, const std::string& which, bool down) {
+KeyCode held_code(Display* d, const std::string& which) {
     const KeySym sym = which == "shift"     ? XK_Shift_L
                        : which == "control" ? XK_Control_L
                        : which == "alt"     ? XK_Alt_L
                                             : NoSymbol;
-    if (sym == NoSymbol) return;
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down ? True : False, CurrentTime);
+    return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+}
+
+// Presses (or lets go of) the key that VOXTRIM_TEST_HOLD names; pressed, it
+// returns once the server reports it down.
+void hold_key(Display* d, const std::string& which, bool down) {
+    const KeyCode code = held_code(d, which);
+    if (code == 0) return;
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
     XSync(d, False);
+    if (!down) return;
+    test_window::wait_until(10000, [&] {
+        char keys[32] = {};
+        XQueryKeymap(d, keys);
+        return ((keys[code / 8] >> (code % 8)) & 1) != 0;
+    });
+}
+
+// Waits until the window is really mapped: with a window manager, mapping
+// is only a request, which the manager grants in its own time.
+void wait_until_mapped(Display* d, Window w) {
+    test_window::wait_until(10000, [&] {
+        XEvent event;
+        return XCheckTypedWindowEvent(d, w, MapNotify, &event) == True;
+    });
 }
 
 int show(const test_window::Settings& s) {
@@ -84,20 +105,25 @@ int show(const test_window::Settings& s) {
     const Window w = XCreateSimpleWindow(d, root, 0, 0, 320, 200, 0, 0, WhitePixel(d, 0));
     set_title(d, w, s.title);
     set_pid(d, w);
-    XSelectInput(d, w, KeyPressMask);
+    XSelectInput(d, w, KeyPressMask | StructureNotifyMask);
     // Windows made later lie above it, unmapped: hidden.
     std::vector<Window> hidden;
     for (int i = 0; i < s.hidden; ++i) {
         hidden.push_back(XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0));
     }
+    // The keypad's chord is down before the browser comes up.
+    hold_key(d, s.hold, true);
     XMapWindow(d, w);
     XSync(d, False);
+    wait_until_mapped(d, w);
     test_window::log_line(s, "shown");
     test_window::log_time(s, "shown");
-    hold_key(d, s.hold, true);
     test_window::stay_open(
         s,
         [&] {
+            // A round trip first: every event the server sent before it
+            // is then in the queue.
+            XSync(d, False);
             while (XPending(d)) {
                 XEvent event;
                 XNextEvent(d, &event);

@@ -208,6 +208,7 @@ RC=$?
 OUT="$WORK/.stdout"
 expect_rc 0
 expect_hand_off story.html "...read-aloud key sent" "...done"
+await_log_line "key u"
 stop_stand_ins
 [ "$(log_count "key u control shift$")" = 1 ] || fail "Ctrl+Shift+U did not arrive exactly once"
 [ "$(log_count "key u")" = 1 ] || fail "U arrived with other modifiers"
@@ -237,6 +238,7 @@ if [ "$WINE" -eq 0 ] && command -v openbox >/dev/null && command -v Xvfb >/dev/n
       "VOXTRIM_TEST_RETITLE=500:voxtrim.html and 1 more page - Browser" \
       "VOXTRIM_TEST_RETITLE_AFTER=$(native_path .browser.log)"
     browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -readaloud -nowait
+    await_log_line "key u" .earlier.log
     stop_stand_ins
     exit "$RC"
   )
@@ -291,6 +293,7 @@ if [ "$WINE" -eq 1 ]; then
   grep -q -- '-readaloud' found.bat || fail "word.bat does not use -readaloud"
   (stand_in_env "voxtrim.html - Browser" 0 && wine cmd /c found.bat >found.out 2>/dev/null)
   (stand_in_env "voxtrim.html - Browser" 0 && wine cmd /c nothing.bat >nothing.out 2>/dev/null)
+  await_log_line "key u"
   stop_stand_ins
   [ "$(log_count "key u control shift$")" = 1 ] || fail "word.bat: Ctrl+Shift+U did not arrive once"
   grep -q 'read-aloud key sent' found.out || fail "word.bat: no key reported"

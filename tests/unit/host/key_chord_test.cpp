@@ -46,4 +46,28 @@ TEST(ControlShiftStrokes, HeldModifiersAreLetGoBehindControlAndNoneStaysDown) {
     }
 }
 
+TEST(KeysLandIn, TheFocusMustBeOnTheWindowInsideItOrOnItsFrame) {
+    // Made-up window ids: 10 is the browser's window, 11 a window inside it,
+    // 9 the frame a window manager put around it; 20 another program's.
+    const host::WindowLine around = {10, 9};
+    struct Case {
+        const char* what;
+        host::WindowLine focus;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"on the window", {10, 9}, true},
+        {"on a window inside it", {11, 10, 9}, true},
+        {"on its frame", {9}, true},
+        {"on another program's window, the manager's word notwithstanding", {20, 19}, false},
+        {"on a window inside another's", {21, 20, 19}, false},
+        {"nowhere, or following the pointer", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(host::keys_land_in(10, c.focus, around), c.lands);
+    }
+    EXPECT_FALSE(host::keys_land_in(0, {0}, {}));
+}
+
 }  // namespace
