@@ -70,10 +70,15 @@ open_earlier_window() {
       "${EARLIER_PROGRAM:-$STAND_IN}" >/dev/null 2>&1 &
     fi
   )
+  # The first window of a run starts Wine's desktop, which takes a busy
+  # machine a long while.
   local tries=0
   until grep -qx shown "$WORK/.earlier.log" 2>/dev/null; do
     tries=$((tries + 1))
-    [ "$tries" -gt 600 ] && { fail "the earlier window did not open"; return; }
+    if [ "$tries" -gt 1200 ]; then
+      fail "the earlier window did not open; its log: $(tr '\n' '|' <"$WORK/.earlier.log" 2>/dev/null)"
+      return
+    fi
     sleep 0.05
   done
 }

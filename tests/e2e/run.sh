@@ -165,7 +165,10 @@ expect_out() {
 
 # The console output holds a line equal to the argument.
 expect_line() {
-  grep -qxF -- "$1"$'\r' "$OUT" || fail "no line '$1' in the output"
+  if ! grep -qxF -- "$1"$'\r' "$OUT"; then
+    fail "no line '$1' in the output, which is:"
+    tr -d '\r' <"$OUT" | cut -c1-300 | sed 's/^/    /' | head -20
+  fi
 }
 
 expect_same_file() {

@@ -130,10 +130,14 @@ else
 fi
 stop_stand_ins
 
-case_begin "an earlier page retitled 2.5 s after the start is found right after the change"
+# Retitled a second after the browser's window came up: a change, taken at
+# once. Were it only taken at the last poll, that would come about four
+# seconds after the change; three seconds leave a busy machine its margin
+# (the time counted ends after voxtrim's process has ended).
+case_begin "an earlier page retitled after the start is found right after the change"
 marked_page story.html
 open_earlier_window "voxtrim.html - Browser" \
-  "VOXTRIM_TEST_RETITLE=2500:voxtrim.html and 1 more page - Browser" \
+  "VOXTRIM_TEST_RETITLE=1000:voxtrim.html and 1 more page - Browser" \
   "VOXTRIM_TEST_RETITLE_AFTER=$(native_path .browser.log)" "VOXTRIM_TEST_TIMES=$(native_path .times)"
 browse "Untitled - Browser" 0 -html story.html -edge "$EDGE" -nowait
 done_us=$(now_us)
@@ -142,8 +146,8 @@ expect_hand_off story.html "...done"
 retitled_us=$(event_us retitled)
 if [ -z "$retitled_us" ]; then
   fail "taken before the title changed"
-elif [ $(((done_us - retitled_us) / 1000)) -gt 2000 ]; then
-  fail "taken $(((done_us - retitled_us) / 1000)) ms after the change: not at the next poll"
+elif [ $(((done_us - retitled_us) / 1000)) -gt 3000 ]; then
+  fail "taken $(((done_us - retitled_us) / 1000)) ms after the change: not at once"
 fi
 stop_stand_ins
 
@@ -212,7 +216,9 @@ await_log_line "key u"
 stop_stand_ins
 [ "$(log_count "key u control shift$")" = 1 ] || fail "Ctrl+Shift+U did not arrive exactly once"
 [ "$(log_count "key u")" = 1 ] || fail "U arrived with other modifiers"
-[ "$(log_count "key " .earlier.log)" = 0 ] || fail "the earlier window got keys"
+# The keypad's own Alt went to the window in front, which was the earlier
+# one: none of voxtrim's keys may follow it there.
+[ "$(log_count "key \(u\|Control\|Shift\)" .earlier.log)" = 0 ] || fail "the earlier window got keys"
 expect_browser_line "held: none"
 expect_browser_line "held: none" .earlier.log
 
