@@ -152,6 +152,14 @@ expect_rc() {
   [ "$RC" -eq "$1" ] || fail "exit code $RC, expected $1"
 }
 
+# What the run wrote to its standard error (Wine's own complaints among it),
+# when a check of its output failed.
+show_stderr() {
+  [ -s "$WORK/.stderr" ] || return 0
+  echo "    standard error:"
+  cut -c1-300 "$WORK/.stderr" | sed 's/^/    /' | head -10
+}
+
 # The console output must be exactly the lines on standard input, each
 # ending in CR LF.
 expect_out() {
@@ -160,6 +168,7 @@ expect_out() {
   if ! cmp -s "$expected" "$OUT"; then
     fail "console output differs (expected, then actual):"
     diff <(cat -A "$expected") <(cat -A "$OUT") | cut -c1-300 | sed 's/^/    /' | head -40
+    show_stderr
   fi
 }
 
@@ -168,6 +177,7 @@ expect_line() {
   if ! grep -qxF -- "$1"$'\r' "$OUT"; then
     fail "no line '$1' in the output, which is:"
     tr -d '\r' <"$OUT" | cut -c1-300 | sed 's/^/    /' | head -20
+    show_stderr
   fi
 }
 

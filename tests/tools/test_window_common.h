@@ -7,7 +7,9 @@
 //
 //   VOXTRIM_TEST_TITLE  the window title (default: the argument's file name)
 //   VOXTRIM_TEST_DELAY  milliseconds before the window opens (default 0)
-//   VOXTRIM_TEST_STAY   milliseconds the window stays open (default 20000)
+//   VOXTRIM_TEST_STAY   milliseconds the window stays open (default 120000:
+//                       longer than any case takes on a busy machine; the
+//                       cases end their windows with the stop file)
 //   VOXTRIM_TEST_LOG    a file that gets one line per event: "argument: X"
 //                       for each argument, "folder: X", "shown",
 //                       "retitled", "key K [control] [shift] [alt]" for each
@@ -45,7 +47,7 @@ namespace test_window {
 struct Settings {
     std::string title;
     int delay_ms = 0;
-    int stay_ms = 20000;
+    int stay_ms = 120000;
     std::string log_path;
     std::string stop_path;
     int retitle_ms = -1;  // -1: never
@@ -77,7 +79,7 @@ inline Settings read_settings(const std::vector<std::string>& arguments) {
     s.title = env("VOXTRIM_TEST_TITLE");
     if (s.title.empty()) s.title = arguments.empty() ? "test window" : base_name(arguments[0]);
     s.delay_ms = env_ms("VOXTRIM_TEST_DELAY", 0);
-    s.stay_ms = env_ms("VOXTRIM_TEST_STAY", 20000);
+    s.stay_ms = env_ms("VOXTRIM_TEST_STAY", 120000);
     s.log_path = env("VOXTRIM_TEST_LOG");
     s.stop_path = env("VOXTRIM_TEST_STOP");
     const std::string retitle = env("VOXTRIM_TEST_RETITLE");

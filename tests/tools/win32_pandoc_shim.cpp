@@ -38,12 +38,18 @@ std::wstring parameters() {
     return line.substr(end);
 }
 
+// Beside this program, which runs in every Wine prefix of the tests at once:
+// process ids are each prefix's own and repeat between them, so the name
+// takes the clock's count too.
 std::wstring done_file() {
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self, length);
     path.erase(path.find_last_of(L'\\') + 1);
-    return path + L"pandoc-shim-" + std::to_wstring(GetCurrentProcessId()) + L".done";
+    LARGE_INTEGER count{};
+    QueryPerformanceCounter(&count);
+    return path + L"pandoc-shim-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(count.QuadPart) + L".done";
 }
 
 int read_exit_code(const std::wstring& file) {

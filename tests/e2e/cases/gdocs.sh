@@ -229,8 +229,11 @@ echo "<html><head></head><body><p>older</p></body></html>" >src/older.html
 gdocs_zip older.zip "Older.html=src/older.html"
 sleep 1.1
 gdocs_zip newer.zip "Newer.html=src/page.html"
-# A later write does not make an archive newer.
-touch older.zip
+# A later write does not make an archive newer. Wine reports the last write
+# as the creation time, so there the write would decide (and did, whenever
+# it fell into the next second): the rule is shown on Linux, and in the
+# scan's unit table.
+[ "$WINE" -eq 0 ] && touch older.zip
 vox -gdocs "$(native_path "")" -nowait
 expect_line "...found newer.zip"
 

@@ -58,7 +58,9 @@ reference_word() {
 case_begin "word: pandoc's arguments and the HTML rewrite"
 word_doc .src.docx
 reference_word .src.docx -- -mdash
-mv .src.docx novel.docx
+# Saved just now, as the writer does before pressing the key: the reference
+# run may have taken a busy machine longer than the 20 seconds of freshness.
+mv .src.docx novel.docx && touch novel.docx
 vox_word -mdash
 expect_rc 1
 expect_out <<OUT
@@ -84,7 +86,7 @@ expect_same_file voxtrim.html ref/voxtrim.html
 case_begin "word: html4 puts -w html4 in front"
 word_doc .src.docx
 reference_word .src.docx -w html4 --
-mv .src.docx novel.docx
+mv .src.docx novel.docx && touch novel.docx
 vox_word -html4
 expect_pandoc_args <<ARGS
 -w
