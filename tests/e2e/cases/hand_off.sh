@@ -314,18 +314,33 @@ if [ "$WINE" -eq 0 ] && ! command -v chromium >/dev/null; then
 elif [ "$WINE" -eq 0 ]; then
   # browser.sh in the case folder: Debian's chromium (itself a script that
   # execs the browser) with a profile of the case's own. The first start is
-  # the browser; a later one hands its page over to it.
+  # the browser; a later one hands its page over to it, in a new window while
+  # the file .new-window is there.
+  #
+  # The browser is started before the case, as a writer's Edge usually runs
+  # already: its cold start takes a busy machine longer than the five
+  # seconds of the hand-off, which would test the machine, not voxtrim.
   chromium_script() {
     mkdir .home .profile
     cat >browser.sh <<SCRIPT
 #!/bin/sh
 [ -e "$WORK/.chromium.pid" ] || echo \$\$ >"$WORK/.chromium.pid"
+new=""
+[ -e "$WORK/.new-window" ] && new=--new-window
 HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browser-check \\
   --disable-background-networking --disable-component-update --disable-sync \\
   --disable-dev-shm-usage --disable-gpu --disable-extensions --password-store=basic \\
-  --user-data-dir="$WORK/.profile" "\$@"
+  --user-data-dir="$WORK/.profile" \$new "\$@"
 SCRIPT
     chmod +x browser.sh
+    ("$WORK/browser.sh" about:blank >/dev/null 2>&1 &)
+    local tries=0
+    until xwininfo -root -tree 2>/dev/null | grep -q '"about:blank - Chromium"'; do
+      tries=$((tries + 1))
+      [ "$tries" -gt 1200 ] && { fail "Chromium did not start"; return; }
+      sleep 0.1
+    done
+    touch .new-window
   }
 
   case_begin "Chromium: a new window, then the same page again in it"
@@ -338,6 +353,7 @@ SCRIPT
     fail "no Chromium window titled after the page"
   # Chromium opens the second page as a tab of the same window, whose title
   # stays: only the last poll may take it.
+  rm .new-window
   start_us=$(now_us)
   vox -html story.html -edge "$WORK/browser.sh" -nowait
   elapsed_ms=$((($(now_us) - start_us) / 1000))
