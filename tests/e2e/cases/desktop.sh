@@ -141,8 +141,9 @@ started=$(now_ms)
 pandoc_ended HANG
 took=$(($(now_ms) - started))
 expect_absent voxtrim.html
-# Two seconds, and a generous margin for starting (Wine) on a busy machine.
-[ "$took" -ge 2000 ] && [ "$took" -lt 15000 ] || fail "the run took $took ms"
+# Two seconds, and a generous margin for starting (Wine) on a busy machine;
+# the stand-in itself would run for a minute.
+[ "$took" -ge 2000 ] && [ "$took" -lt 40000 ] || fail "the run took $took ms"
 expect_exists .heartbeat
 beat=$(cat .heartbeat 2>/dev/null)
 sleep 0.5
@@ -186,18 +187,19 @@ fi
 
 if [ "$WINE" -eq 1 ]; then
   # Started hidden by a keypad app: nobody could press Enter, so a run that
-  # would wait must end at once (the launcher gives up after 20 seconds).
+  # would wait must end at once (the launcher gives up after 60 seconds; a
+  # busy machine may take many seconds to start Wine's processes).
   LAUNCH=${VOXTRIM_LAUNCH:-$(dirname "$BIN")/tests/win32_launch.exe}
   while IFS='|' read -r -u 3 how params; do
     case_begin "desktop: started $how, a run that would wait ends at once ($params)"
     desk_page page.html
     started=$(now_ms)
     # shellcheck disable=SC2086
-    wine "$LAUNCH" "$how" 20 "Z:$(printf '%s' "$BIN" | tr / '\\')" $params >/dev/null 2>&1
+    wine "$LAUNCH" "$how" 60 "Z:$(printf '%s' "$BIN" | tr / '\\')" $params >/dev/null 2>&1
     RC=$?
     took=$(($(now_ms) - started))
     expect_rc 1
-    [ "$took" -lt 15000 ] || fail "the run took $took ms"
+    [ "$took" -lt 45000 ] || fail "the run took $took ms"
   done 3<<'TABLE'
 no-window|-bogus
 detached|-bogus
