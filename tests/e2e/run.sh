@@ -70,12 +70,31 @@ if command -v Xvfb >/dev/null; then
   fi
 fi
 
+# The user's home, and with it Documents and Downloads, is this run's own: a
+# case that writes into ~downloads~ or ~documents~ neither meets nor leaves
+# files in the real ones, nor in another run's.
+REAL_HOME=${HOME:-/root}
+export HOME=$ROOT/home
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
+
 # Under Wine a prefix of this run's own, copied from the one it was given
 # (made once by `make wine-prefix`): the registry, the user's folders and the
-# window station are the prefix's, its wineserver is this run's alone.
+# window station are the prefix's, its wineserver is this run's alone. The
+# user's folders that Wine links into the real home follow the run's home.
 if [ "$WINE" -eq 1 ] && [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ]; then
   cp -a "$WINEPREFIX" "$ROOT/wineprefix"
   export WINEPREFIX=$ROOT/wineprefix
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    target=$(readlink "$link")
+    case $target in
+      "$REAL_HOME" | "$REAL_HOME"/*)
+        mkdir -p "$HOME${target#"$REAL_HOME"}"
+        ln -sfn "$HOME${target#"$REAL_HOME"}" "$link"
+        ;;
+    esac
+  done
 fi
 
 # Remembered state (the user's local application data) lives in this run.
