@@ -141,6 +141,12 @@ bool close_written(FileHandle file);
 // Local date and time as whole seconds since 1970-01-01 00:00:00, reading the
 // local calendar as if it were UTC. 64 bits, so dates after 2038 work.
 std::int64_t clock_seconds();
+// Milliseconds on a clock that only goes forward, whatever happens to the
+// calendar: what every time budget (the window search, the steady title,
+// the scan, pandoc's limit) is measured on. A wait may last longer than it
+// asked for (on Windows each one ends at a timer tick, 15.6 ms apart), so
+// a budget that added up the waits it asked for would run late.
+std::int64_t monotonic_ms();
 void delay(int milliseconds);
 
 // ---- Folders and names ---------------------------------------------------
@@ -204,22 +210,18 @@ bool list_folder(const std::u16string& folder, const std::u16string& pattern,
 
 // ---- Waiting for changes -------------------------------------------------
 // A wait between two looks (at a folder, at the desktop) that ends early
-// when what is looked at changes. Each returns the milliseconds the caller
-// is to count against its own time: all of `milliseconds` when nothing
-// changed; when a change ended the wait, the time since the previous wait
-// on the same watch ended (or since the watch began), what the caller did in
-// between included, but no more than `milliseconds`. So a caller that adds
-// them up keeps its old count when nothing happens, and a folder or desktop
-// that keeps changing cannot stretch its time.
+// when what is looked at changes; true when a change ended it. Callers
+// measure their time on monotonic_ms, not by what they asked to wait.
 //
 // A watch on the entries of one folder: a file created, renamed into it or
 // out of it, written and closed, or removed. no_watch where the folder gives
 // no notifications (a network share that refuses them); waiting on it is a
-// plain pause.
+// plain pause. A watch that breaks later (the folder deleted or renamed, the
+// share gone) is given up, and its waits are plain pauses from then on.
 using FolderWatch = std::intptr_t;
 constexpr FolderWatch no_watch = -1;
 FolderWatch watch_folder(const std::u16string& folder);
-int wait_for_folder_change(FolderWatch watch, int milliseconds);
+bool wait_for_folder_change(FolderWatch watch, int milliseconds);
 void stop_watching_folder(FolderWatch watch);
 
 // ---- Programs ------------------------------------------------------------
@@ -306,7 +308,7 @@ bool window_visible(WindowHandle window);
 // pause, as it is when no watch runs. See "Waiting for changes" above for
 // what the wait returns.
 bool watch_windows();
-int wait_for_window_change(int milliseconds);
+bool wait_for_window_change(int milliseconds);
 void stop_watching_windows();
 
 // ---- Keyboard ------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "host/file_rules.h"
+#include "host/wait_clock.h"
 #include "util/text.h"
 
 namespace host {
@@ -107,6 +108,8 @@ std::int64_t clock_seconds() {
     if (!localtime_r(&now, &local)) return static_cast<std::int64_t>(now);
     return static_cast<std::int64_t>(now) + local.tm_gmtoff;
 }
+
+std::int64_t monotonic_ms() { return steady_milliseconds(); }
 
 void delay(int milliseconds) {
     struct timespec ts;

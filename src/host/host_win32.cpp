@@ -8,9 +8,10 @@
 
 #include <cwchar>
 
-#include "host/host.h"
 #include "host/file_rules.h"
+#include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "host/wait_clock.h"
 #include "host/win32_command_line.h"
 #include "util/text.h"
 
@@ -196,6 +197,8 @@ std::int64_t clock_seconds() {
     GetLocalTime(&t);
     return util::join_seconds({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
 }
+
+std::int64_t monotonic_ms() { return steady_milliseconds(); }
 
 void delay(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
 

@@ -18,14 +18,15 @@ namespace {
 
 HWND to_window(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
-// Activating another thread's window finishes asynchronously: give it a
-// moment before deciding.
+// Activating another thread's window finishes asynchronously: give it
+// half a second, measured on the clock, before deciding.
 bool in_front(HWND window) {
-    for (int tries = 0; tries < 25; ++tries) {
+    const std::int64_t begun = monotonic_ms();
+    for (;;) {
         if (GetForegroundWindow() == window) return true;
+        if (monotonic_ms() - begun >= 500) return false;
         Sleep(20);
     }
-    return false;
 }
 
 bool extended_key(Key key) {
@@ -119,8 +120,7 @@ Elevation token_elevation(HANDLE process) {
 Elevation own_elevation() { return token_elevation(GetCurrentProcess()); }
 
 Elevation window_elevation(WindowHandle window) {
-    HANDLE process =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window_process(window));
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window_process(window));
     if (!process) return Elevation::unknown;
     const Elevation elevation = token_elevation(process);
     CloseHandle(process);

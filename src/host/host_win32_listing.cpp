@@ -64,7 +64,6 @@ namespace {
 
 struct FolderWatcher {
     HANDLE change;
-    WaitClock clock;
 };
 
 FolderWatcher* watcher(FolderWatch watch) { return reinterpret_cast<FolderWatcher*>(watch); }
@@ -82,13 +81,13 @@ FolderWatch watch_folder(const std::u16string& folder) {
     // A network share may refuse (ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED).
     const HANDLE change = FindFirstChangeNotificationW(path.c_str(), FALSE, folder_changes);
     if (change == INVALID_HANDLE_VALUE) return no_watch;
-    return reinterpret_cast<FolderWatch>(new FolderWatcher{change, WaitClock()});
+    return reinterpret_cast<FolderWatch>(new FolderWatcher{change});
 }
 
-int wait_for_folder_change(FolderWatch watch, int milliseconds) {
+bool wait_for_folder_change(FolderWatch watch, int milliseconds) {
     if (watch == no_watch) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
     FolderWatcher& w = *watcher(watch);
     const auto begun = std::chrono::steady_clock::now();
@@ -100,9 +99,9 @@ int wait_for_folder_change(FolderWatch watch, int milliseconds) {
         FindNextChangeNotification(w.change);
     } else if (got != WAIT_TIMEOUT) {
         // The notification is broken: the rest of the wait is a plain pause.
-        delay(WaitClock::left(begun, milliseconds));
+        delay(milliseconds_left(begun, milliseconds));
     }
-    return w.clock.finish(milliseconds, changed);
+    return changed;
 }
 
 void stop_watching_folder(FolderWatch watch) {

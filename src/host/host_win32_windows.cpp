@@ -57,7 +57,6 @@ namespace {
 struct WindowWatcher {
     HWINEVENTHOOK created_or_shown = nullptr;
     HWINEVENTHOOK renamed = nullptr;
-    WaitClock clock;
 };
 WindowWatcher* watching = nullptr;
 bool window_changed = false;
@@ -106,21 +105,21 @@ bool watch_windows() {
     return true;
 }
 
-int wait_for_window_change(int milliseconds) {
+bool wait_for_window_change(int milliseconds) {
     if (!watching) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
     const auto begun = std::chrono::steady_clock::now();
     bool changed = take_events();
     while (!changed) {
-        const int left = WaitClock::left(begun, milliseconds);
+        const int left = milliseconds_left(begun, milliseconds);
         if (left <= 0) break;
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         changed = take_events();
     }
-    return watching->clock.finish(milliseconds, changed);
+    return changed;
 }
 
 void stop_watching_windows() {

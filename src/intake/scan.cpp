@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/text.h"
+#include "util/time_budget.h"
 
 namespace intake {
 
@@ -159,14 +160,15 @@ ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const 
     const host::FolderWatch watch =
         timing.folder_events ? services.watch_folder(folder) : host::no_watch;
     std::vector<host::FolderEntry> listing;
-    int waited = 0;
+    const std::int64_t begun = services.now_ms();
     for (;;) {
         services.list(folder, rule, listing);
         if (scan_attempt(scan, listing, rule)) break;
-        const int limit = scan.downloading.empty() ? budget.wait_ms : budget.download_wait_ms;
-        if (waited >= limit) break;
-        waited += services.wait(watch, std::min(budget.pause_ms, limit - waited));
-        if (waited >= limit) break;
+        const util::TimeBudget time{
+            begun, scan.downloading.empty() ? budget.wait_ms : budget.download_wait_ms};
+        if (time.spent(services.now_ms())) break;
+        services.wait(watch, std::min(budget.pause_ms, time.left(services.now_ms())));
+        if (time.spent(services.now_ms())) break;
     }
     if (watch != host::no_watch) services.stop_watching_folder(watch);
     return scan;

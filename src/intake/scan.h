@@ -29,9 +29,10 @@ struct ScanRule {
 
 constexpr std::int64_t freshness_seconds = 20;
 
-// How long the scan looks for a fresh file, in milliseconds of waiting
-// between its listings, each wait at most scan_pause_ms: nine waits of half
-// a second unless -scanwait asks for another time.
+// How long the scan looks for a fresh file, in milliseconds from its start
+// on a clock that only goes forward, with a listing at least every
+// scan_pause_ms: nine pauses of half a second unless -scanwait asks for
+// another time.
 constexpr int scan_pause_ms = 500;
 constexpr int default_scan_wait_ms = 4500;
 constexpr int shortest_scan_wait_ms = 1000;
@@ -99,10 +100,12 @@ struct ScanServices {
     bool (*list)(const std::u16string& folder, const ScanRule& rule,
                  std::vector<host::FolderEntry>& listing);
     // The watch on the folder, and a wait that a change in it may end early
-    // (see "Waiting for changes" in host.h).
+    // (see "Waiting for changes" in host.h); the scan's time is measured on
+    // `now_ms`, a clock that only goes forward.
     host::FolderWatch (*watch_folder)(const std::u16string& folder);
-    int (*wait)(host::FolderWatch watch, int milliseconds);
+    bool (*wait)(host::FolderWatch watch, int milliseconds);
     void (*stop_watching_folder)(host::FolderWatch watch);
+    std::int64_t (*now_ms)();
 };
 inline constexpr ScanServices host_scan{
     .clock_seconds = host::clock_seconds,
@@ -110,6 +113,7 @@ inline constexpr ScanServices host_scan{
     .watch_folder = host::watch_folder,
     .wait = host::wait_for_folder_change,
     .stop_watching_folder = host::stop_watching_folder,
+    .now_ms = host::monotonic_ms,
 };
 
 // A single attempt on the folder part of `source_path`, no waiting: what the
@@ -118,10 +122,10 @@ ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
                     const ScanServices& services = host_scan);
 
 // The attempts on `folder`, until a fresh file turns up or the time is up:
-// the waits between the listings add up to the budget's time, or while a
-// download is on its way to its longer one. As the scan has always done, a
-// listing that finds nothing fresh is followed by a wait also when that
-// wait uses up the time and no listing comes after it.
+// the budget's time from the scan's start, or while a download is on its
+// way its longer one. As the scan has always done, a listing that finds
+// nothing fresh is followed by a wait also when that wait uses up the time
+// and no listing comes after it.
 ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const ScanTiming& timing,
                       const ScanServices& services = host_scan);
 

@@ -376,18 +376,22 @@ TEST_F(HostFiles, AFolderWatchEndsTheWaitAtEachKindOfChange) {
     };
     for (const auto& c : changes) {
         // What earlier changes left to be noticed.
-        for (int i = 0; i < 20 && host::wait_for_folder_change(watch, 50) < 50; ++i) {
+        for (int i = 0; i < 20 && host::wait_for_folder_change(watch, 50); ++i) {
         }
-        EXPECT_EQ(host::wait_for_folder_change(watch, 30), 30) << c.what;
+        EXPECT_FALSE(host::wait_for_folder_change(watch, 30)) << c.what;
         c.change();
-        EXPECT_LT(host::wait_for_folder_change(watch, 10000), 10000) << c.what;
+        const std::int64_t begun = host::monotonic_ms();
+        EXPECT_TRUE(host::wait_for_folder_change(watch, 10000)) << c.what;
+        EXPECT_LT(host::monotonic_ms() - begun, 10000) << c.what;
     }
     host::stop_watching_folder(watch);
 
     // A folder that cannot be watched: every wait is a plain pause.
     const host::FolderWatch none = host::watch_folder(dir + u"missing" + sep());
     EXPECT_EQ(none, host::no_watch);
-    EXPECT_EQ(host::wait_for_folder_change(none, 20), 20);
+    const std::int64_t begun = host::monotonic_ms();
+    EXPECT_FALSE(host::wait_for_folder_change(none, 20));
+    EXPECT_GE(host::monotonic_ms() - begun, 20);
 }
 
 TEST(HostFolders, FolderValuesEndWithTheSeparator) {

@@ -217,6 +217,10 @@ struct FakeFolder {
     std::vector<Listing> listings = {{}};  // one per listing; the last repeats
     int woken_after_ms = 0;                // a change ends each wait this early; 0: never
     bool watch_works = true;
+    // How long a wait really lasts: what it asked for, or up to the next
+    // timer tick of this many microseconds (Windows: 15.6 ms).
+    std::int64_t tick_us = 0;
+    std::int64_t clock_us = 0;  // the monotonic clock the scan reads
 
     int listed = 0;
     std::u16string folder_listed = {};
@@ -239,11 +243,17 @@ host::FolderWatch fake_watch(const std::u16string&) {
     ++g_folder.watches;
     return g_folder.watch_works ? kWatch : host::no_watch;
 }
-int fake_wait(host::FolderWatch watch, int ms) {
+bool fake_wait(host::FolderWatch watch, int ms) {
     g_folder.waits.push_back(ms);
     g_folder.waited_on.push_back(watch);
-    return g_folder.woken_after_ms > 0 ? std::min(ms, g_folder.woken_after_ms) : ms;
+    const int took = g_folder.woken_after_ms > 0 ? std::min(ms, g_folder.woken_after_ms) : ms;
+    std::int64_t us = std::int64_t{took} * 1000;
+    const std::int64_t tick = g_folder.tick_us;
+    if (tick > 0) us = std::max<std::int64_t>(1, (us + tick - 1) / tick) * tick;
+    g_folder.clock_us += us;
+    return took < ms;
 }
+std::int64_t fake_now_ms() { return g_folder.clock_us / 1000; }
 void fake_stop(host::FolderWatch watch) { g_folder.stopped.push_back(watch); }
 constexpr intake::ScanServices kFakeFolder{
     .clock_seconds = fake_clock,
@@ -251,6 +261,7 @@ constexpr intake::ScanServices kFakeFolder{
     .watch_folder = fake_watch,
     .wait = fake_wait,
     .stop_watching_folder = fake_stop,
+    .now_ms = fake_now_ms,
 };
 
 intake::ScanState scan_fake_folder(FakeFolder fake, const intake::ScanRule& rule,
@@ -330,6 +341,18 @@ TEST(NewestFileScan, WaitBudget) {
         EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
         EXPECT_EQ(g_folder.listed, c.listed);
         EXPECT_EQ(g_folder.waits, c.waits);
+    }
+}
+
+// Each wait ending at a 15.6 ms timer tick (Windows) does not stretch the
+// scan: its time is measured on the clock.
+TEST(NewestFileScan, TheTimeIsMeasuredOnTheClock) {
+    for (const int scan_wait_ms : {1000, 4500, 7500}) {
+        SCOPED_TRACE(scan_wait_ms);
+        scan_fake_folder({.tick_us = 15600}, intake::gdocs_scan_rule(),
+                         {.scan_wait_ms = scan_wait_ms});
+        EXPECT_GE(fake_now_ms(), scan_wait_ms);
+        EXPECT_LE(fake_now_ms(), scan_wait_ms + 16);
     }
 }
 
