@@ -31,10 +31,16 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
         return outcome;
     }
     host::TimeLimit limit{options.pandoc_seconds};
-    host::run_program(options.pandoc_path,
-                      pandoc_arguments(outcome.work_file, document, reader, options.markdown,
-                                       options.html4, host::separator()),
-                      u"", limit);
+    const host::ProgramRun pandoc =
+        host::run_program(options.pandoc_path,
+                          pandoc_arguments(outcome.work_file, document, reader, options.markdown,
+                                           options.html4, host::separator()),
+                          u"", limit);
+    // The system's reason (Smart App Control, AppLocker, a virus scanner, a
+    // broken exe) comes first; the line batch files look for follows.
+    if (!pandoc.started) {
+        report.fail(u"...could not start " + options.pandoc_path + u": " + pandoc.failure + u"!");
+    }
     if (limit.expired) {
         report.fail(u"...pandoc did not finish within " + util::decimal(limit.seconds) +
                     u" seconds!");
