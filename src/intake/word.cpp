@@ -66,8 +66,9 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
 }  // namespace
 
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
-    const SourceFile document = newest_in_folder(word_scan_rule(), options.source_path,
-                                                 options.anytime, options.scan, report);
+    const SourceFile document =
+        newest_in_folder(word_scan_rule(), work_folder(SourceKind::word, options.source_path),
+                         options.anytime, options.scan, report);
     if (document.name.empty()) return {};
     return convert_and_rewrite(document.folder, document.name, u"docx", options, report);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "intake/intake.h"
 #include "intake/scan.h"
 #include "test_support.h"
 #include "util/text.h"
@@ -556,6 +557,51 @@ TEST(FindNewestFile, ScansTheFolderPartOfTheSourcePath) {
               u"report.docx");
     EXPECT_FALSE(log.failed());
     EXPECT_EQ(log.lines, std::vector<std::u16string>{u"...scanning " + source_path + u"..."});
+}
+
+}  // namespace
+
+namespace {
+
+// Which folder a folder source (-gdocs, -word, -doc) stands for. A folder
+// written without its final separator is that folder: scanning its parent
+// would find no export and advise the wrong folder.
+TEST(FolderOfSource, AnExistingFolderIsThatFolderWithOrWithoutItsSeparator) {
+    using host::FileKind;
+    const struct {
+        const char16_t* path;
+        FileKind at_path;
+        const char16_t* folder;
+    } cases[] = {
+        {u"C:\\Users\\ann\\Downloads\\", FileKind::folder, u"C:\\Users\\ann\\Downloads\\"},
+        {u"C:\\Users\\ann\\Downloads", FileKind::folder, u"C:\\Users\\ann\\Downloads\\"},
+        {u"C:/exports", FileKind::folder, u"C:/exports\\"},
+        {u"Downloads", FileKind::folder, u"Downloads\\"},
+        // A file stands for its folder; so does a name that is not there.
+        {u"C:\\exports\\Doc.zip", FileKind::file, u"C:\\exports\\"},
+        {u"C:\\exports\\gone", FileKind::missing, u"C:\\exports\\"},
+        {u"C:\\exports\\gone\\", FileKind::missing, u"C:\\exports\\gone\\"},
+        {u"Doc.zip", FileKind::file, u""},
+        {u"", FileKind::missing, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake::folder_of_source(c.path, c.at_path, u'\\'), c.folder)
+            << util::to_utf8(c.path);
+    }
+}
+
+TEST(FolderOfSource, WorkFolderAsksTheDisk) {
+    TempFolder dir;
+    test_support::write_file(dir / u"Doc.zip", "x");
+    const std::u16string sub = dir / u"Downloads";
+    std::filesystem::create_directory(std::filesystem::path(sub));
+    for (const intake::SourceKind kind :
+         {intake::SourceKind::gdocs, intake::SourceKind::word, intake::SourceKind::doc}) {
+        EXPECT_EQ(intake::work_folder(kind, sub), sub + host::separator());
+        EXPECT_EQ(intake::work_folder(kind, dir / u"Doc.zip"), dir.folder());
+    }
+    // A page's folder is always where the page is.
+    EXPECT_EQ(intake::work_folder(intake::SourceKind::html, sub), dir.folder());
 }
 
 }  // namespace
