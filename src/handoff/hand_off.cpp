@@ -173,8 +173,11 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
     // An earlier run's page may still be open: only what changes from here on
     // shows the new one.
     const Desktop before = services.desktop(browser.identity.page_title);
-    const host::ProgramRun run =
-        services.run_program(options.browser, {{page, true}}, util::folder_part(page), false);
+    // Started in its own folder, not the page's: a browser that keeps the
+    // page's folder as its working folder keeps a USB stick from being
+    // ejected, and a deep folder would fail the start.
+    const host::ProgramRun run = services.run_program(options.browser, {{page, true}},
+                                                      util::folder_part(options.browser), false);
     if (!run.started) {
         report.fail(u"...could not start " + options.browser + u": " + run.failure + u"!");
         return outcome;

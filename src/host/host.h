@@ -4,7 +4,8 @@
 // host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The platform
 // rules that are plain functions over texts (how a Windows command line is
 // split and written, win32_command_line.h; file patterns and the other file
-// rules, file_rules.h) are compiled on both, so that they are tested
+// rules, file_rules.h; the Windows host's decisions, win32_rules.h) are
+// compiled on both, so that they are tested
 // everywhere; so is whole_file.cpp, built on the calls below. The host uses
 // only src/util; nothing outside src/host/ includes a platform header or
 // opens a file by other means (scripts/check-layers checks all three).

@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/wait_clock.h"
+#include "host/win32_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -85,28 +86,32 @@ FolderWatch watch_folder(const std::u16string& folder) {
 }
 
 bool wait_for_folder_change(FolderWatch watch, int milliseconds) {
-    if (watch == no_watch) {
+    FolderWatcher* w = watch == no_watch ? nullptr : watcher(watch);
+    if (!w || !w->change) {
         delay(milliseconds);
         return false;
     }
-    FolderWatcher& w = *watcher(watch);
     const auto begun = std::chrono::steady_clock::now();
     const DWORD got =
-        WaitForSingleObject(w.change, static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
-    const bool changed = got == WAIT_OBJECT_0;
-    if (changed) {
-        // Armed again for the next wait; what happens from here on signals it.
-        FindNextChangeNotification(w.change);
-    } else if (got != WAIT_TIMEOUT) {
-        // The notification is broken: the rest of the wait is a plain pause.
-        delay(milliseconds_left(begun, milliseconds));
+        WaitForSingleObject(w->change, static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+    const FolderWaitEnd end = got == WAIT_OBJECT_0  ? FolderWaitEnd::changed
+                              : got == WAIT_TIMEOUT ? FolderWaitEnd::timed_out
+                                                    : FolderWaitEnd::failed;
+    // Armed again for the next wait; what happens from here on signals it.
+    const bool armed = end == FolderWaitEnd::changed && FindNextChangeNotification(w->change);
+    const AfterFolderWait next = after_folder_wait(end, armed);
+    if (!next.keep_watching) {
+        FindCloseChangeNotification(w->change);
+        w->change = nullptr;
+        // The rest of this wait is a plain pause, as every later one is.
+        if (!next.changed) delay(milliseconds_left(begun, milliseconds));
     }
-    return changed;
+    return next.changed;
 }
 
 void stop_watching_folder(FolderWatch watch) {
     if (watch == no_watch) return;
-    FindCloseChangeNotification(watcher(watch)->change);
+    if (watcher(watch)->change) FindCloseChangeNotification(watcher(watch)->change);
     delete watcher(watch);
 }
 

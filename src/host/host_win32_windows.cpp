@@ -1,10 +1,14 @@
 // Top-level windows on Windows, in Z order, and the wait for them to change.
+#include <dwmapi.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/wait_clock.h"
+#include "host/win32_rules.h"
 
 namespace host {
 
@@ -48,7 +52,17 @@ std::u16string window_program(WindowHandle window) {
     return process_program(window_process(window));
 }
 
-bool window_visible(WindowHandle window) { return IsWindowVisible(to_window(window)) != FALSE; }
+bool window_visible(WindowHandle window) {
+    const HWND handle = to_window(window);
+    if (!IsWindowVisible(handle)) return false;
+    // Asked only of visible windows: a desktop holds hundreds of hidden ones.
+    DWORD cloaked = 0;
+    std::optional<std::uint32_t> answer;
+    if (SUCCEEDED(DwmGetWindowAttribute(handle, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) {
+        answer = cloaked;
+    }
+    return shown_on_this_desktop(true, answer);
+}
 
 namespace {
 

@@ -450,7 +450,8 @@ TEST(HandOffToEdge, StartsTheBrowserOnceOnTheWholePath) {
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, folder + u"voxtrim.html");
     EXPECT_TRUE(g.arguments[0].quoted);
-    EXPECT_EQ(g.working_folder, folder);
+    // In the browser's own folder ("browser" has none: the current one).
+    EXPECT_EQ(g.working_folder, u"");
     EXPECT_FALSE(g.wait);
 }
 
@@ -460,7 +461,6 @@ TEST(HandOffToEdge, ARelativeWorkingFileIsMadeWhole) {
     hand_off(fake, false, u"voxtrim.html");
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, host::current_folder() + u"voxtrim.html");
-    EXPECT_EQ(g.working_folder, host::current_folder());
 }
 
 // Which windows may end the wait: only the browser's, visible, showing the
