@@ -208,6 +208,12 @@ struct FolderEntry {
 // order. False when the folder cannot be listed.
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries);
+// What the file at `path` says of itself, as a FolderEntry named by its
+// last component; none when nothing is there. A folder's listing may lag:
+// Windows updates a growing file's size and write time in its folder's
+// entries only when the writer closes it, the file's own record at once
+// (GetFileAttributesExW). On POSIX both are the same.
+std::optional<FolderEntry> file_entry(const std::u16string& path);
 
 // ---- Waiting for changes -------------------------------------------------
 // A wait between two looks (at a folder, at the desktop) that ends early

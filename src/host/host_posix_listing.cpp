@@ -58,6 +58,15 @@ FolderEntry entry_for(int folder_fd, const char* name, std::u16string text) {
 
 }  // namespace
 
+std::optional<FolderEntry> file_entry(const std::u16string& path) {
+    const std::string name = util::to_utf8(path);
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return std::nullopt;
+    const std::size_t cut = path.find_last_of(u'/');
+    return entry_for(AT_FDCWD, name.c_str(),
+                     cut == std::u16string::npos ? path : path.substr(cut + 1));
+}
+
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries) {
     entries.clear();

@@ -36,6 +36,23 @@ FolderEntry entry_for(const WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
+std::optional<FolderEntry> file_entry(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() ||
+        !GetFileAttributesExW(win32::file_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    WIN32_FIND_DATAW found{};
+    found.dwFileAttributes = data.dwFileAttributes;
+    found.ftCreationTime = data.ftCreationTime;
+    found.ftLastWriteTime = data.ftLastWriteTime;
+    found.nFileSizeHigh = data.nFileSizeHigh;
+    found.nFileSizeLow = data.nFileSizeLow;
+    FolderEntry entry = entry_for(found);
+    entry.name = path.substr(path.find_last_of(u"\\/") + 1);
+    return entry;
+}
+
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries) {
     entries.clear();

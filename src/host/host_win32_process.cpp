@@ -164,7 +164,8 @@ ProgramRun ask_program(const std::u16string& program, const std::vector<ProgramA
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     constexpr DWORD room = 64 * 1024;
-    if (!CreatePipe(&read_end, &write_end, &inherited, room)) return failed(GetLastError(), program);
+    if (!CreatePipe(&read_end, &write_end, &inherited, room))
+        return failed(GetLastError(), program);
     // Only the program's end is inherited.
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
     const ProgramRun started = launch(program, arguments, {}, true, &limit, write_end);

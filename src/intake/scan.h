@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,23 @@ ScanBudget scan_budget(int scan_wait_ms);
 // anything else. Digits past the milliseconds do not count.
 int scan_wait_ms_from(const std::u16string& text);
 
+// A partial download's size as one attempt saw it.
+struct PartialSize {
+    std::u16string name;
+    std::uint64_t size = 0;
+};
+
 // Carried across all attempts of one scan, never reset between them.
 struct ScanState {
     std::u16string newest_name;
     std::int64_t newest_date = 0;
     std::int64_t threshold = 0;  // clock at the start minus 20 seconds
+    // A partial download written since this (the clock at the attempt
+    // minus 20 seconds) is on its way.
+    std::int64_t recent_since = 0;
+    // The partial downloads and empty files of the last attempt: one that
+    // grew since is on its way, whatever its time says.
+    std::vector<PartialSize> partial_sizes;
     // A download that the last attempt saw on its way; empty when none.
     std::u16string downloading;
 };
@@ -71,10 +84,13 @@ bool is_partial_download(const std::u16string& name);
 
 // Folds one listing into the state; true when the newest file is fresh
 // enough to stop scanning. The listing holds the files of the rule's
-// pattern and the partial downloads of the folder. A file that is empty,
-// or has a partial download of its name beside it, is still on its way and
-// passed over; when it, or any other partial download, is fresh,
-// `downloading` names it.
+// pattern and the partial downloads of the folder. A partial download is
+// on its way when it was written since `recent_since` or grew since the
+// last attempt; then `downloading` names it, or the file of its name
+// beside it, which is passed over. An empty file is passed over too, and
+// counts as on its way when it was written lately or its partner is. A
+// partial download that is neither (a cancelled download's) holds nothing
+// up: the file of its name, when it is not empty, is taken as any other.
 bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listing,
                   const ScanRule& rule);
 
@@ -94,6 +110,11 @@ struct ScanTiming {
 bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
                    std::vector<host::FolderEntry>& listing);
 
+// Whether the file itself is asked about an entry (host::file_entry): a
+// partial download or an empty file, whose size and time a listing may
+// show as they were when the download began.
+bool worth_a_closer_look(const host::FolderEntry& entry);
+
 // What the scan needs from the platform; tests put their own in.
 struct ScanServices {
     std::int64_t (*clock_seconds)();
@@ -106,6 +127,8 @@ struct ScanServices {
     bool (*wait)(host::FolderWatch watch, int milliseconds);
     void (*stop_watching_folder)(host::FolderWatch watch);
     std::int64_t (*now_ms)();
+    // What a file says of itself (host::file_entry).
+    std::optional<host::FolderEntry> (*file_entry)(const std::u16string& path);
 };
 inline constexpr ScanServices host_scan{
     .clock_seconds = host::clock_seconds,
@@ -114,6 +137,7 @@ inline constexpr ScanServices host_scan{
     .wait = host::wait_for_folder_change,
     .stop_watching_folder = host::stop_watching_folder,
     .now_ms = host::monotonic_ms,
+    .file_entry = host::file_entry,
 };
 
 // A single attempt on the folder part of `source_path`, no waiting: what the

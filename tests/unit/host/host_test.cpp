@@ -394,6 +394,28 @@ TEST_F(HostFiles, AFolderWatchEndsTheWaitAtEachKindOfChange) {
     EXPECT_GE(host::monotonic_ms() - begun, 20);
 }
 
+// What a file says of itself: the scan asks it about downloads on their way.
+TEST(HostFileEntry, AFileSaysItsOwnSizeAndTimes) {
+    TempFolder folder;
+    const std::u16string path = folder / u"Doc.zip.part";
+    write_file(path, "12345");
+    const std::optional<host::FolderEntry> entry = host::file_entry(path);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->name, u"Doc.zip.part");
+    EXPECT_FALSE(entry->is_folder);
+    EXPECT_EQ(entry->size, 5u);
+    EXPECT_NEAR(static_cast<double>(entry->modified), static_cast<double>(host::clock_seconds()),
+                5);
+    // It agrees with the listing once the writer has closed it.
+    std::vector<host::FolderEntry> listed;
+    ASSERT_TRUE(host::list_folder(folder.folder(), u"*.part", listed));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].modified, entry->modified);
+    EXPECT_EQ(listed[0].size, entry->size);
+    EXPECT_FALSE(host::file_entry(folder / u"missing.part").has_value());
+    EXPECT_FALSE(host::file_entry(u"").has_value());
+}
+
 TEST(HostFolders, FolderValuesEndWithTheSeparator) {
     EXPECT_TRUE(host::is_separator(host::separator()));
     EXPECT_TRUE(host::is_separator(u'/'));

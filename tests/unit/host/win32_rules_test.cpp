@@ -40,8 +40,7 @@ TEST(Win32Rules, TheWindowIsInFrontItselfOrThroughWhatItOwns) {
         {"nothing in front", 0, 0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(host::window_in_front(c.foreground, c.root_owner, browser), c.in_front)
-            << c.what;
+        EXPECT_EQ(host::window_in_front(c.foreground, c.root_owner, browser), c.in_front) << c.what;
     }
     EXPECT_FALSE(host::window_in_front(0, 0, 0));
 }
@@ -63,9 +62,9 @@ TEST(Win32Rules, InputIsSharedOnlyWithAThreadThatAnswers) {
 }
 
 TEST(Win32Rules, ABreakawayThatTheJobRefusesIsStartedWithout) {
-    EXPECT_TRUE(host::start_again_without_breakaway(5));    // ERROR_ACCESS_DENIED
-    EXPECT_FALSE(host::start_again_without_breakaway(2));   // ERROR_FILE_NOT_FOUND
-    EXPECT_FALSE(host::start_again_without_breakaway(193)); // ERROR_BAD_EXE_FORMAT
+    EXPECT_TRUE(host::start_again_without_breakaway(5));     // ERROR_ACCESS_DENIED
+    EXPECT_FALSE(host::start_again_without_breakaway(2));    // ERROR_FILE_NOT_FOUND
+    EXPECT_FALSE(host::start_again_without_breakaway(193));  // ERROR_BAD_EXE_FORMAT
 }
 
 // A notification that breaks (the folder deleted or renamed, the share
