@@ -36,6 +36,21 @@ void write_line(const std::u16string& text);
 // read byte by byte up to and including the next LF, so that what follows
 // stays for the next reader.
 bool read_line();
+// Waits for Enter typed into the console window itself (CONIN$, whatever
+// standard input is) or, with `also_input`, for a line or the end of input
+// on standard input (a pipe), whichever comes first: a launcher's pipe that
+// nobody writes nor closes cannot hold it. Keys typed before the wait do
+// not count. False when there is no console to read. POSIX has no console
+// apart from standard input: the same as read_line.
+bool read_console_enter(bool also_input);
+// Shows the line in the console window itself (CONOUT$) when standard
+// output goes elsewhere (a launcher's pipe), where nobody would see it;
+// nothing when standard output is the console, or on POSIX.
+void show_in_console(const std::u16string& text);
+// How many processes share voxtrim's console (GetConsoleProcessList); 0
+// without a console, and always on POSIX. One: the console is voxtrim's
+// own, opened for it when it was started from Explorer.
+int console_process_count();
 // What standard input is: a console, a pipe, a file on disk (or a device
 // that reads like one), or nothing at all; and whether the process has a
 // console window, and whether that is shown, judged by its root owner (under

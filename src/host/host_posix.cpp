@@ -83,6 +83,13 @@ bool read_line() {
     }
 }
 
+// A terminal is standard input itself here.
+bool read_console_enter(bool) { return read_line(); }
+
+void show_in_console(const std::u16string&) {}
+
+int console_process_count() { return 0; }
+
 StandardInput standard_input() {
     StandardInput input;
     if (fcntl(STDIN_FILENO, F_GETFD) < 0) return input;
