@@ -77,9 +77,11 @@ void pause_watching(Browser& browser, int ms, const HandOffServices& services) {
     if (left > 0) services.wait(left);
 }
 
+// Looks until the budget, which began at `begun`, is spent.
 std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& browser,
-                                              PollTiming timing, const HandOffServices& services) {
-    const util::TimeBudget budget{services.now_ms(), timing.polls * timing.pause_ms};
+                                              PollTiming timing, std::int64_t begun,
+                                              const HandOffServices& services) {
+    const util::TimeBudget budget{begun, timing.polls * timing.pause_ms};
     for (bool last_look = false; !last_look;) {
         pause_watching(browser, std::min(timing.pause_ms, budget.left(services.now_ms())),
                        services);
@@ -167,6 +169,10 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
                                 const HandOffServices& services) {
     HandOffOutcome outcome;
     report.say(u"...launching Edge...");
+    // The five seconds are the hand-off's, from here: a start that takes
+    // its time (a virus scanner looking at the browser) does not add to
+    // what the batch file waits.
+    const std::int64_t begun = services.now_ms();
     const WindowWatch watch(options.window_events, services);
     const std::u16string page = full_path(options.work_file);
     Browser browser = browser_before_start(options.browser, page, services);
@@ -184,7 +190,7 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
     }
     browser.process = run.process;
     const std::optional<WindowSighting> window = poll_for_window(
-        before, browser, options.read_aloud ? read_aloud_polls : edge_polls, services);
+        before, browser, options.read_aloud ? read_aloud_polls : edge_polls, begun, services);
     if (browser.process != host::no_process) services.let_go(browser.process);
     outcome.window_found = window.has_value();
     if (!window) {
