@@ -73,23 +73,21 @@ bool type_enter() {
     return typed;
 }
 
-// Watches the program's console until it asks for Enter, then types it.
-// False when the program ended, or the time ran out, before it asked.
+// Watches the program's console until it asks for Enter, then types it;
+// again every half second while the program runs, as a person would whose
+// key came a moment before the program listened. False when the program
+// ended before it asked.
 bool answer_prompt(const PROCESS_INFORMATION& process, ULONGLONG deadline) {
     FreeConsole();
+    bool typed = false;
     while (GetTickCount64() < deadline) {
         if (AttachConsole(process.dwProcessId)) {
-            const bool asked = console_shows(L"...press [Enter] to continue");
-            if (asked) {
-                const bool typed = type_enter();
-                FreeConsole();
-                return typed;
-            }
+            if (console_shows(L"...press [Enter] to continue") && type_enter()) typed = true;
             FreeConsole();
         }
-        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return false;
+        if (WaitForSingleObject(process.hProcess, typed ? 500 : 50) == WAIT_OBJECT_0) break;
     }
-    return false;
+    return typed;
 }
 
 }  // namespace
