@@ -229,8 +229,11 @@ echo "<html><head></head><body><p>older</p></body></html>" >src/older.html
 gdocs_zip older.zip "Older.html=src/older.html"
 sleep 1.1
 gdocs_zip newer.zip "Newer.html=src/page.html"
-# A later write does not make an archive newer.
-touch older.zip
+# A later write does not make an archive newer. Wine 8 reports the write
+# time as the creation time, so there the case can only show the order of
+# creation: a touch that lands a second after newer.zip was made (a busy
+# machine) would make older.zip the newer one.
+[ "$WINE" -eq 1 ] || touch older.zip
 vox -gdocs "$(native_path "")" -nowait
 expect_line "...found newer.zip"
 
