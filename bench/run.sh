@@ -19,12 +19,29 @@ build/bench/bench/voxtrim_intake_bench build/bench/voxtrim build/bench/data/inta
 cmake --build --preset bench --target voxtrim voxtrim_scan_bench
 build/bench/bench/voxtrim_scan_bench build/bench/voxtrim build/bench/data
 
-# The hand-off with -readaloud: needs an X display, Xvfb's when there is none.
+# The hand-off benchmarks need an X display, Xvfb's when there is none.
+with_display() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
+# The hand-off with -readaloud.
 cmake --build --preset bench --target voxtrim voxtrim_hand_off_bench bench_test_window
-hand_off=(build/bench/bench/voxtrim_hand_off_bench build/bench/voxtrim
-  build/bench/bench/bench_test_window build/bench/data)
-if [ -n "${DISPLAY:-}" ]; then
-  "${hand_off[@]}"
-else
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${hand_off[@]}"
-fi
+with_display build/bench/bench/voxtrim_hand_off_bench build/bench/voxtrim \
+  build/bench/bench/bench_test_window build/bench/data
+
+# The hand-off's five seconds when no window comes, on both builds: the
+# Windows one runs under Wine (its first build also builds libarchive for
+# Windows, a few minutes).
+cmake --build --preset bench --target voxtrim_five_seconds_bench
+with_display build/bench/bench/voxtrim_five_seconds_bench build/bench/voxtrim \
+  build/bench/bench/bench_test_window build/bench/data
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target voxtrim win32_test_window
+export WINEDEBUG=-all WINEPREFIX="$PWD/build/windows/wineprefix"
+[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
+with_display build/bench/bench/voxtrim_five_seconds_bench --wine build/windows/voxtrim.exe \
+  build/windows/tests/win32_test_window.exe build/bench/data

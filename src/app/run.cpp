@@ -107,7 +107,9 @@ int run(const std::vector<std::u16string>& parameters, std::vector<std::u16strin
     parse_command_line(reader, parsed, report);
     const RunSettings& settings = parsed;
     const int exit_code = carry_out(settings, report);
-    closing_wait(settings, report.failed(), report);
+    const bool double_clicked =
+        started_by_double_click(parameters.size(), host::console_process_count());
+    closing_wait(settings, report.failed(), report, double_clicked);
     return exit_code;
 }
 

@@ -71,33 +71,49 @@ void RunReport::say(const std::u16string& line) {
     }
 }
 
-bool closing_wait_needed(const RunSettings& settings, bool failed) {
+bool started_by_double_click(std::size_t parameters, int console_processes) {
+    return parameters == 0 && console_processes == 1;
+}
+
+bool closing_wait_needed(const RunSettings& settings, bool failed, bool double_clicked) {
     // What a check says is read before the window closes.
-    return settings.wait || ((failed || settings.check) && !settings.nowait);
+    return settings.wait || double_clicked || ((failed || settings.check) && !settings.nowait);
 }
 
-// A console or a pipe waits only where someone sees the prompt: a hidden
-// console (a keypad app's launch) or a pipe that its writer never closes
-// would hang the caller for good. A file ends the read at its end.
-bool closing_wait_possible(const host::StandardInput& input) {
+EnterFrom closing_wait_from(const host::StandardInput& input) {
+    const bool shown = input.console_window && input.console_window_shown;
     switch (input.kind) {
-    case host::InputKind::console:
-    case host::InputKind::pipe:
-        return input.console_window && input.console_window_shown;
     case host::InputKind::disk_file:
-        return true;
+        return EnterFrom::input;
+    case host::InputKind::console:
+        return shown ? EnterFrom::input : EnterFrom::nowhere;
+    case host::InputKind::pipe:
+        return shown ? EnterFrom::console_or_input : EnterFrom::nowhere;
     case host::InputKind::none:
-        break;
+        return shown ? EnterFrom::console : EnterFrom::nowhere;
     }
-    return false;
+    return EnterFrom::nowhere;
 }
 
-void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report) {
-    if (!closing_wait_needed(settings, failed)) return;
+bool closing_wait_possible(const host::StandardInput& input) {
+    return closing_wait_from(input) != EnterFrom::nowhere;
+}
+
+void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report,
+                  bool double_clicked) {
+    if (!closing_wait_needed(settings, failed, double_clicked)) return;
+    const EnterFrom from = closing_wait_from(host::standard_input());
     // A wait that nobody can see or answer would hang the caller for good.
-    if (!closing_wait_possible(host::standard_input())) return;
-    report.say(u"...press [Enter] to continue");
-    host::read_line();
+    if (from == EnterFrom::nowhere) return;
+    const std::u16string prompt = u"...press [Enter] to continue";
+    report.say(prompt);
+    if (from == EnterFrom::input) {
+        host::read_line();
+        return;
+    }
+    // Standard output may be a launcher's pipe: the console shows it too.
+    host::show_in_console(prompt);
+    host::read_console_enter(from == EnterFrom::console_or_input);
 }
 
 }  // namespace app

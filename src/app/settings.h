@@ -94,13 +94,33 @@ private:
     std::vector<std::u16string>* keep_;
 };
 
+// Started from Explorer by a double-click: no parameters, and the console
+// is voxtrim's own (the only process in it). From a console window or a
+// batch file, another process (cmd) shares it.
+bool started_by_double_click(std::size_t parameters, int console_processes);
+
 // The last step of a run: waits for Enter when `wait` is on, or when the run
-// failed or only checked (-check) and `nowait` is off.
-bool closing_wait_needed(const RunSettings& settings, bool failed);
-// Whether anyone could answer the wait: not on a console without a window
-// (started hidden by a keypad app or with CREATE_NO_WINDOW), nor without
-// any standard input at all. A file or pipe gets its line as always.
+// failed or only checked (-check) and `nowait` is off, or when a double-click
+// showed the help (the window would flash away).
+bool closing_wait_needed(const RunSettings& settings, bool failed, bool double_clicked = false);
+
+// Where the wait's Enter comes from, if anywhere.
+enum class EnterFrom {
+    nowhere,           // nobody could answer: no wait
+    input,             // standard input: a shown console, or a file (<nul)
+    console,           // the shown console window, there being no input
+    console_or_input,  // a pipe behind a shown console: whichever answers
+};
+// Only a shown console window (judged by its root owner) is answered: a
+// hidden one (a keypad app's SW_HIDE) or none (CREATE_NO_WINDOW) would hang
+// the caller for good. A pipe behind a shown console is not waited on alone
+// (a launcher may hold it open and never write), but with the console; a
+// line or its end on it still ends the wait (echo.|). A file ends the read
+// at its end.
+EnterFrom closing_wait_from(const host::StandardInput& input);
+// Whether anyone could answer the wait.
 bool closing_wait_possible(const host::StandardInput& input);
-void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report);
+void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report,
+                  bool double_clicked = false);
 
 }  // namespace app

@@ -21,16 +21,18 @@ std::optional<WindowSighting> pick_window(const WindowSightings& before, const W
     return std::nullopt;
 }
 
-TitleState note_title(TitleWait& wait, const std::u16string& title, int step_ms) {
-    wait.waited_ms += step_ms;
-    if (title == wait.title) {
-        wait.steady_ms += step_ms;
-    } else {
+TitleWait start_title_wait(const std::u16string& title, std::int64_t now_ms) {
+    return {title, now_ms, now_ms};
+}
+
+TitleState note_title(TitleWait& wait, const std::u16string& title, std::int64_t now_ms) {
+    if (title != wait.title) {
         wait.title = title;
-        wait.steady_ms = 0;
+        wait.since_ms = now_ms;
     }
-    if (wait.steady_ms >= title_steady_ms) return TitleState::settled;
-    return wait.waited_ms >= title_wait_limit_ms ? TitleState::timed_out : TitleState::changing;
+    if (now_ms - wait.since_ms >= title_steady_ms) return TitleState::settled;
+    return now_ms - wait.begun_ms >= title_wait_limit_ms ? TitleState::timed_out
+                                                         : TitleState::changing;
 }
 
 }  // namespace handoff

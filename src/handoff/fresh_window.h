@@ -3,6 +3,7 @@
 // saw, so that they are tested without a desktop.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,14 +38,18 @@ constexpr int title_steady_ms = 300;
 constexpr int title_wait_limit_ms = 2000;
 constexpr int title_look_ms = 50;
 
+// Times are milliseconds on a clock that only goes forward
+// (host::monotonic_ms): a look may come later than asked.
 struct TitleWait {
-    std::u16string title;  // the last title seen
-    int steady_ms = 0;     // how long it has stayed so
-    int waited_ms = 0;
+    std::u16string title;       // the last title seen
+    std::int64_t since_ms = 0;  // when it was first seen so
+    std::int64_t begun_ms = 0;  // when the wait began
 };
 enum class TitleState { changing, settled, timed_out };
 
-// Notes the title seen `step_ms` after the last look.
-TitleState note_title(TitleWait& wait, const std::u16string& title, int step_ms);
+// The wait for a window that showed `title` at `now_ms`.
+TitleWait start_title_wait(const std::u16string& title, std::int64_t now_ms);
+// Notes the title seen at `now_ms`.
+TitleState note_title(TitleWait& wait, const std::u16string& title, std::int64_t now_ms);
 
 }  // namespace handoff

@@ -5,6 +5,7 @@
 
 #include "handoff/window_search.h"
 #include "util/text.h"
+#include "util/time_budget.h"
 
 namespace handoff {
 
@@ -67,31 +68,30 @@ bool note_program(Browser& browser, const HandOffServices& services) {
 
 // A wait before a look at the desktop, at most `ms`, spent watching the
 // started program while it runs; a window that changes ends it early.
-// Returns the milliseconds it counts.
-int pause_watching(Browser& browser, int ms, const HandOffServices& services) {
-    int counted = 0;
-    while (counted < ms && note_program(browser, services)) {
-        const int step = std::min(ms - counted, program_look_ms);
-        const int waited = services.wait(step);
-        counted += waited;
-        if (waited < step) return counted;
+void pause_watching(Browser& browser, int ms, const HandOffServices& services) {
+    const util::TimeBudget pause{services.now_ms(), ms};
+    while (!pause.spent(services.now_ms()) && note_program(browser, services)) {
+        if (services.wait(std::min(pause.left(services.now_ms()), program_look_ms))) return;
     }
-    if (counted < ms) counted += services.wait(ms - counted);
-    return counted;
+    const int left = pause.left(services.now_ms());
+    if (left > 0) services.wait(left);
 }
 
+// Looks until the budget, which began at `begun`, is spent.
 std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& browser,
-                                              PollTiming timing, const HandOffServices& services) {
-    const int budget = timing.polls * timing.pause_ms;
-    for (int waited = 0; waited < budget;) {
-        waited += pause_watching(browser, std::min(timing.pause_ms, budget - waited), services);
+                                              PollTiming timing, std::int64_t begun,
+                                              const HandOffServices& services) {
+    const util::TimeBudget budget{begun, timing.polls * timing.pause_ms};
+    for (bool last_look = false; !last_look;) {
+        pause_watching(browser, std::min(timing.pause_ms, budget.left(services.now_ms())),
+                       services);
+        last_look = budget.spent(services.now_ms());
         // Judged again each time: what counts grows as the browser shows
         // which program it is.
         const BrowserIdentity& identity = browser.identity;
-        std::optional<WindowSighting> window =
-            pick_window(counting_windows(before, identity),
-                        counting_windows(services.desktop(identity.page_title), identity),
-                        waited >= budget, true);
+        std::optional<WindowSighting> window = pick_window(
+            counting_windows(before, identity),
+            counting_windows(services.desktop(identity.page_title), identity), last_look, true);
         if (window) return window;
     }
     return std::nullopt;
@@ -101,11 +101,11 @@ std::optional<WindowSighting> poll_for_window(const Desktop& before, Browser& br
 // for a while, or gives up waiting and goes on. A retitled window ends a
 // wait early, so the title is read as soon as it changes.
 void wait_for_steady_title(const WindowSighting& window, const HandOffServices& services) {
-    TitleWait wait{window.title};
+    TitleWait wait = start_title_wait(window.title, services.now_ms());
     TitleState state = TitleState::changing;
     while (state == TitleState::changing) {
-        const int waited = services.wait(title_look_ms);
-        state = note_title(wait, services.title(window.window), waited);
+        services.wait(title_look_ms);
+        state = note_title(wait, services.title(window.window), services.now_ms());
     }
 }
 
@@ -169,21 +169,28 @@ HandOffOutcome hand_off_to_edge(const HandOffOptions& options, util::Reporter& r
                                 const HandOffServices& services) {
     HandOffOutcome outcome;
     report.say(u"...launching Edge...");
+    // The five seconds are the hand-off's, from here: a start that takes
+    // its time (a virus scanner looking at the browser) does not add to
+    // what the batch file waits.
+    const std::int64_t begun = services.now_ms();
     const WindowWatch watch(options.window_events, services);
     const std::u16string page = full_path(options.work_file);
     Browser browser = browser_before_start(options.browser, page, services);
     // An earlier run's page may still be open: only what changes from here on
     // shows the new one.
     const Desktop before = services.desktop(browser.identity.page_title);
-    const host::ProgramRun run =
-        services.run_program(options.browser, {{page, true}}, util::folder_part(page), false);
+    // Started in its own folder, not the page's: a browser that keeps the
+    // page's folder as its working folder keeps a USB stick from being
+    // ejected, and a deep folder would fail the start.
+    const host::ProgramRun run = services.run_program(options.browser, {{page, true}},
+                                                      util::folder_part(options.browser), false);
     if (!run.started) {
         report.fail(u"...could not start " + options.browser + u": " + run.failure + u"!");
         return outcome;
     }
     browser.process = run.process;
     const std::optional<WindowSighting> window = poll_for_window(
-        before, browser, options.read_aloud ? read_aloud_polls : edge_polls, services);
+        before, browser, options.read_aloud ? read_aloud_polls : edge_polls, begun, services);
     if (browser.process != host::no_process) services.let_go(browser.process);
     outcome.window_found = window.has_value();
     if (!window) {

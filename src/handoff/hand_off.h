@@ -50,8 +50,8 @@ struct HandOffOutcome {
 };
 
 // Reads the page's title, notes the windows that count already, starts the
-// browser on the working file (its full path, quoted as one argument,
-// started in its folder, not waited for), then polls for a window that
+// browser on the working file (its full path, quoted as one argument; the
+// browser started in its own folder, not waited for), then polls for a window that
 // counts (see window_counts) and is new or retitled (see pick_window). With
 // `read_aloud`, waits for its title to settle, brings it to the front and
 // presses the read-aloud key in it. Every failure is reported as one: a

@@ -50,9 +50,11 @@ struct HandOffServices {
                                     const std::vector<host::ProgramArgument>& arguments,
                                     const std::u16string& working_folder, bool wait) = nullptr;
     // The watch on the desktop's windows, and a wait that it may end early
-    // (see "Waiting for changes" in host.h).
+    // (see "Waiting for changes" in host.h); the hand-off's time is measured
+    // on `now_ms`, a clock that only goes forward.
     bool (*watch_windows)() = nullptr;
-    int (*wait)(int milliseconds) = nullptr;
+    bool (*wait)(int milliseconds) = nullptr;
+    std::int64_t (*now_ms)() = nullptr;
     void (*stop_watching_windows)() = nullptr;
     // The hand-off sees the desktop only through these two: a whole look at
     // a time, and the title of the window it took.
@@ -73,6 +75,7 @@ inline constexpr HandOffServices host_hand_off{
     .run_program = host::run_program,
     .watch_windows = host::watch_windows,
     .wait = host::wait_for_window_change,
+    .now_ms = host::monotonic_ms,
     .stop_watching_windows = host::stop_watching_windows,
     .desktop = desktop_now,
     .title = current_title,

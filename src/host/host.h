@@ -4,7 +4,8 @@
 // host_x11_windows.cpp on Linux, host_win32*.cpp on Windows. The platform
 // rules that are plain functions over texts (how a Windows command line is
 // split and written, win32_command_line.h; file patterns and the other file
-// rules, file_rules.h) are compiled on both, so that they are tested
+// rules, file_rules.h; the Windows host's decisions, win32_rules.h) are
+// compiled on both, so that they are tested
 // everywhere; so is whole_file.cpp, built on the calls below. The host uses
 // only src/util; nothing outside src/host/ includes a platform header or
 // opens a file by other means (scripts/check-layers checks all three).
@@ -35,6 +36,21 @@ void write_line(const std::u16string& text);
 // read byte by byte up to and including the next LF, so that what follows
 // stays for the next reader.
 bool read_line();
+// Waits for Enter typed into the console window itself (CONIN$, whatever
+// standard input is) or, with `also_input`, for a line or the end of input
+// on standard input (a pipe), whichever comes first: a launcher's pipe that
+// nobody writes nor closes cannot hold it. Keys typed before the wait do
+// not count. False when there is no console to read. POSIX has no console
+// apart from standard input: the same as read_line.
+bool read_console_enter(bool also_input);
+// Shows the line in the console window itself (CONOUT$) when standard
+// output goes elsewhere (a launcher's pipe), where nobody would see it;
+// nothing when standard output is the console, or on POSIX.
+void show_in_console(const std::u16string& text);
+// How many processes share voxtrim's console (GetConsoleProcessList); 0
+// without a console, and always on POSIX. One: the console is voxtrim's
+// own, opened for it when it was started from Explorer.
+int console_process_count();
 // What standard input is: a console, a pipe, a file on disk (or a device
 // that reads like one), or nothing at all; and whether the process has a
 // console window, and whether that is shown, judged by its root owner (under
@@ -141,6 +157,12 @@ bool close_written(FileHandle file);
 // Local date and time as whole seconds since 1970-01-01 00:00:00, reading the
 // local calendar as if it were UTC. 64 bits, so dates after 2038 work.
 std::int64_t clock_seconds();
+// Milliseconds on a clock that only goes forward, whatever happens to the
+// calendar: what every time budget (the window search, the steady title,
+// the scan, pandoc's limit) is measured on. A wait may last longer than it
+// asked for (on Windows each one ends at a timer tick, 15.6 ms apart), so
+// a budget that added up the waits it asked for would run late.
+std::int64_t monotonic_ms();
 void delay(int milliseconds);
 
 // ---- Folders and names ---------------------------------------------------
@@ -201,25 +223,27 @@ struct FolderEntry {
 // order. False when the folder cannot be listed.
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries);
+// What the file at `path` says of itself, as a FolderEntry named by its
+// last component; none when nothing is there. A folder's listing may lag:
+// Windows updates a growing file's size and write time in its folder's
+// entries only when the writer closes it, the file's own record at once
+// (GetFileAttributesExW). On POSIX both are the same.
+std::optional<FolderEntry> file_entry(const std::u16string& path);
 
 // ---- Waiting for changes -------------------------------------------------
 // A wait between two looks (at a folder, at the desktop) that ends early
-// when what is looked at changes. Each returns the milliseconds the caller
-// is to count against its own time: all of `milliseconds` when nothing
-// changed; when a change ended the wait, the time since the previous wait
-// on the same watch ended (or since the watch began), what the caller did in
-// between included, but no more than `milliseconds`. So a caller that adds
-// them up keeps its old count when nothing happens, and a folder or desktop
-// that keeps changing cannot stretch its time.
+// when what is looked at changes; true when a change ended it. Callers
+// measure their time on monotonic_ms, not by what they asked to wait.
 //
 // A watch on the entries of one folder: a file created, renamed into it or
 // out of it, written and closed, or removed. no_watch where the folder gives
 // no notifications (a network share that refuses them); waiting on it is a
-// plain pause.
+// plain pause. A watch that breaks later (the folder deleted or renamed, the
+// share gone) is given up, and its waits are plain pauses from then on.
 using FolderWatch = std::intptr_t;
 constexpr FolderWatch no_watch = -1;
 FolderWatch watch_folder(const std::u16string& folder);
-int wait_for_folder_change(FolderWatch watch, int milliseconds);
+bool wait_for_folder_change(FolderWatch watch, int milliseconds);
 void stop_watching_folder(FolderWatch watch);
 
 // ---- Programs ------------------------------------------------------------
@@ -306,7 +330,7 @@ bool window_visible(WindowHandle window);
 // pause, as it is when no watch runs. See "Waiting for changes" above for
 // what the wait returns.
 bool watch_windows();
-int wait_for_window_change(int milliseconds);
+bool wait_for_window_change(int milliseconds);
 void stop_watching_windows();
 
 // ---- Keyboard ------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "host/file_rules.h"
+#include "host/wait_clock.h"
 #include "util/text.h"
 
 namespace host {
@@ -82,6 +83,13 @@ bool read_line() {
     }
 }
 
+// A terminal is standard input itself here.
+bool read_console_enter(bool) { return read_line(); }
+
+void show_in_console(const std::u16string&) {}
+
+int console_process_count() { return 0; }
+
 StandardInput standard_input() {
     StandardInput input;
     if (fcntl(STDIN_FILENO, F_GETFD) < 0) return input;
@@ -107,6 +115,8 @@ std::int64_t clock_seconds() {
     if (!localtime_r(&now, &local)) return static_cast<std::int64_t>(now);
     return static_cast<std::int64_t>(now) + local.tm_gmtoff;
 }
+
+std::int64_t monotonic_ms() { return steady_milliseconds(); }
 
 void delay(int milliseconds) {
     struct timespec ts;

@@ -58,6 +58,15 @@ FolderEntry entry_for(int folder_fd, const char* name, std::u16string text) {
 
 }  // namespace
 
+std::optional<FolderEntry> file_entry(const std::u16string& path) {
+    const std::string name = util::to_utf8(path);
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) != 0) return std::nullopt;
+    const std::size_t cut = path.find_last_of(u'/');
+    return entry_for(AT_FDCWD, name.c_str(),
+                     cut == std::u16string::npos ? path : path.substr(cut + 1));
+}
+
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries) {
     entries.clear();
@@ -83,7 +92,6 @@ namespace {
 
 struct FolderWatcher {
     int fd;
-    WaitClock clock;
 };
 
 FolderWatcher* watcher(FolderWatch watch) { return reinterpret_cast<FolderWatcher*>(watch); }
@@ -119,19 +127,19 @@ FolderWatch watch_folder(const std::u16string& folder) {
         ::close(fd);
         return no_watch;
     }
-    return reinterpret_cast<FolderWatch>(new FolderWatcher{fd, WaitClock()});
+    return reinterpret_cast<FolderWatch>(new FolderWatcher{fd});
 }
 
-int wait_for_folder_change(FolderWatch watch, int milliseconds) {
+bool wait_for_folder_change(FolderWatch watch, int milliseconds) {
     if (watch == no_watch) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
     FolderWatcher& w = *watcher(watch);
     const auto begun = std::chrono::steady_clock::now();
     bool changed = drain(w.fd);
     while (!changed) {
-        const int left = WaitClock::left(begun, milliseconds);
+        const int left = milliseconds_left(begun, milliseconds);
         if (left <= 0) break;
         pollfd ready{w.fd, POLLIN, 0};
         const int got = ::poll(&ready, 1, left);
@@ -140,11 +148,11 @@ int wait_for_folder_change(FolderWatch watch, int milliseconds) {
             got < 0 ? errno != EINTR : got > 0 && !changed && ready.revents != POLLIN;
         if (broken) {
             // The rest of the wait is a plain pause.
-            delay(WaitClock::left(begun, milliseconds));
+            delay(milliseconds_left(begun, milliseconds));
             break;
         }
     }
-    return w.clock.finish(milliseconds, changed);
+    return changed;
 }
 
 void stop_watching_folder(FolderWatch watch) {

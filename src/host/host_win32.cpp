@@ -8,9 +8,10 @@
 
 #include <cwchar>
 
-#include "host/host.h"
 #include "host/file_rules.h"
+#include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "host/wait_clock.h"
 #include "host/win32_command_line.h"
 #include "util/text.h"
 
@@ -158,6 +159,91 @@ bool read_line() {
     }
 }
 
+namespace {
+
+// The console itself, whatever the standard handles are; null when there is
+// none.
+HANDLE open_console(const wchar_t* name) {
+    HANDLE console =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    return console == INVALID_HANDLE_VALUE ? nullptr : console;
+}
+
+// Takes the input events that have arrived; true when one was Enter.
+bool enter_pressed(HANDLE console) {
+    DWORD waiting = 0;
+    bool enter = false;
+    while (GetNumberOfConsoleInputEvents(console, &waiting) && waiting > 0) {
+        INPUT_RECORD records[32];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(console, records, waiting < 32 ? waiting : 32, &got) || got == 0) {
+            break;
+        }
+        for (DWORD i = 0; i < got; ++i) {
+            const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+            if (records[i].EventType == KEY_EVENT && key.bKeyDown &&
+                (key.wVirtualKeyCode == VK_RETURN || key.uChar.UnicodeChar == L'\r')) {
+                enter = true;
+            }
+        }
+    }
+    return enter;
+}
+
+// What a pipe holds now, taken up to and including its first line break
+// without waiting for more: true once a line, or the end of the input, has
+// come.
+bool piped_line_done(HANDLE in) {
+    DWORD waiting = 0;
+    // Fails at the end of the input: the writer has closed its end.
+    if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;
+    for (; waiting > 0; --waiting) {
+        char c = 0;
+        DWORD got = 0;
+        if (!ReadFile(in, &c, 1, &got, nullptr) || got == 0) return true;
+        if (c == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool read_console_enter(bool also_input) {
+    HANDLE console = open_console(L"CONIN$");
+    if (!console) return false;
+    HANDLE in = also_input ? GetStdHandle(STD_INPUT_HANDLE) : nullptr;
+    if (in == INVALID_HANDLE_VALUE) in = nullptr;
+    // Keys pressed before the question was asked must not answer it.
+    FlushConsoleInputBuffer(console);
+    // A pipe cannot be waited on: it is looked at between short waits on
+    // the console.
+    const DWORD step = in ? 50 : INFINITE;
+    bool answered = false;
+    while (!answered) {
+        if (in && piped_line_done(in)) break;
+        const DWORD got = WaitForSingleObject(console, step);
+        if (got == WAIT_FAILED) break;
+        answered = got == WAIT_OBJECT_0 && enter_pressed(console);
+    }
+    CloseHandle(console);
+    return true;
+}
+
+void show_in_console(const std::u16string& text) {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;  // written there already
+    HANDLE console = open_console(L"CONOUT$");
+    if (!console) return;
+    write_console(console, text + u"\r\n");
+    CloseHandle(console);
+}
+
+int console_process_count() {
+    DWORD processes[4];
+    return static_cast<int>(GetConsoleProcessList(processes, 4));
+}
+
 StandardInput standard_input() {
     StandardInput input;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -196,6 +282,8 @@ std::int64_t clock_seconds() {
     GetLocalTime(&t);
     return util::join_seconds({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond});
 }
+
+std::int64_t monotonic_ms() { return steady_milliseconds(); }
 
 void delay(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
 

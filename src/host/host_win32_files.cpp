@@ -112,10 +112,13 @@ constexpr int held_file_step_ms = 50;
 // held_file_patience_ms. The last error is the one of the last attempt.
 template <typename Attempt>
 bool patiently(const std::wstring& path, Attempt attempt) {
-    for (int waited = 0;; waited += held_file_step_ms) {
+    // Measured on the clock: each Sleep lasts to the next timer tick.
+    const std::int64_t begun = monotonic_ms();
+    for (;;) {
         if (attempt()) return true;
         const DWORD error = GetLastError();
-        if (waited >= held_file_patience_ms || !worth_retrying(error, attributes_denied(path))) {
+        if (monotonic_ms() - begun >= held_file_patience_ms ||
+            !worth_retrying(error, attributes_denied(path))) {
             SetLastError(error);
             return false;
         }

@@ -5,12 +5,15 @@
 // a batch file that a keypad app started in the background, so a plain
 // SetForegroundWindow may be refused. The documented ways are tried in turn,
 // each checked with GetForegroundWindow. Nothing here waits for the browser's
-// own thread: a browser whose window hangs must not hang voxtrim.
+// own thread: a browser whose window hangs must not hang voxtrim. The window
+// in front is asked once, for at most 100 ms, before voxtrim shares its
+// thread's input: a busy or hung program there must not stall us either.
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/key_chord.h"
+#include "host/win32_rules.h"
 
 namespace host {
 
@@ -18,14 +21,20 @@ namespace {
 
 HWND to_window(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
-// Activating another thread's window finishes asynchronously: give it a
-// moment before deciding.
+WindowHandle to_handle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+// Activating another thread's window finishes asynchronously: give it
+// half a second, measured on the clock, before deciding. A dialog of the
+// window's own in front counts as the window.
 bool in_front(HWND window) {
-    for (int tries = 0; tries < 25; ++tries) {
-        if (GetForegroundWindow() == window) return true;
+    const std::int64_t begun = monotonic_ms();
+    for (;;) {
+        const HWND foreground = GetForegroundWindow();
+        const HWND root = foreground ? GetAncestor(foreground, GA_ROOTOWNER) : nullptr;
+        if (window_in_front(to_handle(foreground), to_handle(root), to_handle(window))) return true;
+        if (monotonic_ms() - begun >= 500) return false;
         Sleep(20);
     }
-    return false;
 }
 
 bool extended_key(Key key) {
@@ -59,21 +68,31 @@ constexpr Key unassigned_key = 0xE8;
 
 // The process that had the last input may set the foreground. A key that
 // means nothing, down and up in one go, is that input: unlike Alt, whose
-// release may open a menu, it does nothing in the window in front.
+// release may open a menu, it does nothing in the window in front. Tried
+// even when the key was refused: the foreground may be free anyway.
 bool set_foreground_after_input(HWND window) {
-    if (!send_strokes({{unassigned_key, true}, {unassigned_key, false}})) return false;
+    send_strokes({{unassigned_key, true}, {unassigned_key, false}});
     return set_foreground(window);
 }
 
 // Attached to the input of the foreground window's thread, our thread may
-// activate a window as that thread could. (No BringWindowToTop: it would
-// wait for the browser's thread to answer.)
+// activate a window as that thread could; only when that thread answers at
+// once (may_attach_input). (No BringWindowToTop: it would wait for the
+// browser's thread to answer.)
 bool set_foreground_attached(HWND window) {
+    const HWND foreground = GetForegroundWindow();
     const DWORD ours = GetCurrentThreadId();
-    const DWORD theirs = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
-    const bool attached = theirs != 0 && theirs != ours && AttachThreadInput(ours, theirs, TRUE);
+    const DWORD theirs = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    ForegroundThread thread;
+    thread.exists = theirs != 0;
+    thread.ours = theirs == ours;
+    DWORD_PTR result = 0;
+    thread.answered = thread.exists && !thread.ours &&
+                      SendMessageTimeoutW(foreground, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                          static_cast<UINT>(foreground_answer_ms), &result) != 0;
+    if (!may_attach_input(thread) || !AttachThreadInput(ours, theirs, TRUE)) return false;
     SetForegroundWindow(window);
-    if (attached) AttachThreadInput(ours, theirs, FALSE);
+    AttachThreadInput(ours, theirs, FALSE);
     return in_front(window);
 }
 
@@ -84,8 +103,7 @@ bool bring_to_front(WindowHandle handle) {
     if (!IsWindow(window)) return false;
     // Posted, not sent: the window's thread restores it when it gets to it.
     if (IsIconic(window)) ShowWindowAsync(window, SW_RESTORE);
-    return set_foreground(window) || set_foreground_after_input(window) ||
-           set_foreground_attached(window);
+    return set_foreground_after_input(window) || set_foreground_attached(window);
 }
 
 bool press_control_shift(char letter) {
@@ -119,8 +137,7 @@ Elevation token_elevation(HANDLE process) {
 Elevation own_elevation() { return token_elevation(GetCurrentProcess()); }
 
 Elevation window_elevation(WindowHandle window) {
-    HANDLE process =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window_process(window));
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, window_process(window));
     if (!process) return Elevation::unknown;
     const Elevation elevation = token_elevation(process);
     CloseHandle(process);

@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/wait_clock.h"
+#include "host/win32_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -35,6 +36,23 @@ FolderEntry entry_for(const WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
+std::optional<FolderEntry> file_entry(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() ||
+        !GetFileAttributesExW(win32::file_path(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    WIN32_FIND_DATAW found{};
+    found.dwFileAttributes = data.dwFileAttributes;
+    found.ftCreationTime = data.ftCreationTime;
+    found.ftLastWriteTime = data.ftLastWriteTime;
+    found.nFileSizeHigh = data.nFileSizeHigh;
+    found.nFileSizeLow = data.nFileSizeLow;
+    FolderEntry entry = entry_for(found);
+    entry.name = path.substr(path.find_last_of(u"\\/") + 1);
+    return entry;
+}
+
 bool list_folder(const std::u16string& folder, const std::u16string& pattern,
                  std::vector<FolderEntry>& entries) {
     entries.clear();
@@ -64,7 +82,6 @@ namespace {
 
 struct FolderWatcher {
     HANDLE change;
-    WaitClock clock;
 };
 
 FolderWatcher* watcher(FolderWatch watch) { return reinterpret_cast<FolderWatcher*>(watch); }
@@ -82,32 +99,36 @@ FolderWatch watch_folder(const std::u16string& folder) {
     // A network share may refuse (ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED).
     const HANDLE change = FindFirstChangeNotificationW(path.c_str(), FALSE, folder_changes);
     if (change == INVALID_HANDLE_VALUE) return no_watch;
-    return reinterpret_cast<FolderWatch>(new FolderWatcher{change, WaitClock()});
+    return reinterpret_cast<FolderWatch>(new FolderWatcher{change});
 }
 
-int wait_for_folder_change(FolderWatch watch, int milliseconds) {
-    if (watch == no_watch) {
+bool wait_for_folder_change(FolderWatch watch, int milliseconds) {
+    FolderWatcher* w = watch == no_watch ? nullptr : watcher(watch);
+    if (!w || !w->change) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
-    FolderWatcher& w = *watcher(watch);
     const auto begun = std::chrono::steady_clock::now();
     const DWORD got =
-        WaitForSingleObject(w.change, static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
-    const bool changed = got == WAIT_OBJECT_0;
-    if (changed) {
-        // Armed again for the next wait; what happens from here on signals it.
-        FindNextChangeNotification(w.change);
-    } else if (got != WAIT_TIMEOUT) {
-        // The notification is broken: the rest of the wait is a plain pause.
-        delay(WaitClock::left(begun, milliseconds));
+        WaitForSingleObject(w->change, static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0));
+    const FolderWaitEnd end = got == WAIT_OBJECT_0  ? FolderWaitEnd::changed
+                              : got == WAIT_TIMEOUT ? FolderWaitEnd::timed_out
+                                                    : FolderWaitEnd::failed;
+    // Armed again for the next wait; what happens from here on signals it.
+    const bool armed = end == FolderWaitEnd::changed && FindNextChangeNotification(w->change);
+    const AfterFolderWait next = after_folder_wait(end, armed);
+    if (!next.keep_watching) {
+        FindCloseChangeNotification(w->change);
+        w->change = nullptr;
+        // The rest of this wait is a plain pause, as every later one is.
+        if (!next.changed) delay(milliseconds_left(begun, milliseconds));
     }
-    return w.clock.finish(milliseconds, changed);
+    return next.changed;
 }
 
 void stop_watching_folder(FolderWatch watch) {
     if (watch == no_watch) return;
-    FindCloseChangeNotification(watcher(watch)->change);
+    if (watcher(watch)->change) FindCloseChangeNotification(watcher(watch)->change);
     delete watcher(watch);
 }
 

@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/win32_command_line.h"
+#include "host/win32_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -77,9 +78,24 @@ ProgramRun launch(const std::u16string& program, const std::vector<ProgramArgume
     // instruction, so that nothing it starts escapes the limit.
     HANDLE job = limit ? job_that_ends_its_processes() : nullptr;
     if (job) flags |= CREATE_SUSPENDED;
+    // A program left running (the browser) must outlive voxtrim: a launcher
+    // that runs voxtrim in a job that ends its processes when it closes (a
+    // scheduled task, Run As, some terminals) would end it with us. A job
+    // that allows no breakaway refuses the start; then it is made without.
+    if (!wait) flags |= CREATE_BREAKAWAY_FROM_JOB;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, flags, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    auto create = [&] {
+        return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, flags, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    };
+    BOOL created = create();
+    if (!created && (flags & CREATE_BREAKAWAY_FROM_JOB) &&
+        start_again_without_breakaway(GetLastError())) {
+        flags &= ~static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB);
+        line = win32::wide(windows_command_line(program, arguments));
+        created = create();
+    }
+    if (!created) {
         const DWORD error = GetLastError();
         if (job) CloseHandle(job);
         return failed(error, program);
@@ -148,7 +164,8 @@ ProgramRun ask_program(const std::u16string& program, const std::vector<ProgramA
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     constexpr DWORD room = 64 * 1024;
-    if (!CreatePipe(&read_end, &write_end, &inherited, room)) return failed(GetLastError(), program);
+    if (!CreatePipe(&read_end, &write_end, &inherited, room))
+        return failed(GetLastError(), program);
     // Only the program's end is inherited.
     SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
     const ProgramRun started = launch(program, arguments, {}, true, &limit, write_end);

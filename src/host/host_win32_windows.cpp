@@ -1,10 +1,14 @@
 // Top-level windows on Windows, in Z order, and the wait for them to change.
+#include <dwmapi.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/host_win32_internal.h"
 #include "host/wait_clock.h"
+#include "host/win32_rules.h"
 
 namespace host {
 
@@ -48,7 +52,17 @@ std::u16string window_program(WindowHandle window) {
     return process_program(window_process(window));
 }
 
-bool window_visible(WindowHandle window) { return IsWindowVisible(to_window(window)) != FALSE; }
+bool window_visible(WindowHandle window) {
+    const HWND handle = to_window(window);
+    if (!IsWindowVisible(handle)) return false;
+    // Asked only of visible windows: a desktop holds hundreds of hidden ones.
+    DWORD cloaked = 0;
+    std::optional<std::uint32_t> answer;
+    if (SUCCEEDED(DwmGetWindowAttribute(handle, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) {
+        answer = cloaked;
+    }
+    return shown_on_this_desktop(true, answer);
+}
 
 namespace {
 
@@ -57,7 +71,6 @@ namespace {
 struct WindowWatcher {
     HWINEVENTHOOK created_or_shown = nullptr;
     HWINEVENTHOOK renamed = nullptr;
-    WaitClock clock;
 };
 WindowWatcher* watching = nullptr;
 bool window_changed = false;
@@ -106,21 +119,21 @@ bool watch_windows() {
     return true;
 }
 
-int wait_for_window_change(int milliseconds) {
+bool wait_for_window_change(int milliseconds) {
     if (!watching) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
     const auto begun = std::chrono::steady_clock::now();
     bool changed = take_events();
     while (!changed) {
-        const int left = WaitClock::left(begun, milliseconds);
+        const int left = milliseconds_left(begun, milliseconds);
         if (left <= 0) break;
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         changed = take_events();
     }
-    return watching->clock.finish(milliseconds, changed);
+    return changed;
 }
 
 void stop_watching_windows() {

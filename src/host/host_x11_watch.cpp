@@ -27,7 +27,6 @@ struct WindowWatcher {
     // or iconic state.
     Atom client_lists[2] = {None, None};
     Atom window_properties[4] = {None, None, None, None};
-    WaitClock clock;
 
     ~WindowWatcher() {
         if (d) XCloseDisplay(d);
@@ -106,26 +105,26 @@ bool watch_windows() {
     return true;
 }
 
-int wait_for_window_change(int milliseconds) {
+bool wait_for_window_change(int milliseconds) {
     if (!watching) {
         delay(milliseconds);
-        return milliseconds;
+        return false;
     }
     WindowWatcher& w = *watching;
     const auto begun = std::chrono::steady_clock::now();
     bool changed = take_events(w);
     while (!changed) {
-        const int left = WaitClock::left(begun, milliseconds);
+        const int left = milliseconds_left(begun, milliseconds);
         if (left <= 0) break;
         pollfd ready{ConnectionNumber(w.d), POLLIN, 0};
         const int got = ::poll(&ready, 1, left);
         if (got < 0 && errno != EINTR) {
-            delay(WaitClock::left(begun, milliseconds));
+            delay(milliseconds_left(begun, milliseconds));
             break;
         }
         changed = take_events(w);
     }
-    return w.clock.finish(milliseconds, changed);
+    return changed;
 }
 
 void stop_watching_windows() { watching.reset(); }

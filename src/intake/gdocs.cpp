@@ -62,8 +62,9 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
 
 IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report) {
     IntakeOutcome outcome;
-    const SourceFile archive = newest_in_folder(gdocs_scan_rule(), options.source_path,
-                                                options.anytime, options.scan, report);
+    const SourceFile archive =
+        newest_in_folder(gdocs_scan_rule(), work_folder(SourceKind::gdocs, options.source_path),
+                         options.anytime, options.scan, report);
     if (archive.name.empty()) return outcome;
     const std::u16string archive_path = archive.path();
     outcome.work_file = rewrite::work_file_in(archive.folder, false);

@@ -30,12 +30,19 @@ bool names_folder(const std::u16string& source_path) {
            host::folder_exists(source_path);
 }
 
-std::u16string work_folder(SourceKind kind, const std::u16string& source_path) {
-    if (kind == SourceKind::doc && names_folder(source_path) &&
-        !host::is_separator(source_path.back())) {
-        return source_path + host::separator();
+std::u16string folder_of_source(const std::u16string& source_path, host::FileKind at_path,
+                                char16_t separator) {
+    const std::u16string folder = util::folder_part(source_path);
+    // "d:\novel" names the folder novel, not d:\ (folder_part would drop it).
+    if (at_path == host::FileKind::folder && folder.size() < source_path.size()) {
+        return source_path + separator;
     }
-    return util::folder_part(source_path);
+    return folder;
+}
+
+std::u16string work_folder(SourceKind kind, const std::u16string& source_path) {
+    if (kind == SourceKind::html) return util::folder_part(source_path);
+    return folder_of_source(source_path, host::file_kind(source_path), host::separator());
 }
 
 void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report) {
@@ -56,6 +63,8 @@ void clean_up_before(SourceKind kind, const std::u16string& source_path, util::R
 
 SourceFile newest_in_folder(const ScanRule& rule, const std::u16string& folder, bool anytime,
                             const ScanTiming& timing, util::Reporter& report) {
+    // `folder` ends in its separator (work_folder), so the scan takes it as
+    // it stands.
     return {util::folder_part(folder), find_newest_file(rule, folder, anytime, report, timing)};
 }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "host/host.h"
 #include "intake/scan.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
@@ -64,7 +65,15 @@ IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report);
 // Whether the doc source's path names a folder: it ends in a separator, or
 // a folder of that name exists.
 bool names_folder(const std::u16string& source_path);
-// The folder where a source's working files go: the source's own.
+// The folder that a folder source's path stands for, given what is on disk
+// at that path: an existing folder is that folder, written with its final
+// separator or without (`separator` is then added); any other path (a
+// file, a name that does not exist) stands for its folder part.
+std::u16string folder_of_source(const std::u16string& source_path, host::FileKind at_path,
+                                char16_t separator);
+// The folder where a source's working files go, and which a folder source
+// scans: folder_of_source for -gdocs, -word and -doc; the page's folder for
+// -html.
 std::u16string work_folder(SourceKind kind, const std::u16string& source_path);
 // Deletes the working files of an earlier run there (-cleanup), but never
 // the page itself when the html source names one.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/text.h"
+#include "util/time_budget.h"
 
 namespace intake {
 
@@ -42,6 +43,7 @@ int scan_wait_ms_from(const std::u16string& text) {
 ScanState start_scan(std::int64_t clock_now) {
     ScanState state;
     state.threshold = clock_now - freshness_seconds;
+    state.recent_since = state.threshold;
     return state;
 }
 
@@ -73,6 +75,18 @@ const host::FolderEntry* partner_of(const host::FolderEntry& entry,
     return nullptr;
 }
 
+bool grew(const ScanState& state, const host::FolderEntry& entry) {
+    for (const PartialSize& seen : state.partial_sizes) {
+        if (seen.name == entry.name) return entry.size > seen.size;
+    }
+    return false;
+}
+
+// A partial download that is being written: lately, or since the last look.
+bool on_its_way(const ScanState& state, const host::FolderEntry& partial) {
+    return partial.modified >= state.recent_since || grew(state, partial);
+}
+
 }  // namespace
 
 bool is_partial_download(const std::u16string& name) {
@@ -85,22 +99,23 @@ bool is_partial_download(const std::u16string& name) {
 bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listing,
                   const ScanRule& rule) {
     state.downloading.clear();
+    std::vector<PartialSize> sizes;
     for (const host::FolderEntry& entry : listing) {
         if (entry.is_folder) continue;
         const bool partial = is_partial_download(entry.name);
-        // A partial download written to lately: a file is on its way, even
-        // when its final name is not known yet.
-        if (partial && entry.modified >= state.threshold && state.downloading.empty()) {
+        if (partial || entry.size == 0) sizes.push_back({entry.name, entry.size});
+        // A partial download being written: a file is on its way, even when
+        // its final name is not known yet.
+        if (partial && on_its_way(state, entry) && state.downloading.empty()) {
             state.downloading = entry.name;
         }
         if (partial || (rule.skip_lock_files && is_lock_file(entry.name))) continue;
         const std::int64_t date =
             rule.time_kind == TimeKind::created ? entry.created : entry.modified;
-        const host::FolderEntry* partner = entry.size == 0 ? &entry : partner_of(entry, listing);
-        if (partner) {
-            if (date >= state.threshold || partner->modified >= state.threshold) {
-                state.downloading = entry.name;
-            }
+        const host::FolderEntry* partner = partner_of(entry, listing);
+        const bool partner_busy = partner && on_its_way(state, *partner);
+        if (entry.size == 0 || partner_busy) {
+            if (partner_busy || on_its_way(state, entry)) state.downloading = entry.name;
             continue;
         }
         // Equal dates keep the first one listed.
@@ -109,6 +124,7 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
             state.newest_date = date;
         }
     }
+    state.partial_sizes = std::move(sizes);
     return !state.newest_name.empty() && state.newest_date >= state.threshold;
 }
 
@@ -141,11 +157,33 @@ bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
     return listed;
 }
 
+bool worth_a_closer_look(const host::FolderEntry& entry) {
+    return !entry.is_folder && (entry.size == 0 || is_partial_download(entry.name));
+}
+
+namespace {
+
+// One listing of `folder`, with what the files on their way say of
+// themselves in place of what the listing showed.
+void list_closely(const std::u16string& folder, const ScanRule& rule,
+                  std::vector<host::FolderEntry>& listing, const ScanServices& services) {
+    services.list(folder, rule, listing);
+    for (host::FolderEntry& entry : listing) {
+        if (!worth_a_closer_look(entry)) continue;
+        std::optional<host::FolderEntry> itself = services.file_entry(folder + entry.name);
+        if (!itself || itself->is_folder) continue;
+        itself->name = entry.name;
+        entry = std::move(*itself);
+    }
+}
+
+}  // namespace
+
 ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
                     const ScanServices& services) {
     ScanState scan = start_scan(services.clock_seconds());
     std::vector<host::FolderEntry> listing;
-    services.list(util::folder_part(source_path), rule, listing);
+    list_closely(util::folder_part(source_path), rule, listing, services);
     scan_attempt(scan, listing, rule);
     return scan;
 }
@@ -159,14 +197,16 @@ ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const 
     const host::FolderWatch watch =
         timing.folder_events ? services.watch_folder(folder) : host::no_watch;
     std::vector<host::FolderEntry> listing;
-    int waited = 0;
+    const std::int64_t begun = services.now_ms();
     for (;;) {
-        services.list(folder, rule, listing);
+        list_closely(folder, rule, listing, services);
+        scan.recent_since = services.clock_seconds() - freshness_seconds;
         if (scan_attempt(scan, listing, rule)) break;
-        const int limit = scan.downloading.empty() ? budget.wait_ms : budget.download_wait_ms;
-        if (waited >= limit) break;
-        waited += services.wait(watch, std::min(budget.pause_ms, limit - waited));
-        if (waited >= limit) break;
+        const util::TimeBudget time{
+            begun, scan.downloading.empty() ? budget.wait_ms : budget.download_wait_ms};
+        if (time.spent(services.now_ms())) break;
+        services.wait(watch, std::min(budget.pause_ms, time.left(services.now_ms())));
+        if (time.spent(services.now_ms())) break;
     }
     if (watch != host::no_watch) services.stop_watching_folder(watch);
     return scan;

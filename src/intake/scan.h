@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ struct ScanRule {
 
 constexpr std::int64_t freshness_seconds = 20;
 
-// How long the scan looks for a fresh file, in milliseconds of waiting
-// between its listings, each wait at most scan_pause_ms: nine waits of half
-// a second unless -scanwait asks for another time.
+// How long the scan looks for a fresh file, in milliseconds from its start
+// on a clock that only goes forward, with a listing at least every
+// scan_pause_ms: nine pauses of half a second unless -scanwait asks for
+// another time.
 constexpr int scan_pause_ms = 500;
 constexpr int default_scan_wait_ms = 4500;
 constexpr int shortest_scan_wait_ms = 1000;
@@ -53,11 +55,23 @@ ScanBudget scan_budget(int scan_wait_ms);
 // anything else. Digits past the milliseconds do not count.
 int scan_wait_ms_from(const std::u16string& text);
 
+// A partial download's size as one attempt saw it.
+struct PartialSize {
+    std::u16string name;
+    std::uint64_t size = 0;
+};
+
 // Carried across all attempts of one scan, never reset between them.
 struct ScanState {
     std::u16string newest_name;
     std::int64_t newest_date = 0;
     std::int64_t threshold = 0;  // clock at the start minus 20 seconds
+    // A partial download written since this (the clock at the attempt
+    // minus 20 seconds) is on its way.
+    std::int64_t recent_since = 0;
+    // The partial downloads and empty files of the last attempt: one that
+    // grew since is on its way, whatever its time says.
+    std::vector<PartialSize> partial_sizes;
     // A download that the last attempt saw on its way; empty when none.
     std::u16string downloading;
 };
@@ -70,10 +84,13 @@ bool is_partial_download(const std::u16string& name);
 
 // Folds one listing into the state; true when the newest file is fresh
 // enough to stop scanning. The listing holds the files of the rule's
-// pattern and the partial downloads of the folder. A file that is empty,
-// or has a partial download of its name beside it, is still on its way and
-// passed over; when it, or any other partial download, is fresh,
-// `downloading` names it.
+// pattern and the partial downloads of the folder. A partial download is
+// on its way when it was written since `recent_since` or grew since the
+// last attempt; then `downloading` names it, or the file of its name
+// beside it, which is passed over. An empty file is passed over too, and
+// counts as on its way when it was written lately or its partner is. A
+// partial download that is neither (a cancelled download's) holds nothing
+// up: the file of its name, when it is not empty, is taken as any other.
 bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listing,
                   const ScanRule& rule);
 
@@ -93,16 +110,25 @@ struct ScanTiming {
 bool list_for_scan(const std::u16string& folder, const ScanRule& rule,
                    std::vector<host::FolderEntry>& listing);
 
+// Whether the file itself is asked about an entry (host::file_entry): a
+// partial download or an empty file, whose size and time a listing may
+// show as they were when the download began.
+bool worth_a_closer_look(const host::FolderEntry& entry);
+
 // What the scan needs from the platform; tests put their own in.
 struct ScanServices {
     std::int64_t (*clock_seconds)();
     bool (*list)(const std::u16string& folder, const ScanRule& rule,
                  std::vector<host::FolderEntry>& listing);
     // The watch on the folder, and a wait that a change in it may end early
-    // (see "Waiting for changes" in host.h).
+    // (see "Waiting for changes" in host.h); the scan's time is measured on
+    // `now_ms`, a clock that only goes forward.
     host::FolderWatch (*watch_folder)(const std::u16string& folder);
-    int (*wait)(host::FolderWatch watch, int milliseconds);
+    bool (*wait)(host::FolderWatch watch, int milliseconds);
     void (*stop_watching_folder)(host::FolderWatch watch);
+    std::int64_t (*now_ms)();
+    // What a file says of itself (host::file_entry).
+    std::optional<host::FolderEntry> (*file_entry)(const std::u16string& path);
 };
 inline constexpr ScanServices host_scan{
     .clock_seconds = host::clock_seconds,
@@ -110,6 +136,8 @@ inline constexpr ScanServices host_scan{
     .watch_folder = host::watch_folder,
     .wait = host::wait_for_folder_change,
     .stop_watching_folder = host::stop_watching_folder,
+    .now_ms = host::monotonic_ms,
+    .file_entry = host::file_entry,
 };
 
 // A single attempt on the folder part of `source_path`, no waiting: what the
@@ -118,10 +146,10 @@ ScanState scan_once(const ScanRule& rule, const std::u16string& source_path,
                     const ScanServices& services = host_scan);
 
 // The attempts on `folder`, until a fresh file turns up or the time is up:
-// the waits between the listings add up to the budget's time, or while a
-// download is on its way to its longer one. As the scan has always done, a
-// listing that finds nothing fresh is followed by a wait also when that
-// wait uses up the time and no listing comes after it.
+// the budget's time from the scan's start, or while a download is on its
+// way its longer one. As the scan has always done, a listing that finds
+// nothing fresh is followed by a wait also when that wait uses up the time
+// and no listing comes after it.
 ScanState scan_folder(const ScanRule& rule, const std::u16string& folder, const ScanTiming& timing,
                       const ScanServices& services = host_scan);
 

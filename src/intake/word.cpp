@@ -31,10 +31,16 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
         return outcome;
     }
     host::TimeLimit limit{options.pandoc_seconds};
-    host::run_program(options.pandoc_path,
-                      pandoc_arguments(outcome.work_file, document, reader, options.markdown,
-                                       options.html4, host::separator()),
-                      u"", limit);
+    const host::ProgramRun pandoc =
+        host::run_program(options.pandoc_path,
+                          pandoc_arguments(outcome.work_file, document, reader, options.markdown,
+                                           options.html4, host::separator()),
+                          u"", limit);
+    // The system's reason (Smart App Control, AppLocker, a virus scanner, a
+    // broken exe) comes first; the line batch files look for follows.
+    if (!pandoc.started) {
+        report.fail(u"...could not start " + options.pandoc_path + u": " + pandoc.failure + u"!");
+    }
     if (limit.expired) {
         report.fail(u"...pandoc did not finish within " + util::decimal(limit.seconds) +
                     u" seconds!");
@@ -60,8 +66,9 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
 }  // namespace
 
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
-    const SourceFile document = newest_in_folder(word_scan_rule(), options.source_path,
-                                                 options.anytime, options.scan, report);
+    const SourceFile document =
+        newest_in_folder(word_scan_rule(), work_folder(SourceKind::word, options.source_path),
+                         options.anytime, options.scan, report);
     if (document.name.empty()) return {};
     return convert_and_rewrite(document.folder, document.name, u"docx", options, report);
 }

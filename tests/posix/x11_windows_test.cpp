@@ -197,21 +197,18 @@ TEST_F(X11Windows, AWindowWatchEndsTheWaitAtWindowsCreatedShownOrRetitled) {
     };
     for (const auto& c : changes) {
         // What earlier changes left to be noticed.
-        for (int i = 0; i < 20 && host::wait_for_window_change(50) < 50; ++i) {
+        for (int i = 0; i < 20 && host::wait_for_window_change(50); ++i) {
         }
         c.change();
         XSync(d_, False);
-        if (c.ends_the_wait) {
-            EXPECT_LT(host::wait_for_window_change(10000), 10000) << c.what;
-        } else {
-            EXPECT_EQ(host::wait_for_window_change(100), 100) << c.what;
-        }
+        EXPECT_EQ(host::wait_for_window_change(c.ends_the_wait ? 10000 : 100), c.ends_the_wait)
+            << c.what;
     }
     host::stop_watching_windows();
     // Without a watch every wait is a plain pause.
     XStoreName(d_, before, "voxtrim again");
     XSync(d_, False);
-    EXPECT_EQ(host::wait_for_window_change(20), 20);
+    EXPECT_FALSE(host::wait_for_window_change(20));
 }
 
 }  // namespace

@@ -285,6 +285,11 @@ while IFS='|' read -r -u 3 kind what real lines; do
   if [ "$kind" = "noprogram" ]; then
     echo "not a program" >pandoc.exe
     pandoc_option=$(native_path pandoc.exe)
+    # The system's reason why it did not start, before the line batch
+    # files look for.
+    reason="Permission denied"
+    [ "$WINE" -eq 1 ] && reason="Bad EXE format for $pandoc_option"
+    lines="...could not start $pandoc_option: $reason!;$lines"
   fi
   PANDOC_SHIM_REAL=${real:-/usr/bin/pandoc} \
     vox -word "$(native_path "")" -pandoc "$pandoc_option" -nowait
@@ -318,8 +323,8 @@ marked_docx ./-onovel.docx
 keep novel.docx ./-onovel.docx
 vox -word . -pandoc "$PANDOC_OPTION" -nowait
 expect_rc 1
-expect_out <<'OUT'
-...scanning ....
+expect_out <<OUT
+...scanning .${SEP}...
 ...converting -onovel.docx to voxtrim.html using pandoc.exe...
 ...processing...
 ...found << immersive >>

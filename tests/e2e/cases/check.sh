@@ -91,3 +91,12 @@ for row in "${problems[@]}"; do
   grep -q '^\.\.\.check: 1 problem, see above' "$OUT" || fail "not counted as one problem"
   [ "$(folder_state)" = "$before" ] || fail "the folder changed"
 done
+
+# -check names the folder it took: a folder without its final separator is
+# that folder, as the run takes it.
+case_begin "check: a folder named without its final separator is the folder taken"
+mkdir dl && gdocs_zip "$WORK/dl/story.zip"
+vox -gdocs "$(native_path dl)" -check -nowait
+expect_rc 0
+expect_line "...check: folder $(native_path dl/) found"
+grep -q '^\.\.\.check: newest \.zip file story\.zip, saved ' "$OUT" || fail "no line on the export"

@@ -561,3 +561,48 @@ if [ "$WINE" -eq 0 ]; then
     grep -q "^\.\.\.check: pandoc /usr/bin/pandoc found: " "$OUT" || fail "not the documented pandoc"
   fi
 fi
+
+if [ "$WINE" -eq 1 ]; then
+  LAUNCH=${VOXTRIM_LAUNCH:-$(dirname "$BIN")/tests/win32_launch.exe}
+  WIN_BIN="Z:$(printf '%s' "$BIN" | tr / '\\')"
+
+  # A launcher (Node's spawn, .NET's RedirectStandardInput) that shows the
+  # batch file's console and holds a standard input pipe it never writes:
+  # the prompt goes to the console itself too, and Enter typed there ends
+  # the wait (the launcher types it once the prompt shows on the console's
+  # screen; 124 would be a hang, 125 no prompt on the console).
+  case_begin "desktop: a pipe behind a shown console: Enter typed into the console ends the wait"
+  wine "$LAUNCH" console-pipe 30 "$WIN_BIN" -bogus >"$WORK/.stdout" 2>/dev/null
+  RC=$?
+  OUT="$WORK/.stdout"
+  expect_rc 1
+  expect_out <<'OUT'
+...unknown option bogus!
+...press [Enter] to continue
+OUT
+
+  # A batch file's "echo.|": a line on the pipe still ends the wait at once.
+  case_begin "desktop: a pipe behind a shown console: a line on the pipe ends the wait"
+  started=$(now_ms)
+  wine "$LAUNCH" console-pipe-line 30 "$WIN_BIN" -bogus >"$WORK/.stdout" 2>/dev/null
+  RC=$?
+  took=$(($(now_ms) - started))
+  OUT="$WORK/.stdout"
+  expect_rc 1
+  expect_line "...press [Enter] to continue"
+  [ "$took" -lt 20000 ] || fail "the run took $took ms"
+
+  # Opened from Explorer: no parameters, a console of its own. The help
+  # stays on screen until Enter; the launcher types it once asked.
+  case_begin "desktop: a double-click shows the help and waits for Enter"
+  wine "$LAUNCH" console 30 "$WIN_BIN" >/dev/null 2>&1
+  RC=$?
+  expect_rc 1
+
+  # From a console window (cmd shares the console): the help, no wait, as
+  # always (125: it ended without asking).
+  case_begin "desktop: the help typed in a console window does not wait"
+  wine "$LAUNCH" console 30 cmd /c "$WIN_BIN" >/dev/null 2>&1
+  RC=$?
+  expect_rc 125
+fi

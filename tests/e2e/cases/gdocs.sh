@@ -296,3 +296,23 @@ expect_out <<OUT
 $(GDOCS_FOLDER_LINE)
 ...no .zip file found!
 OUT
+
+# A folder written without its final separator is that folder: a batch
+# file's -gdocs %USERPROFILE%\Downloads must not scan the profile folder.
+case_begin "gdocs: a folder named without its final separator is that folder"
+mkdir -p src Downloads
+gdocs_page src/page.html
+gdocs_zip Downloads/export.zip "Story.html=src/page.html"
+vox -gdocs "$(native_path Downloads)" -nowait
+expect_rc 1
+expect_out <<OUT
+...scanning $(native_path Downloads/)...
+...found export.zip
+...unpack Story.html to $(native_path Downloads/voxtrim.html)
+...processing...
+...found << immersive >>
+...found << endimmersive >>
+...done
+OUT
+expect_exists Downloads/voxtrim.html
+expect_absent voxtrim.html

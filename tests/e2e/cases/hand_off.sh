@@ -71,7 +71,9 @@ browse "voxtrim.html - Browser" 0 -html "my pages${SEP}story.html" -edge "$EDGE"
 expect_rc 0
 expect_hand_off "my pages${SEP}story.html" "...done"
 expect_browser_line "argument: $(native_path "my pages/voxtrim.html")"
-expect_browser_line "folder: $(native_path "my pages")"
+# Started in its own folder, not the page's (a USB stick's folder held by
+# the browser could not be ejected).
+expect_browser_line "folder: $(program_path "$(dirname "$STAND_IN")")"
 stop_stand_ins
 
 case_begin "found at a later poll: the window opens after 2.5 seconds"

@@ -190,7 +190,7 @@ expect_pandoc_args <<ARGS
 --metadata
 title=voxtrim
 -o
-voxtrim.html
+.${SEP}voxtrim.html
 -f
 docx
 .${SEP}-x.docx

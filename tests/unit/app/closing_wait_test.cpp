@@ -5,31 +5,66 @@
 
 using host::InputKind;
 
-TEST(ClosingWait, OnlyWhereSomeoneCanAnswer) {
+// Which wait: only where someone sees the prompt and can answer it, and
+// never on a pipe alone.
+TEST(ClosingWait, WhereTheEnterComesFrom) {
+    using app::EnterFrom;
     const struct {
         const char* what;
         InputKind kind;
         bool window, shown;  // a console window; shown, judged by its root owner
-        bool possible;
+        EnterFrom from;
     } cases[] = {
         // Shown as the host judges it: by the root owner, so that Windows
         // Terminal's hidden console window, owned by its shown one, counts.
-        {"a console window", InputKind::console, true, true, true},
+        {"a console window", InputKind::console, true, true, EnterFrom::input},
         // A keypad app that starts the batch file with SW_HIDE.
-        {"a hidden console window", InputKind::console, true, false, false},
+        {"a hidden console window", InputKind::console, true, false, EnterFrom::nowhere},
         // CREATE_NO_WINDOW, or started by a program without a console.
-        {"a console without a window", InputKind::console, false, false, false},
+        {"a console without a window", InputKind::console, false, false, EnterFrom::nowhere},
         // DETACHED_PROCESS: no console at all, no standard input.
-        {"no standard input", InputKind::none, false, false, false},
+        {"no standard input", InputKind::none, false, false, EnterFrom::nowhere},
+        {"no standard input, a shown console", InputKind::none, true, true, EnterFrom::console},
         // A launcher's pipe that it never writes nor closes.
-        {"a pipe, nobody sees the prompt", InputKind::pipe, false, false, false},
-        {"a pipe, with a hidden console window", InputKind::pipe, true, false, false},
-        {"a pipe, with a console window", InputKind::pipe, true, true, true},
-        {"a file: the read ends at its end", InputKind::disk_file, false, false, true},
+        {"a pipe, nobody sees the prompt", InputKind::pipe, false, false, EnterFrom::nowhere},
+        {"a pipe, with a hidden console window", InputKind::pipe, true, false, EnterFrom::nowhere},
+        // Node's spawn, .NET's RedirectStandardInput: Enter typed into the
+        // console, or a line or the end on the pipe (echo.|).
+        {"a pipe, with a console window", InputKind::pipe, true, true, EnterFrom::console_or_input},
+        // <nul, or a file: the read ends at its end.
+        {"a file", InputKind::disk_file, false, false, EnterFrom::input},
+        {"a file, with a console window", InputKind::disk_file, true, true, EnterFrom::input},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(app::closing_wait_possible({c.kind, c.window, c.shown}), c.possible) << c.what;
+        const host::StandardInput input{c.kind, c.window, c.shown};
+        EXPECT_EQ(app::closing_wait_from(input), c.from) << c.what;
+        EXPECT_EQ(app::closing_wait_possible(input), c.from != EnterFrom::nowhere) << c.what;
     }
+}
+
+// Explorer opens voxtrim.exe in a console of its own: the help would flash
+// away. From a console window or a batch file, cmd shares the console.
+TEST(ClosingWait, ADoubleClickWaitsAfterTheHelp) {
+    const struct {
+        const char* what;
+        std::size_t parameters;
+        int console_processes;
+        bool double_clicked;
+    } cases[] = {
+        {"opened from Explorer", 0, 1, true},
+        {"typed in a console window", 0, 2, false},
+        {"a batch file started by a double-click", 0, 3, false},
+        {"a shortcut with parameters", 2, 1, false},
+        {"no console (a keypad app's CREATE_NO_WINDOW, POSIX)", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::started_by_double_click(c.parameters, c.console_processes), c.double_clicked)
+            << c.what;
+    }
+    app::RunSettings help;
+    help.show_help = true;
+    EXPECT_FALSE(app::closing_wait_needed(help, false, false));
+    EXPECT_TRUE(app::closing_wait_needed(help, false, true));
 }
 
 TEST(ClosingWait, NeededAfterAnErrorOrWhenAskedFor) {

@@ -92,19 +92,27 @@ TEST(NoteTitle, SettlesAfter300MsOfTheSameTitleOrGivesUpAfterTwoSeconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        handoff::TitleWait wait{c.found_as};
+        handoff::TitleWait wait = handoff::start_title_wait(c.found_as, 1000);
         std::vector<TitleState> states;
+        std::int64_t now = 1000;
         for (const std::u16string& title : c.looks) {
-            states.push_back(handoff::note_title(wait, title, 50));
+            states.push_back(handoff::note_title(wait, title, now += 50));
         }
         EXPECT_EQ(states, c.expected);
     }
 
-    handoff::TitleWait wait{a};
+    // Looks that come late (a wait that lasts to the next timer tick) count
+    // the time they took, not the 50 ms asked for.
+    handoff::TitleWait late = handoff::start_title_wait(a, 0);
+    EXPECT_EQ(handoff::note_title(late, a, 250), changing);
+    EXPECT_EQ(handoff::note_title(late, a, 312), settled);
+
+    handoff::TitleWait wait = handoff::start_title_wait(a, 0);
     TitleState state = changing;
     int looks = 0;
     while (state == changing && looks < 1000) {
-        state = handoff::note_title(wait, ++looks % 2 ? b : a, 50);
+        ++looks;
+        state = handoff::note_title(wait, looks % 2 ? b : a, looks * 50);
     }
     EXPECT_EQ(state, TitleState::timed_out);
     EXPECT_EQ(looks, 40);

@@ -40,6 +40,10 @@ struct Fake {
     bool key_goes_out = true;
     bool watch_works = true;
     std::vector<int> woken_after;
+    // How long a wait really lasts: what it asked for, or (Windows without a
+    // finer timer) up to the next tick of this many microseconds.
+    std::int64_t tick_us = 0;
+    std::int64_t clock_us = 0;  // the monotonic clock the hand-off reads
 
     std::u16string program;
     std::vector<host::ProgramArgument> arguments;
@@ -73,14 +77,20 @@ host::ProgramRun fake_run(const std::u16string& program,
     return run;
 }
 // Each wait runs its course unless `woken_after` says that a window changes
-// this many ms into the next wait.
-int fake_wait(int ms) {
+// this many ms into the next wait; the clock moves on by what it took.
+bool fake_wait(int ms) {
     g.pauses.push_back(ms);
-    if (g.woken_after.empty()) return ms;
-    const int woken = g.woken_after.front();
-    g.woken_after.erase(g.woken_after.begin());
-    return std::min(ms, woken);
+    int took = ms;
+    if (!g.woken_after.empty()) {
+        took = std::min(ms, g.woken_after.front());
+        g.woken_after.erase(g.woken_after.begin());
+    }
+    std::int64_t us = std::int64_t{took} * 1000;
+    if (g.tick_us > 0) us = std::max<std::int64_t>(1, (us + g.tick_us - 1) / g.tick_us) * g.tick_us;
+    g.clock_us += us;
+    return took < ms;
 }
+std::int64_t fake_now() { return g.clock_us / 1000; }
 bool fake_watch() {
     ++g.watches;
     return g.watch_works;
@@ -117,6 +127,7 @@ constexpr handoff::HandOffServices kFake{
     .run_program = fake_run,
     .watch_windows = fake_watch,
     .wait = fake_wait,
+    .now_ms = fake_now,
     .stop_watching_windows = fake_stop_watching,
     .desktop = fake_desktop,
     .title = fake_title,
@@ -281,6 +292,40 @@ TEST(HandOffToEdge, TheWatchSpansTheWholeHandOff) {
     }
 }
 
+// Windows ends each wait at a timer tick, 15.6 ms apart: a wait of 10 ms
+// lasts 15.6. The budgets are measured on the clock, so that five seconds
+// stay five seconds, and the title's 300 ms stay 300 ms.
+TEST(HandOffToEdge, BudgetsAreTimeOnTheClockNotTheWaitsAskedFor) {
+    constexpr std::int64_t tick_us = 15600;
+    struct Case {
+        const char* what;
+        bool read_aloud;
+        std::vector<std::u16string> running;  // the started program, look by look
+        std::vector<Desktop> desktops;
+        std::int64_t from_ms, to_ms;  // when the hand-off ends, on the clock
+    };
+    const Case cases[] = {
+        // The browser runs all along: looks at it every 10 ms.
+        {"no window while the browser runs", false, {u"browser"}, {kNone}, 5000, 5016},
+        {"no window, the browser gone at once", false, {u""}, {kNone}, 5000, 5016},
+        {"no window, -readaloud's quick looks", true, {u"browser"}, {kNone}, 5000, 5016},
+        // Found at the first look, after 100 ms (109.2), then 300 ms of the
+        // same title, looked at every 50 ms (62.4): 312 ms, not 374.
+        {"the title settles in 300 ms", true, {u""}, {kNone, kStale}, 100 + 300, 110 + 312},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake fake;
+        fake.tick_us = tick_us;
+        fake.running = c.running;
+        fake.desktops = c.desktops;
+        hand_off(fake, c.read_aloud);
+        const std::int64_t ended = g.clock_us / 1000;
+        EXPECT_GE(ended, c.from_ms);
+        EXPECT_LE(ended, c.to_ms);
+    }
+}
+
 TEST(HandOffToEdge, AStartThatFailsIsReportedWithoutPolls) {
     Fake fake;
     fake.start = {false, u"Permission denied"};
@@ -405,7 +450,8 @@ TEST(HandOffToEdge, StartsTheBrowserOnceOnTheWholePath) {
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, folder + u"voxtrim.html");
     EXPECT_TRUE(g.arguments[0].quoted);
-    EXPECT_EQ(g.working_folder, folder);
+    // In the browser's own folder ("browser" has none: the current one).
+    EXPECT_EQ(g.working_folder, u"");
     EXPECT_FALSE(g.wait);
 }
 
@@ -415,7 +461,6 @@ TEST(HandOffToEdge, ARelativeWorkingFileIsMadeWhole) {
     hand_off(fake, false, u"voxtrim.html");
     ASSERT_EQ(g.arguments.size(), 1u);
     EXPECT_EQ(g.arguments[0].text, host::current_folder() + u"voxtrim.html");
-    EXPECT_EQ(g.working_folder, host::current_folder());
 }
 
 // Which windows may end the wait: only the browser's, visible, showing the

@@ -376,18 +376,44 @@ TEST_F(HostFiles, AFolderWatchEndsTheWaitAtEachKindOfChange) {
     };
     for (const auto& c : changes) {
         // What earlier changes left to be noticed.
-        for (int i = 0; i < 20 && host::wait_for_folder_change(watch, 50) < 50; ++i) {
+        for (int i = 0; i < 20 && host::wait_for_folder_change(watch, 50); ++i) {
         }
-        EXPECT_EQ(host::wait_for_folder_change(watch, 30), 30) << c.what;
+        EXPECT_FALSE(host::wait_for_folder_change(watch, 30)) << c.what;
         c.change();
-        EXPECT_LT(host::wait_for_folder_change(watch, 10000), 10000) << c.what;
+        const std::int64_t begun = host::monotonic_ms();
+        EXPECT_TRUE(host::wait_for_folder_change(watch, 10000)) << c.what;
+        EXPECT_LT(host::monotonic_ms() - begun, 10000) << c.what;
     }
     host::stop_watching_folder(watch);
 
     // A folder that cannot be watched: every wait is a plain pause.
     const host::FolderWatch none = host::watch_folder(dir + u"missing" + sep());
     EXPECT_EQ(none, host::no_watch);
-    EXPECT_EQ(host::wait_for_folder_change(none, 20), 20);
+    const std::int64_t begun = host::monotonic_ms();
+    EXPECT_FALSE(host::wait_for_folder_change(none, 20));
+    EXPECT_GE(host::monotonic_ms() - begun, 20);
+}
+
+// What a file says of itself: the scan asks it about downloads on their way.
+TEST(HostFileEntry, AFileSaysItsOwnSizeAndTimes) {
+    TempFolder folder;
+    const std::u16string path = folder / u"Doc.zip.part";
+    write_file(path, "12345");
+    const std::optional<host::FolderEntry> entry = host::file_entry(path);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->name, u"Doc.zip.part");
+    EXPECT_FALSE(entry->is_folder);
+    EXPECT_EQ(entry->size, 5u);
+    EXPECT_NEAR(static_cast<double>(entry->modified), static_cast<double>(host::clock_seconds()),
+                5);
+    // It agrees with the listing once the writer has closed it.
+    std::vector<host::FolderEntry> listed;
+    ASSERT_TRUE(host::list_folder(folder.folder(), u"*.part", listed));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].modified, entry->modified);
+    EXPECT_EQ(listed[0].size, entry->size);
+    EXPECT_FALSE(host::file_entry(folder / u"missing.part").has_value());
+    EXPECT_FALSE(host::file_entry(u"").has_value());
 }
 
 TEST(HostFolders, FolderValuesEndWithTheSeparator) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "intake/intake.h"
 #include "intake/scan.h"
 #include "test_support.h"
 #include "util/text.h"
@@ -215,8 +216,16 @@ const std::vector<ScanCase> scan_cases = {
 // The folder the scan sees through its services, and what it asked of them.
 struct FakeFolder {
     std::vector<Listing> listings = {{}};  // one per listing; the last repeats
-    int woken_after_ms = 0;                // a change ends each wait this early; 0: never
+    // What the files say of themselves at each listing (the last repeats);
+    // a file not in it says what the listing said.
+    std::vector<Listing> themselves = {{}};
+    std::vector<std::u16string> looked_at = {};  // the files asked
+    int woken_after_ms = 0;                      // a change ends each wait this early; 0: never
     bool watch_works = true;
+    // How long a wait really lasts: what it asked for, or up to the next
+    // timer tick of this many microseconds (Windows: 15.6 ms).
+    std::int64_t tick_us = 0;
+    std::int64_t clock_us = 0;  // the monotonic clock the scan reads
 
     int listed = 0;
     std::u16string folder_listed = {};
@@ -239,10 +248,25 @@ host::FolderWatch fake_watch(const std::u16string&) {
     ++g_folder.watches;
     return g_folder.watch_works ? kWatch : host::no_watch;
 }
-int fake_wait(host::FolderWatch watch, int ms) {
+bool fake_wait(host::FolderWatch watch, int ms) {
     g_folder.waits.push_back(ms);
     g_folder.waited_on.push_back(watch);
-    return g_folder.woken_after_ms > 0 ? std::min(ms, g_folder.woken_after_ms) : ms;
+    const int took = g_folder.woken_after_ms > 0 ? std::min(ms, g_folder.woken_after_ms) : ms;
+    std::int64_t us = std::int64_t{took} * 1000;
+    const std::int64_t tick = g_folder.tick_us;
+    if (tick > 0) us = std::max<std::int64_t>(1, (us + tick - 1) / tick) * tick;
+    g_folder.clock_us += us;
+    return took < ms;
+}
+std::int64_t fake_now_ms() { return g_folder.clock_us / 1000; }
+std::optional<FolderEntry> fake_file_entry(const std::u16string& path) {
+    g_folder.looked_at.push_back(path);
+    const std::size_t at = static_cast<std::size_t>(std::max(0, g_folder.listed - 1));
+    const Listing& files = g_folder.themselves[std::min(at, g_folder.themselves.size() - 1)];
+    for (const FolderEntry& f : files) {
+        if (path.ends_with(u"/" + f.name)) return f;
+    }
+    return std::nullopt;
 }
 void fake_stop(host::FolderWatch watch) { g_folder.stopped.push_back(watch); }
 constexpr intake::ScanServices kFakeFolder{
@@ -251,6 +275,8 @@ constexpr intake::ScanServices kFakeFolder{
     .watch_folder = fake_watch,
     .wait = fake_wait,
     .stop_watching_folder = fake_stop,
+    .now_ms = fake_now_ms,
+    .file_entry = fake_file_entry,
 };
 
 intake::ScanState scan_fake_folder(FakeFolder fake, const intake::ScanRule& rule,
@@ -330,6 +356,78 @@ TEST(NewestFileScan, WaitBudget) {
         EXPECT_EQ(intake::scan_verdict(state, c.anytime), c.verdict);
         EXPECT_EQ(g_folder.listed, c.listed);
         EXPECT_EQ(g_folder.waits, c.waits);
+    }
+}
+
+// A listing shows a growing file's size and time as they were when the
+// download began (Windows updates its folder entry when the writer closes
+// it): the partial downloads and empty files are asked themselves.
+TEST(NewestFileScan, DownloadsOnTheirWayAreSeenFromTheFilesThemselves) {
+    const FolderEntry old_zip = file(u"old.zip", now - 600, now - 600);
+    const FolderEntry listed_part = file(u"Unconfirmed 5.crdownload", now - 40, now - 40, 100);
+    auto part_itself = [](std::int64_t modified, std::uint64_t size) {
+        return file(u"Unconfirmed 5.crdownload", now - 40, modified, size);
+    };
+    struct Case {
+        const char* what;
+        std::vector<Listing> listings;
+        std::vector<Listing> themselves;
+        ScanVerdict verdict;
+        int listed;
+    };
+    const Case cases[] = {
+        {"written just now, says the file itself",
+         {{old_zip, listed_part}},
+         {{part_itself(now, 5'000'000)}},
+         ScanVerdict::still_downloading,
+         120},
+        {"not written lately, but growing between two looks; then done",
+         {{old_zip, listed_part},
+          {old_zip, listed_part},
+          {old_zip, listed_part},
+          {old_zip, file(u"Doc.zip", now + 2, now + 2)}},
+         {{part_itself(now - 40, 100)}, {part_itself(now - 40, 200)}, {part_itself(now - 40, 300)}},
+         ScanVerdict::found,
+         4},
+        {"neither: a cancelled download holds nothing up",
+         {{old_zip, listed_part}},
+         {{part_itself(now - 40, 100)}},
+         ScanVerdict::too_old,
+         9},
+        {"a stale partner beside a whole archive: the archive is taken",
+         {{file(u"Doc.zip", now - 2, now - 2), file(u"Doc.zip.part", now - 600, now - 600)}},
+         {{}},
+         ScanVerdict::found,
+         1},
+        {"an archive listed empty that the file itself shows whole",
+         {{file(u"Doc.zip", now - 2, now - 2, 0)}},
+         {{file(u"Doc.zip", now - 2, now - 1, 2'000'000)}},
+         ScanVerdict::found,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const intake::ScanState state = scan_fake_folder(
+            {.listings = c.listings, .themselves = c.themselves}, intake::gdocs_scan_rule());
+        EXPECT_EQ(intake::scan_verdict(state, false), c.verdict);
+        EXPECT_EQ(g_folder.listed, c.listed);
+        // Only the files on their way are asked, by their whole path.
+        for (const std::u16string& path : g_folder.looked_at) {
+            EXPECT_TRUE(path.starts_with(u"Downloads/")) << util::to_utf8(path);
+            EXPECT_FALSE(path.ends_with(u"old.zip")) << util::to_utf8(path);
+        }
+    }
+}
+
+// Each wait ending at a 15.6 ms timer tick (Windows) does not stretch the
+// scan: its time is measured on the clock.
+TEST(NewestFileScan, TheTimeIsMeasuredOnTheClock) {
+    for (const int scan_wait_ms : {1000, 4500, 7500}) {
+        SCOPED_TRACE(scan_wait_ms);
+        scan_fake_folder({.tick_us = 15600}, intake::gdocs_scan_rule(),
+                         {.scan_wait_ms = scan_wait_ms});
+        EXPECT_GE(fake_now_ms(), scan_wait_ms);
+        EXPECT_LE(fake_now_ms(), scan_wait_ms + 16);
     }
 }
 
@@ -533,6 +631,51 @@ TEST(FindNewestFile, ScansTheFolderPartOfTheSourcePath) {
               u"report.docx");
     EXPECT_FALSE(log.failed());
     EXPECT_EQ(log.lines, std::vector<std::u16string>{u"...scanning " + source_path + u"..."});
+}
+
+}  // namespace
+
+namespace {
+
+// Which folder a folder source (-gdocs, -word, -doc) stands for. A folder
+// written without its final separator is that folder: scanning its parent
+// would find no export and advise the wrong folder.
+TEST(FolderOfSource, AnExistingFolderIsThatFolderWithOrWithoutItsSeparator) {
+    using host::FileKind;
+    const struct {
+        const char16_t* path;
+        FileKind at_path;
+        const char16_t* folder;
+    } cases[] = {
+        {u"C:\\Users\\ann\\Downloads\\", FileKind::folder, u"C:\\Users\\ann\\Downloads\\"},
+        {u"C:\\Users\\ann\\Downloads", FileKind::folder, u"C:\\Users\\ann\\Downloads\\"},
+        {u"C:/exports", FileKind::folder, u"C:/exports\\"},
+        {u"Downloads", FileKind::folder, u"Downloads\\"},
+        // A file stands for its folder; so does a name that is not there.
+        {u"C:\\exports\\Doc.zip", FileKind::file, u"C:\\exports\\"},
+        {u"C:\\exports\\gone", FileKind::missing, u"C:\\exports\\"},
+        {u"C:\\exports\\gone\\", FileKind::missing, u"C:\\exports\\gone\\"},
+        {u"Doc.zip", FileKind::file, u""},
+        {u"", FileKind::missing, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intake::folder_of_source(c.path, c.at_path, u'\\'), c.folder)
+            << util::to_utf8(c.path);
+    }
+}
+
+TEST(FolderOfSource, WorkFolderAsksTheDisk) {
+    TempFolder dir;
+    test_support::write_file(dir / u"Doc.zip", "x");
+    const std::u16string sub = dir / u"Downloads";
+    std::filesystem::create_directory(std::filesystem::path(sub));
+    for (const intake::SourceKind kind :
+         {intake::SourceKind::gdocs, intake::SourceKind::word, intake::SourceKind::doc}) {
+        EXPECT_EQ(intake::work_folder(kind, sub), sub + host::separator());
+        EXPECT_EQ(intake::work_folder(kind, dir / u"Doc.zip"), dir.folder());
+    }
+    // A page's folder is always where the page is.
+    EXPECT_EQ(intake::work_folder(intake::SourceKind::html, sub), dir.folder());
 }
 
 }  // namespace
