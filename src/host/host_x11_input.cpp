@@ -85,14 +85,15 @@ bool keys_land_in(Display* d, Window window) {
 }
 
 // The manager acts on its own time, later still on a busy machine: give it
-// a moment before deciding.
+// two seconds, measured on the clock, before deciding.
 template <typename Check>
 bool within_a_moment(Check check) {
-    for (int tries = 0; tries < 100; ++tries) {
+    const std::int64_t begun = monotonic_ms();
+    for (;;) {
         if (check()) return true;
+        if (monotonic_ms() - begun >= 2000) return false;
         delay(20);
     }
-    return false;
 }
 
 // The modifier keys (Shift, Control, Alt, Super...; not Caps Lock) that are
