@@ -102,36 +102,52 @@ TEST_F(X11Input, AWindowManagerIsAskedToActivateTheWindow) {
     XSync(d_, False);
 
     // A window manager of our own, on a connection of its own: it takes the
-    // request and marks the window active, as a real one would.
+    // request and marks the window active, as a real one would, and moves
+    // the focus there when `moves_focus`. The request is sent once it
+    // listens.
     std::atomic<long> source{-1};
     std::atomic<unsigned long> asked_for{0};
-    std::thread manager([&] {
-        Display* m = XOpenDisplay(nullptr);
-        XSelectInput(m, DefaultRootWindow(m), SubstructureRedirectMask | SubstructureNotifyMask);
-        XSync(m, False);
-        for (int i = 0; i < 200; ++i) {
-            XEvent event;
-            if (XCheckTypedEvent(m, ClientMessage, &event) &&
-                event.xclient.message_type == XInternAtom(m, "_NET_ACTIVE_WINDOW", False)) {
-                source = event.xclient.data.l[0];
-                asked_for = event.xclient.window;
-                const Window active = event.xclient.window;
-                XChangeProperty(
-                    m, DefaultRootWindow(m), XInternAtom(m, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&active), 1);
-                XSync(m, False);
-                break;
+    const auto activate_with_manager = [&](Window window, bool moves_focus) {
+        std::atomic<bool> listening{false};
+        std::thread manager([&] {
+            Display* m = XOpenDisplay(nullptr);
+            XSelectInput(m, DefaultRootWindow(m), SubstructureRedirectMask | SubstructureNotifyMask);
+            XSync(m, False);
+            listening = true;
+            for (int i = 0; i < 1000; ++i) {
+                XEvent event;
+                if (XCheckTypedEvent(m, ClientMessage, &event) &&
+                    event.xclient.message_type == XInternAtom(m, "_NET_ACTIVE_WINDOW", False)) {
+                    source = event.xclient.data.l[0];
+                    asked_for = event.xclient.window;
+                    const Window active = event.xclient.window;
+                    XChangeProperty(m, DefaultRootWindow(m),
+                                    XInternAtom(m, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&active), 1);
+                    if (moves_focus) XSetInputFocus(m, active, RevertToParent, CurrentTime);
+                    XSync(m, False);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        XCloseDisplay(m);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const bool in_front = host::bring_to_front(target);
-    manager.join();
-    EXPECT_TRUE(in_front);
+            XCloseDisplay(m);
+        });
+        while (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool in_front = host::bring_to_front(window);
+        manager.join();
+        return in_front;
+    };
+    EXPECT_TRUE(activate_with_manager(target, true));
     EXPECT_EQ(asked_for, target);
     EXPECT_EQ(source, 2);  // on the user's behalf
+    EXPECT_EQ(focus(), target);
+
+    // Marked active while the focus stays elsewhere: the keys would not land
+    // there.
+    const Window other = make(true);
+    EXPECT_FALSE(activate_with_manager(other, false));
+    EXPECT_EQ(asked_for, other);
 
     // A manager that does not activate it: not in front.
     EXPECT_FALSE(host::bring_to_front(make(true)));
