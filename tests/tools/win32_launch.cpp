@@ -9,8 +9,10 @@
 // no-window-pipe (CREATE_NO_WINDOW with standard input a pipe that we never
 // write nor close, the default of many process libraries).
 //
-// With a console of its own, shown: console (its standard handles are the
-// console's, as Explorer starts a program by a double-click),
+// With a console of its own, shown: console (as Explorer starts a program by
+// a double-click: the console is the program's alone; its standard input is
+// that console, its output comes to us through a pipe, see
+// run_in_own_console),
 // console-pipe (standard input a pipe that we hold open and never write, as
 // Node's spawn or .NET's RedirectStandardInput leave it; output to ours)
 // and console-pipe-line (the same pipe, with one empty line written into
@@ -90,6 +92,64 @@ bool answer_prompt(const PROCESS_INFORMATION& process, ULONGLONG deadline) {
     return typed;
 }
 
+// The console of a double-click, which the program must find its own: we
+// make it, hand it over and leave it before the program runs a single
+// instruction. Were we to join it to read its screen, the program could
+// count two processes on it; so its output comes to us through a pipe, and
+// only once the prompt has come there (the program has judged its console
+// by then) do we join it, for as long as it takes to type Enter.
+DWORD run_in_own_console(std::wstring& line, DWORD seconds) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    FreeConsole();
+    if (!AllocConsole()) return 127;
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE out_read = nullptr, out_write = nullptr;
+    if (in == INVALID_HANDLE_VALUE || !CreatePipe(&out_read, &out_write, &inherit, 0)) return 127;
+    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out_write;
+    startup.hStdError = out_write;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+    CloseHandle(in);
+    CloseHandle(out_write);
+    FreeConsole();
+    if (!started) return 127;
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+
+    const ULONGLONG deadline = GetTickCount64() + seconds * 1000ull;
+    std::string output;
+    bool typed = false, ended = false;
+    while (!ended && GetTickCount64() < deadline) {
+        ended = WaitForSingleObject(process.hProcess, typed ? 500 : 20) == WAIT_OBJECT_0;
+        DWORD available = 0;
+        while (PeekNamedPipe(out_read, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            char buffer[4096];
+            DWORD got = 0;
+            if (!ReadFile(out_read, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+            output.append(buffer, got);
+        }
+        if (!ended && output.find("...press [Enter] to continue") != std::string::npos &&
+            AttachConsole(process.dwProcessId)) {
+            typed = type_enter() || typed;
+            FreeConsole();
+        }
+    }
+    DWORD code = 124;
+    if (ended) GetExitCodeProcess(process.hProcess, &code);
+    if (ended && !typed) code = 125;
+    if (code == 124) TerminateProcess(process.hProcess, 124);
+    CloseHandle(process.hProcess);
+    CloseHandle(out_read);
+    return code;
+}
+
 }  // namespace
 
 int main() {
@@ -113,6 +173,7 @@ int main() {
         line += L'"';
     }
     LocalFree(args);
+    if (how == L"console") return static_cast<int>(run_in_own_console(line, seconds));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (how == L"hidden-console") {

@@ -76,9 +76,11 @@ expect_browser_line "argument: $(native_path "my pages/voxtrim.html")"
 expect_browser_line "folder: $(program_path "$(dirname "$STAND_IN")")"
 stop_stand_ins
 
-case_begin "found at a later poll: the window opens after 2.5 seconds"
+# A second and a half after the browser's start, which leaves a busy machine
+# three seconds and a half to start it within the five.
+case_begin "found at a later poll: the window opens after 1.5 seconds"
 marked_page story.html
-browse "voxtrim - Browser" 2500 -html story.html -edge "$EDGE"
+browse "voxtrim - Browser" 1500 -html story.html -edge "$EDGE"
 expect_rc 0
 expect_hand_off story.html "...done"
 # The window may be seen before the stand-in has written to its log.
