@@ -356,14 +356,24 @@ SCRIPT
   xwininfo -root -tree | grep -q '"voxtrim - Chromium"' ||
     fail "no Chromium window titled after the page"
   # Chromium opens the second page as a tab of the same window, whose title
-  # stays: only the last poll may take it.
+  # stays: only the last poll may take it. On a busy machine Chromium may
+  # show the loading tab's own title for a moment, and a retitled window is
+  # taken at once: the window's titles are watched to tell which it was.
   rm .new-window
+  window_id=$(xwininfo -root -tree | awk '/"voxtrim - Chromium"/ { print $1; exit }')
+  xprop -spy -id "$window_id" _NET_WM_NAME >.titles 2>/dev/null &
+  spy=$!
+  await_log_line _NET_WM_NAME .titles
   start_us=$(now_us)
   vox -html story.html -edge "$WORK/browser.sh" -nowait
   elapsed_ms=$((($(now_us) - start_us) / 1000))
+  kill "$spy" 2>/dev/null
+  wait "$spy" 2>/dev/null
   expect_rc 0
   expect_hand_off story.html "...done"
-  [ "$elapsed_ms" -ge 5000 ] || fail "the second run ended after $elapsed_ms ms, before its last poll"
+  if [ "$(wc -l <.titles)" -le 1 ] && [ "$elapsed_ms" -lt 5000 ]; then
+    fail "the second run ended after $elapsed_ms ms, before its last poll, and the title never changed"
+  fi
   stop_chromium
 
   case_begin "Chromium: the example page, which has a title of its own, is found"
