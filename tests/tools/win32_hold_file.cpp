@@ -7,12 +7,13 @@
 // exists (at most a minute, so that a failed case never hangs). Exits with
 // 2 when FILE cannot be opened; READY is then not created.
 //
-//   win32_hold_file --appears FILE no|read MILLISECONDS READY
+//   win32_hold_file --appears FILE no|read MILLISECONDS READY WATCHING
 //
-// What a virus scanner or the search indexer does: waits (at most a minute)
-// until FILE can be opened, that is right after it appears or after its
-// writer closed it, holds it for MILLISECONDS, and creates READY when it
-// has let go. Exits with 2 when FILE never could be opened.
+// What a virus scanner or the search indexer does: creates WATCHING, then
+// waits (at most a minute) until FILE can be opened, that is right after it
+// appears or after its writer closed it, holds it for MILLISECONDS, and
+// creates READY when it has let go. Exits with 2 when FILE never could be
+// opened.
 #include <windows.h>
 // shellapi.h needs the types of windows.h.
 #include <shellapi.h>
@@ -48,6 +49,7 @@ int hold_until_stop(wchar_t** args) {
 int hold_when_it_appears(wchar_t** args) {
     HANDLE held = INVALID_HANDLE_VALUE;
     const DWORD start = GetTickCount();
+    create(args[6]);
     // No pause between tries: the file is to be caught the moment it can be.
     while ((held = open_held(args[2], args[3])) == INVALID_HANDLE_VALUE) {
         if (GetTickCount() - start > 60000) return 2;
@@ -66,7 +68,7 @@ int main() {
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!args) return 1;
     int code = 1;
-    if (count == 6 && lstrcmpW(args[1], L"--appears") == 0) {
+    if (count == 7 && lstrcmpW(args[1], L"--appears") == 0) {
         code = hold_when_it_appears(args);
     } else if (count == 5) {
         code = hold_until_stop(args);

@@ -290,6 +290,16 @@ fi
 if [ "$WINE" -eq 1 ]; then
   HOLDER=${VOXTRIM_HOLD_FILE:-$(dirname "$BIN")/tests/win32_hold_file.exe}
 
+  # await_file FILE: waits (a minute at most) until a stand-in has made FILE.
+  await_file() {
+    local tries=0
+    until [ -e "$1" ] || [ "$tries" -gt 1200 ]; do
+      tries=$((tries + 1))
+      sleep 0.05
+    done
+    [ -e "$1" ] || fail "$1 never came"
+  }
+
   # desk_hold FILE: another program holds FILE without sharing from now on,
   # until desk_release_after lets it go.
   desk_hold() {
@@ -363,9 +373,9 @@ OUT
   # here for half a second, while voxtrim goes on with it.
   case_begin "desktop: a scanner holds the new voxtrim.html right after it is written"
   desk_page page.html
-  wine "$HOLDER" --appears voxtrim.html no 500 .scanned >/dev/null 2>&1 &
+  wine "$HOLDER" --appears voxtrim.html no 500 .scanned .watching >/dev/null 2>&1 &
   HOLDER_PID=$!
-  sleep 1  # the holder is up and trying
+  await_file .watching
   vox -html page.html -nowait
   wait "$HOLDER_PID"
   expect_rc 1
@@ -375,8 +385,9 @@ OUT
   case_begin "desktop: a scanner holds a new archive the moment it arrives"
   desk_page .page.html
   desk_zip export.part .page.html
-  wine "$HOLDER" --appears export.zip no 500 .scanned >/dev/null 2>&1 &
+  wine "$HOLDER" --appears export.zip no 500 .scanned .watching >/dev/null 2>&1 &
   HOLDER_PID=$!
+  await_file .watching
   (
     # The download lands while voxtrim is looking for it.
     for _ in $(seq 1200); do
