@@ -1,6 +1,7 @@
 #include "app/check.h"
 
 #include "app/help.h"
+#include "app/hints.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
@@ -58,6 +59,10 @@ public:
     // Worth knowing, though the run may work.
     void note(const std::u16string& fact, const std::u16string& what_to_do) {
         report_.say(u"...check: " + fact + u" - " + what_to_do);
+    }
+    // What the person most likely meant, after the fact it explains.
+    void hints(const std::u16string& option, const std::u16string& value) {
+        for (const std::u16string& hint : value_hints(option, value)) report_.say(hint);
     }
     int problems() const { return problems_; }
 
@@ -130,6 +135,7 @@ void check_source(const RunSettings& s, Facts& facts) {
             facts.wrong(u"document " + s.source_path + u" not found",
                         u"give the document's full path after -doc, or its folder with the final " +
                             std::u16string(1, host::separator()));
+            facts.hints(u"doc", s.source_path);
         } else if (intake::pandoc_reader_for(s.source_path).empty()) {
             facts.wrong(u"document " + s.source_path + u" is not of a kind voxtrim can read",
                         u"name a .docx, .odt, .rtf, .md or .epub file");
@@ -144,6 +150,7 @@ void check_source(const RunSettings& s, Facts& facts) {
         } else {
             facts.wrong(u"page " + s.source_path + u" not found",
                         u"give the page's full path after -html");
+            facts.hints(u"html", s.source_path);
         }
         return;
     }
@@ -151,11 +158,13 @@ void check_source(const RunSettings& s, Facts& facts) {
     const std::u16string folder =
         defaults ? host::downloads_folder() : intake::work_folder(s.source_kind, s.source_path);
     if (!host::folder_exists(folder)) {
-        facts.wrong(u"folder " + folder + u" not found",
+        // A name without a folder part ("~Downloads~") stands for no folder.
+        facts.wrong(u"folder " + (folder.empty() ? s.source_path : folder) + u" not found",
                     defaults ? u"make sure the browser downloads into this folder"
                              : u"give the folder, with its final " +
                                    std::u16string(1, host::separator()) + u", after " +
                                    option_of(s.source_kind));
+        if (!defaults) facts.hints(option_of(s.source_kind).substr(1), s.source_path);
         return;
     }
     facts.good(u"folder " + folder + u" found");
@@ -170,6 +179,7 @@ void check_pandoc(const RunSettings& s, Facts& facts) {
                                          u", nor where its installer puts it, nor on PATH",
                     s.pandoc_given ? u"correct the path after -pandoc"
                                    : u"install pandoc, or name it with -pandoc <path>");
+        if (s.pandoc_given) facts.hints(u"pandoc", s.pandoc_path);
         return;
     }
     host::TimeLimit limit{s.pandoc_seconds};
@@ -194,6 +204,7 @@ void check_browser(const RunSettings& s, Facts& facts) {
         facts.good(u"browser " + edge + u" found");
     } else if (s.edge_given) {
         facts.wrong(u"browser not found at " + edge, u"correct the path after -edge");
+        facts.hints(u"edge", s.edge_path);
     } else {
         facts.wrong(u"browser not found at " + edge + u", nor where it is registered or installed",
                     u"install Microsoft Edge, or name the browser with -edge <path+file>");
@@ -205,7 +216,8 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
     const auto lexicon = rewrite::load_lexicon(s.lexicon_path, said);
     if (lexicon) {
         facts.good(u"lexicon " + s.lexicon_path + u" read: " +
-                   util::decimal(static_cast<std::int64_t>(lexicon->size())) + u" rules");
+                   util::decimal(static_cast<std::int64_t>(lexicon->size())) +
+                   (lexicon->size() == 1 ? u" rule" : u" rules"));
         return;
     }
     // The run's own message, as a fact.

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/hints.h"
 #include "app/placeholders.h"
 #include "app/program_places.h"
 #include "host/host.h"
@@ -64,11 +65,16 @@ intake::IntakeOptions intake_options(const RunSettings& settings, const std::u16
 }
 
 void RunReport::say(const std::u16string& line) {
+    last_line_ = line;
     if (keep_) {
         keep_->push_back(line);
     } else {
         host::write_line(line);
     }
+}
+
+void RunReport::on_failure() {
+    if (check_explains(last_line_)) check_explains_ = true;
 }
 
 bool started_by_double_click(std::size_t parameters, int console_processes) {

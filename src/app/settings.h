@@ -89,9 +89,16 @@ class RunReport final : public util::Reporter {
 public:
     explicit RunReport(std::vector<std::u16string>* keep = nullptr) : keep_(keep) {}
     void say(const std::u16string& line) override;
+    // Whether a failure was one that -check explains (hints.h).
+    bool check_explains_failure() const { return check_explains_; }
+
+protected:
+    void on_failure() override;
 
 private:
     std::vector<std::u16string>* keep_;
+    std::u16string last_line_;
+    bool check_explains_ = false;
 };
 
 // Started from Explorer by a double-click: no parameters, and the console

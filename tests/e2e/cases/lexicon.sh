@@ -69,7 +69,7 @@ lexicon_file names.txt
 chmod a-w names.txt
 vox -html page.html -lexicon names.txt -nowait
 expect_rc 1
-expect_line "...lexicon: 1 replacements"
+expect_line "...lexicon: 1 replacement"
 grep -q "<p>Eefa</p>" voxtrim.html || fail "Aoife was not replaced"
 
 # What is wrong with the lexicon, and the console lines; "@" stands for the
@@ -128,7 +128,7 @@ if [ "$WINE" -eq 1 ]; then
   lexicon_file names.txt
   lexicon_held read
   expect_rc 1
-  expect_line "...lexicon: 1 replacements"
+  expect_line "...lexicon: 1 replacement"
 
   case_begin "lexicon: held by a program that shares nothing"
   printf '<html><head></head><body><p>&lt;immersive&gt;</p><p>Aoife</p></body></html>' >page.html
