@@ -1,10 +1,13 @@
 #include "app/check.h"
 
+#include "app/check_document.h"
 #include "app/help.h"
 #include "app/hints.h"
+#include "app/program_places.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
+#include "intake/zip_entry.h"
 #include "rewrite/lexicon.h"
 #include "util/text.h"
 
@@ -60,6 +63,9 @@ public:
     void note(const std::u16string& fact, const std::u16string& what_to_do) {
         report_.say(u"...check: " + fact + u" - " + what_to_do);
     }
+    void note(const std::u16string& fact) { report_.say(u"...check: " + fact); }
+    // A line of its own, under the fact before.
+    void say(const std::u16string& line) { report_.say(line); }
     // What the person most likely meant, after the fact it explains.
     void hints(const std::u16string& option, const std::u16string& value) {
         for (const std::u16string& hint : value_hints(option, value)) report_.say(hint);
@@ -87,7 +93,8 @@ std::u16string option_of(SourceKind kind) {
     return {};
 }
 
-void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
+// The newest file's path, when the folder holds one.
+std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
     const bool gdocs = s.source_kind == SourceKind::gdocs;
     const bool doc = s.source_kind == SourceKind::doc;
     const intake::ScanRule rule = gdocs ? intake::gdocs_scan_rule()
@@ -112,7 +119,7 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
                         gdocs ? u"start voxtrim right after the download, or add -anytime"
                               : u"start voxtrim right after saving, or add -anytime");
         }
-        break;
+        return folder + scan.newest_name;
     }
     case intake::ScanVerdict::no_file:
         facts.wrong(
@@ -126,9 +133,11 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
                     u"wait until the browser has finished, then try again");
         break;
     }
+    return {};
 }
 
-void check_source(const RunSettings& s, Facts& facts) {
+// The document a run would take, when there is one to look inside.
+std::u16string check_source(const RunSettings& s, Facts& facts) {
     const bool doc_file = s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path);
     if (doc_file) {
         if (!host::file_exists(s.source_path)) {
@@ -141,18 +150,19 @@ void check_source(const RunSettings& s, Facts& facts) {
                         u"name a .docx, .odt, .rtf, .md or .epub file");
         } else {
             facts.good(u"document " + s.source_path + u" found, taken whatever its age");
+            return s.source_path;
         }
-        return;
+        return {};
     }
     if (s.source_kind == SourceKind::html) {
         if (host::file_exists(s.source_path)) {
             facts.good(u"page " + s.source_path + u" found");
-        } else {
-            facts.wrong(u"page " + s.source_path + u" not found",
-                        u"give the page's full path after -html");
-            facts.hints(u"html", s.source_path);
+            return s.source_path;
         }
-        return;
+        facts.wrong(u"page " + s.source_path + u" not found",
+                    u"give the page's full path after -html");
+        facts.hints(u"html", s.source_path);
+        return {};
     }
     const bool defaults = s.source_kind == SourceKind::none;
     const std::u16string folder =
@@ -165,21 +175,151 @@ void check_source(const RunSettings& s, Facts& facts) {
                                    std::u16string(1, host::separator()) + u", after " +
                                    option_of(s.source_kind));
         if (!defaults) facts.hints(option_of(s.source_kind).substr(1), s.source_path);
-        return;
+        return {};
     }
     facts.good(u"folder " + folder + u" found");
-    if (!defaults) check_scan(s, folder, facts);
+    return defaults ? std::u16string() : check_scan(s, folder, facts);
+}
+
+// A file of the system's temporary folder that does not exist yet.
+std::u16string temporary_file(const std::u16string& ending) {
+    const std::u16string stem = host::temp_folder() + u"voxtrim-check-" +
+                                util::decimal(host::monotonic_ms()) + u"-";
+    for (int n = 0;; ++n) {
+        const std::u16string name = stem + util::decimal(n) + ending;
+        if (host::file_kind(name) == host::FileKind::missing) return name;
+    }
+}
+
+// Reads a file made in the temporary folder, then deletes it.
+bool take_temporary(const std::u16string& name, std::string& bytes) {
+    const bool read = host::read_whole_file(name, bytes);
+    host::delete_file(name);
+    return read;
+}
+
+std::u16string name_of(const std::u16string& path) {
+    std::size_t at = path.size();
+    while (at > 0 && !host::is_separator(path[at - 1])) --at;
+    return path.substr(at);
+}
+
+// The page of a Google Docs export: the archive's first entry, unpacked
+// into the temporary folder. False, after saying why, when there is none.
+bool page_of_export(const std::u16string& archive, std::string& page, Facts& facts) {
+    intake::FirstZipEntry zip(archive);
+    const std::u16string what_to_do =
+        u"in Google Docs choose File, Download, \"Web page (.html, zipped)\"";
+    if (!zip.opened() || !zip.read_header()) {
+        facts.wrong(name_of(archive) + u" cannot be read as a zip archive (" + zip.error() +
+                        u"): this zip is not a Google Docs \"Web page (.html, zipped)\" download",
+                    what_to_do);
+        return false;
+    }
+    if (!zip.name().ends_with(u".html") || zip.is_folder()) {
+        facts.wrong(name_of(archive) + u" begins with " +
+                        (zip.name().empty() ? u"nothing" : zip.name()) +
+                        u", not with a page: this zip is not a Google Docs \"Web page (.html, "
+                        u"zipped)\" download",
+                    what_to_do);
+        return false;
+    }
+    const std::u16string unpacked = temporary_file(u".html");
+    if (zip.extract_to(unpacked, std::uint64_t{1} << 30) != intake::FirstZipEntry::Extracted::done) {
+        host::delete_file(unpacked);
+        facts.wrong(u"could not unpack " + zip.name() + u" from " + name_of(archive) + u": " +
+                        zip.error(),
+                    u"download the document again");
+        return false;
+    }
+    zip.close();
+    if (!take_temporary(unpacked, page)) {
+        facts.wrong(u"could not read " + zip.name() + u" unpacked", u"try again");
+        return false;
+    }
+    return true;
+}
+
+// A document converted by pandoc into the temporary folder.
+bool page_of_document(const RunSettings& s, const std::u16string& document, std::string& page,
+                      Facts& facts) {
+    const std::u16string pandoc = pandoc_to_use(s);
+    if (!host::file_exists(pandoc)) return false;  // said by the pandoc check
+    const std::u16string reader = s.source_kind == SourceKind::word
+                                      ? std::u16string(u"docx")
+                                      : intake::pandoc_reader_for(document);
+    const std::u16string converted = temporary_file(u".html");
+    host::TimeLimit limit{s.pandoc_seconds};
+    const host::ProgramRun run = host::run_program(
+        pandoc,
+        intake::pandoc_arguments(converted, document, reader, false, s.html4, host::separator()),
+        host::temp_folder(), limit);
+    if (!run.started || limit.expired || !host::file_exists(converted)) {
+        host::delete_file(converted);
+        facts.wrong(u"pandoc could not convert " + name_of(document) +
+                        (limit.expired ? u" within " + util::decimal(s.pandoc_seconds) + u" s"
+                                       : std::u16string()),
+                    u"open the document in its word processor and save it again");
+        return false;
+    }
+    if (!take_temporary(converted, page)) {
+        facts.wrong(u"could not read what pandoc made of " + name_of(document), u"try again");
+        return false;
+    }
+    return true;
+}
+
+// What a run would read in the document: its markers or trigger and how
+// much lies between them.
+void check_document(const RunSettings& s, const std::u16string& document, Facts& facts) {
+    std::string page;
+    switch (s.source_kind) {
+    case SourceKind::html:
+        if (!host::read_whole_file(document, page)) {
+            facts.wrong(u"page " + document + u" cannot be read",
+                        u"close the program that holds it, then try again");
+            return;
+        }
+        break;
+    case SourceKind::gdocs:
+        if (!page_of_export(document, page, facts)) return;
+        break;
+    case SourceKind::word:
+    case SourceKind::doc:
+        if (!page_of_document(s, document, page, facts)) return;
+        break;
+    case SourceKind::none:
+        return;
+    }
+    const rewrite::RewriteOptions options = rewrite_options(s, nullptr);
+    const PageReport said = report_page(look_inside_page(page, options), options);
+    for (const std::u16string& fact : said.facts) facts.good(fact);
+    for (const std::u16string& note : said.notes) facts.note(note);
+    if (!said.problem.empty()) facts.wrong(said.problem, said.what_to_do);
 }
 
 void check_pandoc(const RunSettings& s, Facts& facts) {
     const std::u16string pandoc = pandoc_to_use(s);
     if (!host::file_exists(pandoc)) {
-        facts.wrong(s.pandoc_given ? u"pandoc not found at " + pandoc
-                                   : u"pandoc not found at " + pandoc +
-                                         u", nor where its installer puts it, nor on PATH",
-                    s.pandoc_given ? u"correct the path after -pandoc"
-                                   : u"install pandoc, or name it with -pandoc <path>");
-        if (s.pandoc_given) facts.hints(u"pandoc", s.pandoc_path);
+        const std::u16string fact = s.pandoc_given
+                                        ? u"pandoc not found at " + pandoc
+                                        : u"pandoc not found at " + pandoc +
+                                              u", nor where its installer puts it, nor on PATH";
+        const std::u16string what_to_do =
+            s.pandoc_given ? u"correct the path after -pandoc"
+                           : u"install pandoc, or name it with -pandoc <path>";
+        if (s.source_kind == SourceKind::none) {
+            // Google Docs needs no pandoc.
+            facts.note(fact, u"needed only for Word, LibreOffice, RTF, Markdown or EPUB: " +
+                                 what_to_do);
+        } else {
+            facts.wrong(fact, what_to_do);
+        }
+        if (s.pandoc_given) {
+            facts.hints(u"pandoc", s.pandoc_path);
+        } else {
+            facts.say(pandoc_places_line());
+        }
         return;
     }
     host::TimeLimit limit{s.pandoc_seconds};
@@ -272,10 +412,11 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     report.say(version_line());
     Facts facts(report);
     const bool defaults = s.source_kind == SourceKind::none;
-    check_source(s, facts);
+    const std::u16string document = check_source(s, facts);
     if (defaults || s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
         check_pandoc(s, facts);
     }
+    if (!document.empty()) check_document(s, document, facts);
     if (defaults || s.use_edge) check_browser(s, facts);
     if (s.read_aloud && !s.use_edge)
         facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");
