@@ -292,7 +292,8 @@ void check_document(const RunSettings& s, const std::u16string& document, Facts&
         return;
     }
     const rewrite::RewriteOptions options = rewrite_options(s, nullptr);
-    const PageReport said = report_page(look_inside_page(page, options), options);
+    const bool converted = s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc;
+    const PageReport said = report_page(look_inside_page(page, options, converted), options);
     for (const std::u16string& fact : said.facts) facts.good(fact);
     for (const std::u16string& note : said.notes) facts.note(note);
     if (!said.problem.empty()) facts.wrong(said.problem, said.what_to_do);

@@ -198,7 +198,8 @@ std::vector<NearMiss> near_misses_in(const std::u16string& text) {
     return misses;
 }
 
-PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& options) {
+PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& options,
+                          bool pandoc_title) {
     // The first pass, as the run makes it, into memory.
     std::string normalized;
     rewrite::ReaderSlot in;
@@ -225,6 +226,7 @@ PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& 
         if (in.at_end()) break;
         rewrite::read_to_tag(in, rs, rs.open_tag[0] == 'p' ? paragraph_end : heading_end, nullptr,
                              &rs.tag_free_text);
+        if (pandoc_title && rs.open_tag.find("class=\"title\"") != std::string::npos) continue;
         ++look.paragraphs;
         const std::string paragraph_html = rs.paragraph_text;
         if (rewrite::scan_for_markers(search, rs, &rs.tag_free_text)) {

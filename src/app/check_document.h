@@ -39,8 +39,11 @@ struct PageLook {
 };
 
 // Walks the paragraphs of a page as the run's rewrite does, with the same
-// marker finder, without writing anything.
-PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& options);
+// marker finder, without writing anything. With `pandoc_title`, the page is
+// pandoc's conversion, whose title heading ("voxtrim", which voxtrim asks
+// for) is no paragraph of the writer's and is not counted.
+PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& options,
+                          bool pandoc_title = false);
 
 // The marker that `text` (a paragraph's text, decoded, in which the marker
 // finder found nothing) comes close to; none when it holds no angle

@@ -15,9 +15,9 @@ struct PathOption {
 };
 constexpr PathOption path_options[] = {
     {u"html", u"the page's path"},
-    {u"gdocs", u"the folder's path, with its final \\"},
-    {u"word", u"the folder's path, with its final \\"},
-    {u"doc", u"the document's path, or its folder's with the final \\"},
+    {u"gdocs", u"the folder's path, with its final "},
+    {u"word", u"the folder's path, with its final "},
+    {u"doc", u"the document's path, or its folder's with the final "},
     {u"edge", u"the browser's path (or ~default~)"},
     {u"pandoc", u"pandoc's path (or ~default~)"},
     {u"lexicon", u"the lexicon file's path"},
@@ -39,9 +39,12 @@ constexpr std::u16string_view placeholder_tokens[] = {
 };
 
 // The failure lines that -check explains, by their start (and end).
+// "...no triggers found!" also follows a working file that could not be
+// written: it counts only as the run's first failure.
 struct Explained {
     std::u16string_view starts;
     std::u16string_view ends;
+    bool only_first = false;
 };
 constexpr Explained explained_failures[] = {
     {u"...no .zip file found!", u""},
@@ -53,7 +56,7 @@ constexpr Explained explained_failures[] = {
     {u"...folder ", u" not found!"},
     {u"...pandoc not found at ", u"!"},
     {u"...edge not found at ", u"!"},
-    {u"...no triggers found!", u""},
+    {u"...no triggers found!", u"", true},
     {u"...lexicon ", u" not found!"},
 };
 
@@ -163,8 +166,10 @@ std::vector<std::u16string> value_hints(const std::u16string& option,
     std::vector<std::u16string> hints;
     const PathOption* row = path_option(option);
     if (row != nullptr && (value.empty() || looks_like_option(value))) {
-        hints.push_back(u"...-" + std::u16string(row->option) + u" needs " +
-                        std::u16string(row->needs));
+        std::u16string needs(row->needs);
+        // The folder's final separator, as this platform writes it.
+        if (needs.ends_with(u"final ")) needs += host::separator();
+        hints.push_back(u"...-" + std::u16string(row->option) + u" needs " + needs);
     }
     const std::u16string meant = miscased_placeholder(value);
     if (!meant.empty()) {
@@ -177,11 +182,12 @@ bool takes_path(const std::u16string& option) { return path_option(option) != nu
 
 std::u16string unquoted_path_hint() { return u"...put a path with spaces in double quotes"; }
 
-bool check_explains(const std::u16string& line) {
+bool check_explains(const std::u16string& line, bool first_failure) {
     return std::any_of(std::begin(explained_failures), std::end(explained_failures),
                        [&](const Explained& row) {
                            return line.size() >= row.starts.size() + row.ends.size() &&
-                                  line.starts_with(row.starts) && line.ends_with(row.ends);
+                                  line.starts_with(row.starts) && line.ends_with(row.ends) &&
+                                  (first_failure || !row.only_first);
                        });
 }
 

@@ -43,8 +43,9 @@ std::u16string unquoted_path_hint();
 
 // Whether a run's failure line is one that -check explains (no export, too
 // old, a folder missing, pandoc or the browser missing, no markers), so
-// that the run adds check_hint() after it.
-bool check_explains(const std::u16string& failure_line);
+// that the run adds check_hint() after it. "...no triggers found!" counts
+// only as the run's first failure: after another one it follows from that.
+bool check_explains(const std::u16string& failure_line, bool first_failure = true);
 std::u16string check_hint();
 
 }  // namespace app

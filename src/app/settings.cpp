@@ -74,7 +74,8 @@ void RunReport::say(const std::u16string& line) {
 }
 
 void RunReport::on_failure() {
-    if (check_explains(last_line_)) check_explains_ = true;
+    if (check_explains(last_line_, failures_ == 0)) check_explains_ = true;
+    ++failures_;
 }
 
 bool started_by_double_click(std::size_t parameters, int console_processes) {

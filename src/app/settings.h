@@ -89,7 +89,7 @@ class RunReport final : public util::Reporter {
 public:
     explicit RunReport(std::vector<std::u16string>* keep = nullptr) : keep_(keep) {}
     void say(const std::u16string& line) override;
-    // Whether a failure was one that -check explains (hints.h).
+    // Whether the first failure was one that -check explains (hints.h).
     bool check_explains_failure() const { return check_explains_; }
 
 protected:
@@ -99,6 +99,7 @@ private:
     std::vector<std::u16string>* keep_;
     std::u16string last_line_;
     bool check_explains_ = false;
+    int failures_ = 0;
 };
 
 // Started from Explorer by a double-click: no parameters, and the console

@@ -39,3 +39,69 @@ PY
     sed 's/^/    /' .lines | head -20
   fi
 done
+
+# ---- -check looks inside the document ---------------------------------------
+
+if [ "$WINE" -eq 1 ]; then
+  LOOK_PANDOC=${VOXTRIM_PANDOC_STANDIN:-$(dirname "$BIN")/tests/win32_pandoc_standin.exe}
+  LOOK_PANDOC="Z:$(printf '%s' "$LOOK_PANDOC" | tr / '\\')"
+else
+  LOOK_PANDOC=/usr/bin/pandoc
+fi
+
+# Everything in the case folder with its size and times, for "nothing changed".
+look_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
+
+# look_zip ARCHIVE ENTRY BODY: an archive whose first entry ENTRY is a page
+# with the paragraphs of BODY.
+look_zip() {
+  mkdir -p "$WORK/.z/$(dirname "$2")"
+  printf '<html><head><title>t</title></head><body>%s</body></html>' "$3" >"$WORK/.z/$2"
+  (cd "$WORK/.z" && zip -q "$1" "$2")
+}
+
+P_START='<p>&lt;&lt; immersive &gt;&gt;</p>'
+P_END='<p>&lt;&lt; endimmersive &gt;&gt;</p>'
+# Each row: what | the body of the export's page | the exit code | the line.
+looks=(
+  "a marked export|<p>Title</p>$P_START<p>One</p><h2>Two</h2>$P_END<p>Notes</p>|0|...check: << immersive >> found in paragraph 2, << endimmersive >> in paragraph 5: 2 paragraphs would be read (of 6 paragraphs)"
+  "an unmarked export|<p>One</p><p>Two</p>|1|...check: no << immersive >> found (of 2 paragraphs): a run would read nothing - type << immersive >> before the part to hear and << endimmersive >> after it, each as a paragraph of its own (or name a phrase of its first paragraph with -trigger \"<text>\")"
+  "a start without an end|<p>One</p>$P_START<p>Two</p>|0|...check: << immersive >> in paragraph 2 has no << endimmersive >> after it: reading goes on to the end of the document"
+  "a near miss|<p>&lt;&lt; imersive &gt;&gt;</p><p>Two</p>$P_END|1|...check: paragraph 1 holds << imersive >>, which is no marker: type << immersive >> instead"
+  "a start marker cut short|<p><span>&lt;&lt; immersive</span></p><p>Two</p>$P_END|1|...check: paragraph 1 holds << immersive, which is no marker: type << immersive >> instead"
+)
+for row in "${looks[@]}"; do
+  IFS='|' read -r what body rc line <<<"$row"
+  case_begin "check inside: $what"
+  mkdir dl && look_zip "$WORK/dl/story.zip" story.html "$body"
+  before=$(look_state)
+  vox -gdocs "$(native_path dl/)" -check -nowait
+  expect_rc "$rc"
+  expect_line "$line"
+  [ "$(look_state)" = "$before" ] || fail "the folder changed"
+done
+
+case_begin "check inside: a zip that is no export"
+mkdir dl
+mkdir -p .z/voxtrim && printf 'MZ' >.z/voxtrim/voxtrim.exe && (cd .z && zip -q "$WORK/dl/voxtrim-1.0-win64.zip" voxtrim/voxtrim.exe)
+before=$(look_state)
+vox -gdocs "$(native_path dl/)" -check -nowait
+expect_rc 1
+expect_line '...check: voxtrim-1.0-win64.zip begins with voxtrim/voxtrim.exe, not with a page: this zip is not a Google Docs "Web page (.html, zipped)" download - in Google Docs choose File, Download, "Web page (.html, zipped)"'
+[ "$(look_state)" = "$before" ] || fail "the folder changed"
+
+case_begin "check inside: a Word document through pandoc, the folder unchanged"
+mkdir docs
+printf '%s\n\n' 'Before' '<< immersive >>' 'Kept text' '<< endimmersive >>' >.doc.md
+pandoc -o docs/novel.docx .doc.md
+before=$(look_state)
+vox -word "$(native_path docs/)" -pandoc "$LOOK_PANDOC" -check -nowait
+expect_rc 0
+expect_line "...check: << immersive >> found in paragraph 2, << endimmersive >> in paragraph 4: 1 paragraph would be read (of 4 paragraphs)"
+[ "$(look_state)" = "$before" ] || fail "the folder changed"
+
+case_begin "check inside: a page with a trigger"
+printf '<html><head></head><body><p>Chapter 1</p><p>x</p><p>Chapter 2</p><p>y</p></body></html>' >page.html
+vox -html "$(native_path page.html)" -noimmersive -trigger "Chapter 2" -check -nowait
+expect_rc 0
+expect_line '...check: trigger "Chapter 2" found in paragraph 3: 2 paragraphs would be read (of 4 paragraphs)'

@@ -76,6 +76,12 @@ TEST(CheckDocument, NoMarkers) {
     EXPECT_EQ(r.problem, u"no << immersive >> found (of 2 paragraphs): a run would read nothing");
     EXPECT_NE(r.what_to_do.find(u"type << immersive >> before the part to hear"),
               std::u16string::npos);
+    // pandoc's title heading is not the writer's.
+    const std::string converted =
+        "<html><head></head><body><header id=\"title-block-header\"><h1 class=\"title\">voxtrim"
+        "</h1></header><p>a</p></body></html>";
+    EXPECT_EQ(app::look_inside_page(converted, markers(), true).paragraphs, 1);
+    EXPECT_EQ(app::look_inside_page(converted, markers(), false).paragraphs, 2);
     // A page without paragraphs at all.
     EXPECT_EQ(app::look_inside_page("just text", markers()).paragraphs, 0);
 }

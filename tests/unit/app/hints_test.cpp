@@ -88,6 +88,10 @@ TEST(Hints, FailuresThatCheckExplains) {
                                  u"...could not write C:\\x\\voxtrim.html: the disk is full!"}) {
         EXPECT_FALSE(app::check_explains(line)) << util::to_utf8(line);
     }
+    // After a working file that could not be written, nothing was read for
+    // another reason than the markers.
+    EXPECT_FALSE(app::check_explains(u"...no triggers found!", false));
+    EXPECT_TRUE(app::check_explains(u"...edge not found at x!", false));
 }
 
 // The run says the hint once, after the messages, and only for a failure
