@@ -105,3 +105,78 @@ printf '<html><head></head><body><p>Chapter 1</p><p>x</p><p>Chapter 2</p><p>y</p
 vox -html "$(native_path page.html)" -noimmersive -trigger "Chapter 2" -check -nowait
 expect_rc 0
 expect_line '...check: trigger "Chapter 2" found in paragraph 3: 2 paragraphs would be read (of 4 paragraphs)'
+
+# ---- The package's read-me --------------------------------------------------
+
+REPO_ROOT=$(cd "$HERE/../.." && pwd)
+# A fresh copy of the package for each case, as scripts/stage-package lays
+# it out, with this build's program.
+stage_package() {
+  mkdir -p "$WORK/pkg"
+  "$REPO_ROOT/scripts/stage-package" "$BIN" "$WORK/pkg" || fail "stage-package failed"
+}
+
+case_begin "package: README.txt for writers, CR LF, and what the help names is there"
+stage_package
+readme=pkg/README.txt
+lines=$(wc -l <"$readme")
+crlf=$(grep -c $'\r$' "$readme")
+[ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$crlf of $lines lines of README.txt end in CR LF"
+for file in MANUAL.md check.bat examples/gdocs.bat examples/word.bat examples/lexicon.txt examples/story.html; do
+  expect_exists "pkg/$file"
+  # Each file of the package that a writer needs is named in the read-me.
+  grep -qF "$(basename "$file")" "$readme" || fail "README.txt does not name $file"
+done
+vox -help
+for named in $(tr -d '\r' <"$OUT" | sed -n '/^See also:/,/^$/p' | grep -o '[A-Za-z.-]*\.\(md\|txt\|bat\)'); do
+  expect_exists "pkg/$named"
+done
+
+# The lines a writer types: those of README.txt and of the lexicon's header
+# that start with voxtrim, check.bat or a batch file of examples\, each run
+# in the package folder as written (under Linux with / for \; batch files
+# only under Wine). System commands (PowerShell's) are not run here.
+readme_lines() {
+  {
+    tr -d '\r' <"$REPO_ROOT/package/README.txt" | sed -n 's/^ \{4\}\(voxtrim .*\|check\.bat.*\|examples\\[a-z]*\.bat.*\)$/\1/p'
+    tr -d '\r' <"$REPO_ROOT/examples/lexicon.txt" | sed -n 's/^;.*:  \(voxtrim .*\)$/\1/p'
+  } | sort -u
+}
+[ "$(readme_lines | wc -l)" -ge 3 ] || { case_begin "package: the read-me's lines"; fail "found only: $(readme_lines)"; }
+while IFS= read -r -u 3 line; do
+  case $line in
+    *.bat*) [ "$WINE" -eq 1 ] || continue ;;
+  esac
+  case_begin "package: the read-me's line: $line"
+  stage_package
+  mkdir -p home-docs
+  OUT="$WORK/.stdout"
+  if [ "$WINE" -eq 1 ]; then
+    (cd pkg && wine cmd /c "$line" >"$OUT" 2>"$WORK/.stderr")
+  else
+    (cd pkg && eval "./${line//\\//}" >"$OUT" 2>"$WORK/.stderr")
+  fi
+  RC=$?
+  tr -d '\r' <"$OUT" >.lines
+  grep -q '^\.\.\.' .lines || fail "nothing from voxtrim: $(head -c 300 .lines)"
+  if grep -q 'unknown option\|examples.* not found\|story.html not found\|lexicon.txt not found\|not found!$' .lines; then
+    fail "a line of the read-me does not run as written:"$'\n'"$(head -20 .lines)"
+  fi
+  case $line in
+    check.bat* | *-check*)
+      grep -q '^\.\.\.check: \(everything this command line needs was found\|[0-9]* problems\?, see above\)$' .lines ||
+        fail "no closing line of -check:"$'\n'"$(head -20 .lines)"
+      ;;
+  esac
+  case $line in
+    *-html*story.html*)
+      grep -q 'found in paragraph 3, << endimmersive >> in paragraph 10' .lines ||
+        [ -f pkg/examples/voxtrim.html ] || fail "the example page was not read: $(head -c 300 .lines)"
+      ;;
+  esac
+  case $line in
+    *-lexicon*)
+      grep -qx '\.\.\.lexicon: [0-9]* replacements\?' .lines || fail "no lexicon line: $(head -c 300 .lines)"
+      ;;
+  esac
+done 3< <(readme_lines)
