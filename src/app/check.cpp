@@ -28,6 +28,25 @@ bool carries_mark_of_the_web(const std::u16string& zone_identifier) {
     return false;
 }
 
+MarkOfTheWebFact mark_of_the_web_fact(const std::vector<std::u16string>& marked,
+                                      const std::u16string& program_name,
+                                      const std::u16string& folder) {
+    if (marked.empty()) {
+        return {program_name + u" and the batch files beside it carry no mark of the web", {}};
+    }
+    std::u16string names;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (i > 0) names += i + 1 == marked.size() ? u" and " : u", ";
+        names += marked[i];
+    }
+    return {names + (marked.size() == 1 ? u" carries" : u" carry") +
+                u" the mark of the web (downloaded): Windows warns each time the keypad starts a "
+                u"batch file",
+            u"unblock the whole folder: in PowerShell, in " + folder +
+                u", type Get-ChildItem -Recurse | Unblock-File (or right-click each file, "
+                u"Properties, tick Unblock, OK)"};
+}
+
 SmartAppControl smart_app_control_of(int state) {
     if (state == 1) return SmartAppControl::on;
     if (state == 2) return SmartAppControl::evaluation;
@@ -42,6 +61,37 @@ std::u16string age_text(std::int64_t seconds) {
     return util::decimal(seconds / 86400) + u" days";
 }
 
+std::vector<std::u16string> wrap_line(const std::u16string& line, int columns) {
+    constexpr int fewest = 30;
+    const std::u16string indent = u"    ";
+    if (columns < fewest || line.size() < static_cast<std::size_t>(columns)) return {line};
+    const std::size_t room = static_cast<std::size_t>(columns) - 1;
+    std::vector<std::u16string> lines;
+    std::u16string rest = line;
+    while (true) {
+        const std::u16string lead = lines.empty() ? u"" : indent;
+        if (lead.size() + rest.size() <= room) {
+            lines.push_back(lead + rest);
+            break;
+        }
+        const std::size_t fits = room - lead.size();
+        std::size_t cut = rest.rfind(u' ', fits);
+        if (cut == std::u16string::npos || cut == 0) {
+            // A word longer than the line: it stays whole.
+            cut = rest.find(u' ', fits);
+            if (cut == std::u16string::npos) {
+                lines.push_back(lead + rest);
+                break;
+            }
+        }
+        lines.push_back(lead + rest.substr(0, cut));
+        const std::size_t next = rest.find_first_not_of(u' ', cut);
+        if (next == std::u16string::npos) break;
+        rest.erase(0, next);
+    }
+    return lines;
+}
+
 std::u16string first_line(const std::string& answer) {
     std::string line = answer.substr(0, answer.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -50,30 +100,34 @@ std::u16string first_line(const std::string& answer) {
 
 namespace {
 
-// Says the facts and counts what is wrong.
+// Says the facts, each cut to the console's width, and counts what is
+// wrong.
 class Facts {
 public:
-    explicit Facts(util::Reporter& report) : report_(report) {}
-    void good(const std::u16string& fact) { report_.say(u"...check: " + fact); }
+    explicit Facts(util::Reporter& report) : report_(report), columns_(host::console_columns()) {}
+    void good(const std::u16string& fact) { say(u"...check: " + fact); }
     void wrong(const std::u16string& fact, const std::u16string& what_to_do) {
-        report_.say(u"...check: " + fact + u" - " + what_to_do);
+        say(u"...check: " + fact + u" - " + what_to_do);
         ++problems_;
     }
     // Worth knowing, though the run may work.
     void note(const std::u16string& fact, const std::u16string& what_to_do) {
-        report_.say(u"...check: " + fact + u" - " + what_to_do);
+        say(u"...check: " + fact + u" - " + what_to_do);
     }
-    void note(const std::u16string& fact) { report_.say(u"...check: " + fact); }
+    void note(const std::u16string& fact) { say(u"...check: " + fact); }
     // A line of its own, under the fact before.
-    void say(const std::u16string& line) { report_.say(line); }
+    void say(const std::u16string& line) {
+        for (const std::u16string& part : wrap_line(line, columns_)) report_.say(part);
+    }
     // What the person most likely meant, after the fact it explains.
     void hints(const std::u16string& option, const std::u16string& value) {
-        for (const std::u16string& hint : value_hints(option, value)) report_.say(hint);
+        for (const std::u16string& hint : value_hints(option, value)) say(hint);
     }
     int problems() const { return problems_; }
 
 private:
     util::Reporter& report_;
+    int columns_;
     int problems_ = 0;
 };
 
@@ -380,15 +434,34 @@ void check_console(const RunSettings& s, Facts& facts) {
                u"its messages");
 }
 
-void check_windows(Facts& facts) {
-    const std::u16string program = host::program_folder() + u"voxtrim.exe";
-    if (carries_mark_of_the_web(host::zone_identifier(program))) {
-        facts.note(u"voxtrim.exe carries the mark of the web (downloaded)",
-                   u"right-click voxtrim.exe, Properties, tick Unblock, OK (or in PowerShell: "
-                   u"Unblock-File voxtrim.exe)");
-    } else {
-        facts.good(u"voxtrim.exe carries no mark of the web");
+// The program, named as the system has it, and the batch files beside it
+// and in examples\: those a writer starts.
+void check_mark_of_the_web(Facts& facts) {
+    const std::u16string program = host::program_path();
+    const std::u16string program_name = name_of(program);
+    const std::u16string folder = host::program_folder();
+    std::vector<std::u16string> marked;
+    if (carries_mark_of_the_web(host::zone_identifier(program))) marked.push_back(program_name);
+    for (const std::u16string sub : {u"", u"examples\\"}) {
+        std::vector<host::FolderEntry> entries;
+        if (!host::list_folder(folder + sub, u"*.bat", entries)) continue;
+        for (const host::FolderEntry& entry : entries) {
+            if (!entry.is_folder &&
+                carries_mark_of_the_web(host::zone_identifier(folder + sub + entry.name))) {
+                marked.push_back(sub + entry.name);
+            }
+        }
     }
+    const MarkOfTheWebFact said = mark_of_the_web_fact(marked, program_name, folder);
+    if (said.what_to_do.empty()) {
+        facts.good(said.fact);
+    } else {
+        facts.note(said.fact, said.what_to_do);
+    }
+}
+
+void check_windows(Facts& facts) {
+    check_mark_of_the_web(facts);
     switch (smart_app_control_of(host::smart_app_control_state())) {
     case SmartAppControl::on:
         facts.note(u"Smart App Control is on: it blocks programs that are not signed",
