@@ -131,21 +131,7 @@ private:
     int problems_ = 0;
 };
 
-std::u16string option_of(SourceKind kind) {
-    switch (kind) {
-    case SourceKind::html:
-        return u"-html";
-    case SourceKind::gdocs:
-        return u"-gdocs";
-    case SourceKind::word:
-        return u"-word";
-    case SourceKind::doc:
-        return u"-doc";
-    case SourceKind::none:
-        break;
-    }
-    return {};
-}
+std::u16string option_of(SourceKind kind) { return u"-" + source_option(kind); }
 
 // The newest file's path, when the folder holds one.
 std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
@@ -228,7 +214,7 @@ std::u16string check_source(const RunSettings& s, Facts& facts) {
                              : u"give the folder, with its final " +
                                    std::u16string(1, host::separator()) + u", after " +
                                    option_of(s.source_kind));
-        if (!defaults) facts.hints(option_of(s.source_kind).substr(1), s.source_path);
+        if (!defaults) facts.hints(source_option(s.source_kind), s.source_path);
         return {};
     }
     facts.good(u"folder " + folder + u" found");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "rewrite/case_fold.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/markers.h"
 #include "util/html_references.h"
@@ -11,16 +12,6 @@
 namespace app {
 
 namespace {
-
-void append_code_point(std::u16string& out, std::uint32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(c);
-    }
-}
 
 bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
@@ -86,9 +77,9 @@ FoundIn::What what_was_found(const rewrite::RewriteState& rs, const rewrite::Mar
     if (!rs.in_section) return FoundIn::What::end;
     if (!search.folded_trigger.empty()) {
         // The trigger wins over a marker in the same paragraph.
-        const std::u16string found = lower(util::from_utf8(rs.found_text));
-        const std::u16string trigger = util::from_utf8(search.folded_trigger);
-        if (found.find(trigger) != std::u16string::npos) return FoundIn::What::trigger;
+        if (rewrite::fold_case(rs.found_text).find(search.folded_trigger) != std::string::npos) {
+            return FoundIn::What::trigger;
+        }
     }
     return FoundIn::What::start;
 }
@@ -147,7 +138,7 @@ std::u16string readable_text(std::string_view html) {
             out += c;
             continue;
         }
-        append_code_point(out, code);
+        util::append_utf16(out, code);
         i = end;
     }
     return out;

@@ -20,22 +20,6 @@ void say_hints(const std::u16string& option, const std::u16string& value,
     for (const std::u16string& hint : value_hints(option, value)) report.say(hint);
 }
 
-std::u16string option_word(SourceKind kind) {
-    switch (kind) {
-    case SourceKind::html:
-        return u"html";
-    case SourceKind::gdocs:
-        return u"gdocs";
-    case SourceKind::word:
-        return u"word";
-    case SourceKind::doc:
-        return u"doc";
-    case SourceKind::none:
-        break;
-    }
-    return {};
-}
-
 // Checks the source. For a document named by -doc that includes its kind,
 // so that nothing is touched for a file no reader takes.
 void check_source(const RunSettings& s, util::Reporter& report) {
@@ -66,7 +50,7 @@ void check_source(const RunSettings& s, util::Reporter& report) {
         }
         break;
     }
-    if (report.failed()) say_hints(option_word(s.source_kind), s.source_path, report);
+    if (report.failed()) say_hints(source_option(s.source_kind), s.source_path, report);
 }
 
 // The run after the command line: the dry run, or validation, the

@@ -64,6 +64,22 @@ intake::IntakeOptions intake_options(const RunSettings& settings, const std::u16
     return options;
 }
 
+std::u16string source_option(SourceKind kind) {
+    switch (kind) {
+    case SourceKind::html:
+        return u"html";
+    case SourceKind::gdocs:
+        return u"gdocs";
+    case SourceKind::word:
+        return u"word";
+    case SourceKind::doc:
+        return u"doc";
+    case SourceKind::none:
+        break;
+    }
+    return {};
+}
+
 void RunReport::say(const std::u16string& line) {
     last_line_ = line;
     if (keep_) {

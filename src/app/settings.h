@@ -50,6 +50,10 @@ struct RunSettings {
     std::u16string lexicon_path;  // expanded
 };
 
+// The option that names a source of this kind, without its "-" ("gdocs");
+// empty for none.
+std::u16string source_option(SourceKind kind);
+
 // Settings with every default, the pandoc path and its time limit included.
 RunSettings default_settings();
 
