@@ -117,8 +117,10 @@ std::u16string readable_text(std::string_view html) {
             out += c;
             continue;
         }
-        const std::size_t end = text.find(u';', i + 1);
-        if (end == std::u16string::npos || end - i > 32) {
+        // A reference is short: the ";" is looked for close by only, so
+        // that a paragraph of many "&" stays linear.
+        const std::size_t end = std::u16string_view(text).substr(0, i + 34).find(u';', i + 1);
+        if (end == std::u16string::npos) {
             out += c;
             continue;
         }

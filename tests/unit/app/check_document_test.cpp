@@ -134,6 +134,9 @@ TEST(CheckDocument, ReadableText) {
     EXPECT_EQ(app::readable_text("<span class=\"a\">&lt;&lt; x &gt;&gt;</span>&#33;&#x21;&nbsp;"),
               u"<< x >>!!\u00A0");
     EXPECT_EQ(app::readable_text("a &unknown; b & c"), u"a &unknown; b & c");
+    // A ";" far away ends no reference.
+    EXPECT_EQ(app::readable_text("&lt" + std::string(40, 'x') + ";"),
+              u"&lt" + std::u16string(40, u'x') + u";");
 }
 
 }  // namespace
