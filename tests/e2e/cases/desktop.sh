@@ -347,6 +347,7 @@ if [ "$WINE" -eq 1 ]; then
 ...file missing.html not found!
 ...edge not found at missing.exe!
 ...clean up - delete voxtrim.html
+...run check.bat (or the same command with -check) to see what to do
 OUT
   expect_absent voxtrim.html
 
