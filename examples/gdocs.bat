@@ -3,8 +3,9 @@ rem Started from a macro keypad right after the keypad script has asked Google D
 rem for a "Web page (.html, zipped)" download. Runs the voxtrim.exe beside this
 rem file, or the one a folder up (this file in the examples folder of the package),
 rem from whatever folder the keypad app starts it in.
-rem When the key does nothing: add -check at the end of the voxtrim line, run this
-rem file by double-click, and read what it says.
+rem When the key does nothing: run check.bat beside voxtrim.exe (drop this file onto
+rem it), or add -check at the end of the voxtrim line, run this file by double-click,
+rem and read what it says.
 setlocal
 set "VOXTRIM=%~dp0voxtrim.exe"
 if not exist "%VOXTRIM%" set "VOXTRIM=%~dp0..\voxtrim.exe"

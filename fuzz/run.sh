@@ -19,7 +19,7 @@ targets=("$@")
 
 max_len() {
   case $1 in
-    fuzz_html_rewrite) echo 12288 ;;  # longer seeds (real pages) are cut to this
+    fuzz_html_rewrite | fuzz_check_document) echo 12288 ;;  # longer seeds (real pages) are cut to this
     fuzz_zip_intake) echo 65536 ;;
     fuzz_markdown) echo 8192 ;;
     *) echo 4096 ;;

@@ -91,6 +91,15 @@ page+=$'<p>Siobhan met Zo&euml; and O&rsquo;Brien at Caer&nbsp;Dathyl, R&amp;D &
 page+=$'Caer Dr. Zo\xc3\xab\xe2\x80\x99s a b ... immersive</p><h2>Caer Dathyls <i>Siobhan</i>x'
 page+=$' Sio<b>bhan</b></h2><p>&lt;&lt; endimmersive &gt;&gt;</p><p>Siobhan</p></body></html>'
 seed fuzz_html_rewrite '\x24\x00\x00%s' "$page"
+# -check's look inside: a flags byte (markers 1, trigger 2, pandoc's title
+# 4), the trigger's length, the trigger, the page.
+for page in "$FIXTURES"/rewrite/*.html "$ROOT"/examples/*.html; do
+  base=$(basename "$page")
+  for flags in 1 2 3 5; do
+    { printf "\\x0$flags\\x09chapter 1"; cat "$page"; } >"$OUT/fuzz_check_document/${flags}_$base"
+  done
+done
+seed fuzz_check_document '\x01\x00%s' '<html><head></head><body><p>&lt;&lt; imersive &gt;&gt;</p><p>&laquo; endimmersive</p><p>&lt;&lt; end immersive</p></body></html>'
 if [ -d "$REALDOCS/gdocs-html" ]; then
   for page in "$REALDOCS"/gdocs-html/*.html; do
     base=$(basename "$page")

@@ -1,9 +1,13 @@
 #include "app/check.h"
 
+#include "app/check_document.h"
 #include "app/help.h"
+#include "app/hints.h"
+#include "app/program_places.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
+#include "intake/zip_entry.h"
 #include "rewrite/lexicon.h"
 #include "util/text.h"
 
@@ -24,6 +28,25 @@ bool carries_mark_of_the_web(const std::u16string& zone_identifier) {
     return false;
 }
 
+MarkOfTheWebFact mark_of_the_web_fact(const std::vector<std::u16string>& marked,
+                                      const std::u16string& program_name,
+                                      const std::u16string& folder) {
+    if (marked.empty()) {
+        return {program_name + u" and the batch files beside it carry no mark of the web", {}};
+    }
+    std::u16string names;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        if (i > 0) names += i + 1 == marked.size() ? u" and " : u", ";
+        names += marked[i];
+    }
+    return {names + (marked.size() == 1 ? u" carries" : u" carry") +
+                u" the mark of the web (downloaded): Windows warns each time the keypad starts a "
+                u"batch file",
+            u"unblock the whole folder: in PowerShell, in " + folder +
+                u", type Get-ChildItem -Recurse | Unblock-File (or right-click each file, "
+                u"Properties, tick Unblock, OK)"};
+}
+
 SmartAppControl smart_app_control_of(int state) {
     if (state == 1) return SmartAppControl::on;
     if (state == 2) return SmartAppControl::evaluation;
@@ -38,6 +61,37 @@ std::u16string age_text(std::int64_t seconds) {
     return util::decimal(seconds / 86400) + u" days";
 }
 
+std::vector<std::u16string> wrap_line(const std::u16string& line, int columns) {
+    constexpr int fewest = 30;
+    const std::u16string indent = u"    ";
+    if (columns < fewest || line.size() < static_cast<std::size_t>(columns)) return {line};
+    const std::size_t room = static_cast<std::size_t>(columns) - 1;
+    std::vector<std::u16string> lines;
+    std::u16string rest = line;
+    while (true) {
+        const std::u16string lead = lines.empty() ? u"" : indent;
+        if (lead.size() + rest.size() <= room) {
+            lines.push_back(lead + rest);
+            break;
+        }
+        const std::size_t fits = room - lead.size();
+        std::size_t cut = rest.rfind(u' ', fits);
+        if (cut == std::u16string::npos || cut == 0) {
+            // A word longer than the line: it stays whole.
+            cut = rest.find(u' ', fits);
+            if (cut == std::u16string::npos) {
+                lines.push_back(lead + rest);
+                break;
+            }
+        }
+        lines.push_back(lead + rest.substr(0, cut));
+        const std::size_t next = rest.find_first_not_of(u' ', cut);
+        if (next == std::u16string::npos) break;
+        rest.erase(0, next);
+    }
+    return lines;
+}
+
 std::u16string first_line(const std::string& answer) {
     std::string line = answer.substr(0, answer.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -46,43 +100,41 @@ std::u16string first_line(const std::string& answer) {
 
 namespace {
 
-// Says the facts and counts what is wrong.
+// Says the facts, each cut to the console's width, and counts what is
+// wrong.
 class Facts {
 public:
-    explicit Facts(util::Reporter& report) : report_(report) {}
-    void good(const std::u16string& fact) { report_.say(u"...check: " + fact); }
+    explicit Facts(util::Reporter& report) : report_(report), columns_(host::console_columns()) {}
+    void good(const std::u16string& fact) { say(u"...check: " + fact); }
     void wrong(const std::u16string& fact, const std::u16string& what_to_do) {
-        report_.say(u"...check: " + fact + u" - " + what_to_do);
+        say(u"...check: " + fact + u" - " + what_to_do);
         ++problems_;
     }
     // Worth knowing, though the run may work.
     void note(const std::u16string& fact, const std::u16string& what_to_do) {
-        report_.say(u"...check: " + fact + u" - " + what_to_do);
+        say(u"...check: " + fact + u" - " + what_to_do);
+    }
+    void note(const std::u16string& fact) { say(u"...check: " + fact); }
+    // A line of its own, under the fact before.
+    void say(const std::u16string& line) {
+        for (const std::u16string& part : wrap_line(line, columns_)) report_.say(part);
+    }
+    // What the person most likely meant, after the fact it explains.
+    void hints(const std::u16string& option, const std::u16string& value) {
+        for (const std::u16string& hint : value_hints(option, value)) say(hint);
     }
     int problems() const { return problems_; }
 
 private:
     util::Reporter& report_;
+    int columns_;
     int problems_ = 0;
 };
 
-std::u16string option_of(SourceKind kind) {
-    switch (kind) {
-    case SourceKind::html:
-        return u"-html";
-    case SourceKind::gdocs:
-        return u"-gdocs";
-    case SourceKind::word:
-        return u"-word";
-    case SourceKind::doc:
-        return u"-doc";
-    case SourceKind::none:
-        break;
-    }
-    return {};
-}
+std::u16string option_of(SourceKind kind) { return u"-" + source_option(kind); }
 
-void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
+// The newest file's path, when the folder holds one.
+std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
     const bool gdocs = s.source_kind == SourceKind::gdocs;
     const bool doc = s.source_kind == SourceKind::doc;
     const intake::ScanRule rule = gdocs ? intake::gdocs_scan_rule()
@@ -107,7 +159,7 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
                         gdocs ? u"start voxtrim right after the download, or add -anytime"
                               : u"start voxtrim right after saving, or add -anytime");
         }
-        break;
+        return folder + scan.newest_name;
     }
     case intake::ScanVerdict::no_file:
         facts.wrong(
@@ -121,55 +173,194 @@ void check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts
                     u"wait until the browser has finished, then try again");
         break;
     }
+    return {};
 }
 
-void check_source(const RunSettings& s, Facts& facts) {
+// The document a run would take, when there is one to look inside.
+std::u16string check_source(const RunSettings& s, Facts& facts) {
     const bool doc_file = s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path);
     if (doc_file) {
         if (!host::file_exists(s.source_path)) {
             facts.wrong(u"document " + s.source_path + u" not found",
                         u"give the document's full path after -doc, or its folder with the final " +
                             std::u16string(1, host::separator()));
+            facts.hints(u"doc", s.source_path);
         } else if (intake::pandoc_reader_for(s.source_path).empty()) {
             facts.wrong(u"document " + s.source_path + u" is not of a kind voxtrim can read",
                         u"name a .docx, .odt, .rtf, .md or .epub file");
         } else {
             facts.good(u"document " + s.source_path + u" found, taken whatever its age");
+            return s.source_path;
         }
-        return;
+        return {};
     }
     if (s.source_kind == SourceKind::html) {
         if (host::file_exists(s.source_path)) {
             facts.good(u"page " + s.source_path + u" found");
-        } else {
-            facts.wrong(u"page " + s.source_path + u" not found",
-                        u"give the page's full path after -html");
+            return s.source_path;
         }
-        return;
+        facts.wrong(u"page " + s.source_path + u" not found",
+                    u"give the page's full path after -html");
+        facts.hints(u"html", s.source_path);
+        return {};
     }
     const bool defaults = s.source_kind == SourceKind::none;
     const std::u16string folder =
         defaults ? host::downloads_folder() : intake::work_folder(s.source_kind, s.source_path);
     if (!host::folder_exists(folder)) {
-        facts.wrong(u"folder " + folder + u" not found",
+        // A name without a folder part ("~Downloads~") stands for no folder.
+        facts.wrong(u"folder " + (folder.empty() ? s.source_path : folder) + u" not found",
                     defaults ? u"make sure the browser downloads into this folder"
                              : u"give the folder, with its final " +
                                    std::u16string(1, host::separator()) + u", after " +
                                    option_of(s.source_kind));
-        return;
+        if (!defaults) facts.hints(source_option(s.source_kind), s.source_path);
+        return {};
     }
     facts.good(u"folder " + folder + u" found");
-    if (!defaults) check_scan(s, folder, facts);
+    return defaults ? std::u16string() : check_scan(s, folder, facts);
+}
+
+// A file of the system's temporary folder that does not exist yet.
+std::u16string temporary_file(const std::u16string& ending) {
+    const std::u16string stem = host::temp_folder() + u"voxtrim-check-" +
+                                util::decimal(host::monotonic_ms()) + u"-";
+    for (int n = 0;; ++n) {
+        const std::u16string name = stem + util::decimal(n) + ending;
+        if (host::file_kind(name) == host::FileKind::missing) return name;
+    }
+}
+
+// Reads a file made in the temporary folder, then deletes it.
+bool take_temporary(const std::u16string& name, std::string& bytes) {
+    const bool read = host::read_whole_file(name, bytes);
+    host::delete_file(name);
+    return read;
+}
+
+std::u16string name_of(const std::u16string& path) {
+    std::size_t at = path.size();
+    while (at > 0 && !host::is_separator(path[at - 1])) --at;
+    return path.substr(at);
+}
+
+// The page of a Google Docs export: the archive's first entry, unpacked
+// into the temporary folder. False, after saying why, when there is none.
+bool page_of_export(const std::u16string& archive, std::string& page, Facts& facts) {
+    intake::FirstZipEntry zip(archive);
+    const std::u16string what_to_do =
+        u"in Google Docs choose File, Download, \"Web page (.html, zipped)\"";
+    if (!zip.opened() || !zip.read_header()) {
+        facts.wrong(name_of(archive) + u" cannot be read as a zip archive (" + zip.error() +
+                        u"): this zip is not a Google Docs \"Web page (.html, zipped)\" download",
+                    what_to_do);
+        return false;
+    }
+    if (!zip.name().ends_with(u".html") || zip.is_folder()) {
+        facts.wrong(name_of(archive) + u" begins with " +
+                        (zip.name().empty() ? u"nothing" : zip.name()) +
+                        u", not with a page: this zip is not a Google Docs \"Web page (.html, "
+                        u"zipped)\" download",
+                    what_to_do);
+        return false;
+    }
+    const std::u16string unpacked = temporary_file(u".html");
+    if (zip.extract_to(unpacked, std::uint64_t{1} << 30) != intake::FirstZipEntry::Extracted::done) {
+        host::delete_file(unpacked);
+        facts.wrong(u"could not unpack " + zip.name() + u" from " + name_of(archive) + u": " +
+                        zip.error(),
+                    u"download the document again");
+        return false;
+    }
+    zip.close();
+    if (!take_temporary(unpacked, page)) {
+        facts.wrong(u"could not read " + zip.name() + u" unpacked", u"try again");
+        return false;
+    }
+    return true;
+}
+
+// A document converted by pandoc into the temporary folder.
+bool page_of_document(const RunSettings& s, const std::u16string& document, std::string& page,
+                      Facts& facts) {
+    const std::u16string pandoc = pandoc_to_use(s);
+    if (!host::file_exists(pandoc)) return false;  // said by the pandoc check
+    const std::u16string reader = s.source_kind == SourceKind::word
+                                      ? std::u16string(u"docx")
+                                      : intake::pandoc_reader_for(document);
+    const std::u16string converted = temporary_file(u".html");
+    host::TimeLimit limit{s.pandoc_seconds};
+    const host::ProgramRun run = host::run_program(
+        pandoc,
+        intake::pandoc_arguments(converted, document, reader, false, s.html4, host::separator()),
+        host::temp_folder(), limit);
+    if (!run.started || limit.expired || !host::file_exists(converted)) {
+        host::delete_file(converted);
+        facts.wrong(u"pandoc could not convert " + name_of(document) +
+                        (limit.expired ? u" within " + util::decimal(s.pandoc_seconds) + u" s"
+                                       : std::u16string()),
+                    u"open the document in its word processor and save it again");
+        return false;
+    }
+    if (!take_temporary(converted, page)) {
+        facts.wrong(u"could not read what pandoc made of " + name_of(document), u"try again");
+        return false;
+    }
+    return true;
+}
+
+// What a run would read in the document: its markers or trigger and how
+// much lies between them.
+void check_document(const RunSettings& s, const std::u16string& document, Facts& facts) {
+    std::string page;
+    switch (s.source_kind) {
+    case SourceKind::html:
+        if (!host::read_whole_file(document, page)) {
+            facts.wrong(u"page " + document + u" cannot be read",
+                        u"close the program that holds it, then try again");
+            return;
+        }
+        break;
+    case SourceKind::gdocs:
+        if (!page_of_export(document, page, facts)) return;
+        break;
+    case SourceKind::word:
+    case SourceKind::doc:
+        if (!page_of_document(s, document, page, facts)) return;
+        break;
+    case SourceKind::none:
+        return;
+    }
+    const rewrite::RewriteOptions options = rewrite_options(s, nullptr);
+    const bool converted = s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc;
+    const PageReport said = report_page(look_inside_page(page, options, converted), options);
+    for (const std::u16string& fact : said.facts) facts.good(fact);
+    for (const std::u16string& note : said.notes) facts.note(note);
+    if (!said.problem.empty()) facts.wrong(said.problem, said.what_to_do);
 }
 
 void check_pandoc(const RunSettings& s, Facts& facts) {
     const std::u16string pandoc = pandoc_to_use(s);
     if (!host::file_exists(pandoc)) {
-        facts.wrong(s.pandoc_given ? u"pandoc not found at " + pandoc
-                                   : u"pandoc not found at " + pandoc +
-                                         u", nor where its installer puts it, nor on PATH",
-                    s.pandoc_given ? u"correct the path after -pandoc"
-                                   : u"install pandoc, or name it with -pandoc <path>");
+        const std::u16string fact = s.pandoc_given
+                                        ? u"pandoc not found at " + pandoc
+                                        : u"pandoc not found at " + pandoc +
+                                              u", nor where its installer puts it, nor on PATH";
+        const std::u16string what_to_do =
+            s.pandoc_given ? u"correct the path after -pandoc"
+                           : u"install pandoc, or name it with -pandoc <path>";
+        if (s.source_kind == SourceKind::none) {
+            // Google Docs needs no pandoc.
+            facts.note(fact, u"needed only for Word, LibreOffice, RTF, Markdown or EPUB: " +
+                                 what_to_do);
+        } else {
+            facts.wrong(fact, what_to_do);
+        }
+        if (s.pandoc_given) {
+            facts.hints(u"pandoc", s.pandoc_path);
+        } else {
+            facts.say(pandoc_places_line());
+        }
         return;
     }
     host::TimeLimit limit{s.pandoc_seconds};
@@ -194,6 +385,7 @@ void check_browser(const RunSettings& s, Facts& facts) {
         facts.good(u"browser " + edge + u" found");
     } else if (s.edge_given) {
         facts.wrong(u"browser not found at " + edge, u"correct the path after -edge");
+        facts.hints(u"edge", s.edge_path);
     } else {
         facts.wrong(u"browser not found at " + edge + u", nor where it is registered or installed",
                     u"install Microsoft Edge, or name the browser with -edge <path+file>");
@@ -205,7 +397,8 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
     const auto lexicon = rewrite::load_lexicon(s.lexicon_path, said);
     if (lexicon) {
         facts.good(u"lexicon " + s.lexicon_path + u" read: " +
-                   util::decimal(static_cast<std::int64_t>(lexicon->size())) + u" rules");
+                   util::decimal(static_cast<std::int64_t>(lexicon->size())) +
+                   (lexicon->size() == 1 ? u" rule" : u" rules"));
         return;
     }
     // The run's own message, as a fact.
@@ -227,15 +420,34 @@ void check_console(const RunSettings& s, Facts& facts) {
                u"its messages");
 }
 
-void check_windows(Facts& facts) {
-    const std::u16string program = host::program_folder() + u"voxtrim.exe";
-    if (carries_mark_of_the_web(host::zone_identifier(program))) {
-        facts.note(u"voxtrim.exe carries the mark of the web (downloaded)",
-                   u"right-click voxtrim.exe, Properties, tick Unblock, OK (or in PowerShell: "
-                   u"Unblock-File voxtrim.exe)");
-    } else {
-        facts.good(u"voxtrim.exe carries no mark of the web");
+// The program, named as the system has it, and the batch files beside it
+// and in examples\: those a writer starts.
+void check_mark_of_the_web(Facts& facts) {
+    const std::u16string program = host::program_path();
+    const std::u16string program_name = name_of(program);
+    const std::u16string folder = host::program_folder();
+    std::vector<std::u16string> marked;
+    if (carries_mark_of_the_web(host::zone_identifier(program))) marked.push_back(program_name);
+    for (const std::u16string sub : {u"", u"examples\\"}) {
+        std::vector<host::FolderEntry> entries;
+        if (!host::list_folder(folder + sub, u"*.bat", entries)) continue;
+        for (const host::FolderEntry& entry : entries) {
+            if (!entry.is_folder &&
+                carries_mark_of_the_web(host::zone_identifier(folder + sub + entry.name))) {
+                marked.push_back(sub + entry.name);
+            }
+        }
     }
+    const MarkOfTheWebFact said = mark_of_the_web_fact(marked, program_name, folder);
+    if (said.what_to_do.empty()) {
+        facts.good(said.fact);
+    } else {
+        facts.note(said.fact, said.what_to_do);
+    }
+}
+
+void check_windows(Facts& facts) {
+    check_mark_of_the_web(facts);
     switch (smart_app_control_of(host::smart_app_control_state())) {
     case SmartAppControl::on:
         facts.note(u"Smart App Control is on: it blocks programs that are not signed",
@@ -260,10 +472,11 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     report.say(version_line());
     Facts facts(report);
     const bool defaults = s.source_kind == SourceKind::none;
-    check_source(s, facts);
+    const std::u16string document = check_source(s, facts);
     if (defaults || s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
         check_pandoc(s, facts);
     }
+    if (!document.empty()) check_document(s, document, facts);
     if (defaults || s.use_edge) check_browser(s, facts);
     if (s.read_aloud && !s.use_edge)
         facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 #include "app/help.h"
+#include "app/hints.h"
 #include "app/placeholders.h"
 #include "host/host.h"
 #include "util/text.h"
@@ -28,7 +31,8 @@ bool strip_prefix(std::u16string& word, RunSettings& settings, util::Reporter& r
     } else if (word == u"help") {
         settings.show_help = true;
     } else {
-        report.fail(u"...unknown option " + word + u"! (option flag enforced, see help)");
+        report.fail(u"...unknown option " + word + u"! (option flag enforced, see help)" +
+                    did_you_mean(word, true));
         return false;
     }
     return true;
@@ -97,7 +101,7 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         s.use_lexicon = true;
         s.lexicon_path = expand(reader.next_argument());
     } else if (!word.empty()) {
-        report.fail(u"...unknown option " + word + u"!");
+        report.fail(u"...unknown option " + word + u"!" + did_you_mean(word, s.dash_required));
     }
 }
 
@@ -112,6 +116,16 @@ std::u16string next_option_word(ParameterReader& reader) {
     return {};
 }
 
+// An unknown word after the value of an option that takes a path, which
+// reads like the rest of that path rather than a misspelt option.
+bool rest_of_a_path(const std::u16string& previous, const std::u16string& word) {
+    const bool has_name = std::any_of(word.begin(), word.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c > 0x7F;
+    });
+    return takes_path(previous) && has_name && closest_option(word).empty();
+}
+
 }  // namespace
 
 void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Reporter& report) {
@@ -120,10 +134,22 @@ void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Re
     if (!word.empty() && (word[0] == u'-' || word[0] == u'/')) {
         settings.dash_required = true;
     }
+    // The option before: a word left over after a path is most likely the
+    // rest of a path with spaces.
+    std::u16string previous;
     while (!word.empty() && !report.failed() && !settings.show_help) {
-        if (settings.dash_required && !strip_prefix(word, settings, report)) break;
+        // Written as an option ("-x"), it is no piece of a path.
+        const bool option_form = settings.dash_required && (word[0] == u'-' || word[0] == u'/');
+        if (settings.dash_required && !strip_prefix(word, settings, report)) {
+            if (rest_of_a_path(previous, word)) report.say(unquoted_path_hint());
+            break;
+        }
         if (!settings.show_help) apply_option(word, reader, settings, report);
+        if (report.failed() && !option_form && rest_of_a_path(previous, word)) {
+            report.say(unquoted_path_hint());
+        }
         if (report.failed() || settings.show_help) break;
+        previous = word;
         word = next_option_word(reader);
     }
 }

@@ -226,8 +226,9 @@ const char* const help_lines[] = {
     "  a window tool     - moves, sizes and focuses windows",
     "",
     "See also:",
-    "  the section \"Proofreading with a macro keypad\" in README.md, which shows how to",
-    "  automate proofreading with voxtrim and a macro keypad",
+    "  the section \"Proofreading with a macro keypad\" in MANUAL.md, which shows how to",
+    "  automate proofreading with voxtrim and a macro keypad; README.txt beside",
+    "  voxtrim.exe for the first steps, and check.bat for when the key does nothing",
     "",
     "Summary:",
     "  voxtrim -html|-gdocs|-word|-doc <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "

@@ -76,6 +76,18 @@ std::vector<std::u16string> edge_places(const PlaceFacts& facts) {
     return places;
 }
 
+std::u16string places_line(const std::u16string& program,
+                           const std::vector<std::u16string>& places) {
+    std::u16string line = u"...looked for " + program + u" in: ";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) line += u"; ";
+        line += places[i];
+    }
+    return line;
+}
+
+std::u16string pandoc_places_line() { return places_line(u"pandoc", pandoc_places(system_places())); }
+
 std::u16string first_existing(const std::vector<std::u16string>& places) {
     for (const std::u16string& place : places) {
         if (host::file_exists(place)) return place;

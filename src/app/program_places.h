@@ -42,6 +42,12 @@ PlaceFacts system_places();
 std::vector<std::u16string> pandoc_places(const PlaceFacts& facts);
 std::vector<std::u16string> edge_places(const PlaceFacts& facts);
 
+// Every place where pandoc was looked for, as one line that follows
+// "...pandoc not found at ...!": "...looked for pandoc in: A; B; C".
+std::u16string places_line(const std::u16string& program,
+                           const std::vector<std::u16string>& places);
+std::u16string pandoc_places_line();
+
 // The first place that holds a file (a folder of that name does not
 // count); empty when there is none.
 std::u16string first_existing(const std::vector<std::u16string>& places);

@@ -2,6 +2,8 @@
 
 #include "app/check.h"
 #include "app/help.h"
+#include "app/hints.h"
+#include "app/program_places.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
@@ -12,6 +14,11 @@
 namespace app {
 
 namespace {
+
+void say_hints(const std::u16string& option, const std::u16string& value,
+               util::Reporter& report) {
+    for (const std::u16string& hint : value_hints(option, value)) report.say(hint);
+}
 
 // Checks the source. For a document named by -doc that includes its kind,
 // so that nothing is touched for a file no reader takes.
@@ -43,6 +50,7 @@ void check_source(const RunSettings& s, util::Reporter& report) {
         }
         break;
     }
+    if (report.failed()) say_hints(source_option(s.source_kind), s.source_path, report);
 }
 
 // The run after the command line: the dry run, or validation, the
@@ -76,13 +84,21 @@ std::optional<RunPlan> prepare(const RunSettings& s, util::Reporter& report) {
     std::u16string pandoc;
     if (s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
         pandoc = pandoc_to_use(s);
-        if (!host::file_exists(pandoc)) report.fail(u"...pandoc not found at " + pandoc + u"!");
+        if (!host::file_exists(pandoc)) {
+            report.fail(u"...pandoc not found at " + pandoc + u"!");
+            if (s.pandoc_given) {
+                say_hints(u"pandoc", s.pandoc_path, report);
+            } else {
+                report.say(pandoc_places_line());
+            }
+        }
     }
     if (s.use_edge) {
         plan.hand_off = true;
         plan.browser = edge_to_use(s);
         if (!host::file_exists(plan.browser)) {
             report.fail(u"...edge not found at " + plan.browser + u"!");
+            if (s.edge_given) say_hints(u"edge", s.edge_path, report);
         }
     }
     plan.read_aloud = s.read_aloud;
@@ -94,7 +110,11 @@ std::optional<RunPlan> prepare(const RunSettings& s, util::Reporter& report) {
                                                u" is not a number of seconds from 1 to 120!");
     }
     std::shared_ptr<const rewrite::Lexicon> lexicon;
-    if (s.use_lexicon) lexicon = rewrite::load_lexicon(s.lexicon_path, report);
+    if (s.use_lexicon) {
+        const bool failed_before = report.failed();
+        lexicon = rewrite::load_lexicon(s.lexicon_path, report);
+        if (!lexicon && !failed_before) say_hints(u"lexicon", s.lexicon_path, report);
+    }
     if (report.failed()) return std::nullopt;
     plan.intake = intake_options(s, pandoc, std::move(lexicon));
     return plan;
@@ -107,6 +127,7 @@ int run(const std::vector<std::u16string>& parameters, std::vector<std::u16strin
     parse_command_line(reader, parsed, report);
     const RunSettings& settings = parsed;
     const int exit_code = carry_out(settings, report);
+    if (report.check_explains_failure()) report.say(check_hint());
     const bool double_clicked =
         started_by_double_click(parameters.size(), host::console_process_count());
     closing_wait(settings, report.failed(), report, double_clicked);

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/hints.h"
 #include "app/placeholders.h"
 #include "app/program_places.h"
 #include "host/host.h"
@@ -63,12 +64,34 @@ intake::IntakeOptions intake_options(const RunSettings& settings, const std::u16
     return options;
 }
 
+std::u16string source_option(SourceKind kind) {
+    switch (kind) {
+    case SourceKind::html:
+        return u"html";
+    case SourceKind::gdocs:
+        return u"gdocs";
+    case SourceKind::word:
+        return u"word";
+    case SourceKind::doc:
+        return u"doc";
+    case SourceKind::none:
+        break;
+    }
+    return {};
+}
+
 void RunReport::say(const std::u16string& line) {
+    last_line_ = line;
     if (keep_) {
         keep_->push_back(line);
     } else {
         host::write_line(line);
     }
+}
+
+void RunReport::on_failure() {
+    if (check_explains(last_line_, failures_ == 0)) check_explains_ = true;
+    ++failures_;
 }
 
 bool started_by_double_click(std::size_t parameters, int console_processes) {

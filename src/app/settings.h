@@ -50,6 +50,10 @@ struct RunSettings {
     std::u16string lexicon_path;  // expanded
 };
 
+// The option that names a source of this kind, without its "-" ("gdocs");
+// empty for none.
+std::u16string source_option(SourceKind kind);
+
 // Settings with every default, the pandoc path and its time limit included.
 RunSettings default_settings();
 
@@ -89,9 +93,17 @@ class RunReport final : public util::Reporter {
 public:
     explicit RunReport(std::vector<std::u16string>* keep = nullptr) : keep_(keep) {}
     void say(const std::u16string& line) override;
+    // Whether the first failure was one that -check explains (hints.h).
+    bool check_explains_failure() const { return check_explains_; }
+
+protected:
+    void on_failure() override;
 
 private:
     std::vector<std::u16string>* keep_;
+    std::u16string last_line_;
+    bool check_explains_ = false;
+    int failures_ = 0;
 };
 
 // Started from Explorer by a double-click: no parameters, and the console

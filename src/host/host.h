@@ -47,6 +47,9 @@ bool read_console_enter(bool also_input);
 // output goes elsewhere (a launcher's pipe), where nobody would see it;
 // nothing when standard output is the console, or on POSIX.
 void show_in_console(const std::u16string& text);
+// How many characters a line of the console that standard output shows
+// holds; 0 when standard output is no console (a file, a pipe).
+int console_columns();
 // How many processes share voxtrim's console (GetConsoleProcessList); 0
 // without a console, and always on POSIX. One: the console is voxtrim's
 // own, opened for it when it was started from Explorer.
@@ -174,6 +177,9 @@ bool is_separator(char16_t c);
 std::u16string temp_folder();
 std::u16string current_folder();
 std::u16string program_folder();
+// The program file itself, its name as the system has it; empty when it
+// cannot be had.
+std::u16string program_path();
 std::u16string downloads_folder();
 // The user's documents folder (Windows: the known Documents folder; POSIX:
 // XDG_DOCUMENTS_DIR, or "Documents" in the home folder).

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -90,6 +91,12 @@ void show_in_console(const std::u16string&) {}
 
 int console_process_count() { return 0; }
 
+int console_columns() {
+    struct winsize size {};
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+}
+
 StandardInput standard_input() {
     StandardInput input;
     if (fcntl(STDIN_FILENO, F_GETFD) < 0) return input;
@@ -143,7 +150,9 @@ std::u16string current_folder() {
     return folder;
 }
 
-std::u16string program_folder() {
+std::u16string program_folder() { return util::folder_part(program_path()); }
+
+std::u16string program_path() {
     std::string path(256, '\0');
     for (;;) {
         ssize_t len = readlink("/proc/self/exe", path.data(), path.size());
@@ -154,7 +163,7 @@ std::u16string program_folder() {
         }
         path.resize(path.size() * 2);
     }
-    return util::folder_part(util::from_utf8(path));
+    return util::from_utf8(path);
 }
 
 namespace {

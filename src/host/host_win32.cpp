@@ -239,6 +239,12 @@ void show_in_console(const std::u16string& text) {
     CloseHandle(console);
 }
 
+int console_columns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 int console_process_count() {
     DWORD processes[4];
     return static_cast<int>(GetConsoleProcessList(processes, 4));
@@ -304,10 +310,12 @@ std::u16string current_folder() {
         units(grown_text([](wchar_t* b, DWORD n) { return GetCurrentDirectoryW(n, b); })));
 }
 
-std::u16string program_folder() {
+std::u16string program_folder() { return util::folder_part(program_path()); }
+
+std::u16string program_path() {
     std::wstring path =
         grown_text([](wchar_t* b, DWORD n) { return GetModuleFileNameW(nullptr, b, n); });
-    return util::folder_part(units(path));
+    return units(path);
 }
 
 std::u16string downloads_folder() {

@@ -158,7 +158,7 @@ private:
 };
 
 // The line a rewrite says after its own when it ran with a lexicon:
-// "...lexicon: <n> replacements".
+// "...lexicon: <n> replacements" ("1 replacement").
 std::u16string lexicon_count_line(std::int64_t replaced);
 
 }  // namespace rewrite

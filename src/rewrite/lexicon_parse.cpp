@@ -82,7 +82,8 @@ std::shared_ptr<const Lexicon> load_lexicon(const std::u16string& path, util::Re
 }
 
 std::u16string lexicon_count_line(std::int64_t replaced) {
-    return u"...lexicon: " + util::decimal(replaced) + u" replacements";
+    return u"...lexicon: " + util::decimal(replaced) +
+           (replaced == 1 ? u" replacement" : u" replacements");
 }
 
 }  // namespace rewrite

@@ -12,6 +12,9 @@ namespace util {
 std::string to_utf8(std::u16string_view text);
 // UTF-8 to UTF-16; a byte that starts no valid sequence becomes U+FFFD.
 std::u16string from_utf8(std::string_view bytes);
+// Appends a code point (up to U+10FFFF) in UTF-16, as a pair of surrogates
+// beyond U+FFFF.
+void append_utf16(std::u16string& out, std::uint32_t code_point);
 // ASCII text literal to UTF-16, for fixed texts in the code.
 std::u16string u(std::string_view ascii);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows package as a user gets it: scripts/make-dist packs the build
 # with its checksum; the archive holds the exe, the readable texts (CR LF) and
-# the batch files; Windows finds the exe's version and manifest; the notices
+# the batch files, the read-me for writers as README.txt and the project's
+# README as MANUAL.md; Windows finds the exe's version and manifest; the notices
 # check refuses to pass when a notice is missing; and unpacked into a fresh
 # folder that holds pandoc.exe, the voxtrim.exe inside converts a Word
 # document under Wine with its default pandoc, the one beside it.
@@ -44,8 +45,8 @@ fi
 
 # Exactly these files; the texts are the repository's and the build's, with
 # CR LF line ends.
-expected=$(printf '%s\n' LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt \
-  examples/gdocs.bat examples/lexicon.txt examples/word.bat voxtrim.exe)
+expected=$(printf '%s\n' LICENSE.txt MANUAL.md README.txt THIRD-PARTY-NOTICES.txt check.bat \
+  examples/gdocs.bat examples/lexicon.txt examples/story.html examples/word.bat voxtrim.exe)
 listed=$(unzip -Z1 "$archive" | grep -v '/$' | sort)
 [ "$listed" = "$expected" ] || fail "the archive holds:"$'\n'"$listed"
 mkdir "$WORK/app"
@@ -62,7 +63,10 @@ same_text_crlf() {  # PACKED ORIGINAL
   fi
   cmp -s <(tr -d '\r' <"$packed") <(tr -d '\r' <"$2") || fail "$1 differs from $2"
 }
-same_text_crlf README.txt "$REPO/README.md"
+same_text_crlf README.txt "$REPO/package/README.txt"
+same_text_crlf MANUAL.md "$REPO/README.md"
+same_text_crlf check.bat "$REPO/package/check.bat"
+same_text_crlf examples/story.html "$REPO/examples/story.html"
 same_text_crlf LICENSE.txt "$REPO/LICENSE"
 same_text_crlf THIRD-PARTY-NOTICES.txt "$BUILD/THIRD-PARTY-NOTICES.txt"
 same_text_crlf examples/gdocs.bat "$REPO/examples/gdocs.bat"

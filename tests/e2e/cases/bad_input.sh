@@ -136,6 +136,7 @@ expect_out <<'OUT'
 ...processing page.html...
 ...no triggers found!
 ...done
+...run check.bat (or the same command with -check) to see what to do
 OUT
 expect_same_file voxtrim.html page.html
 
@@ -148,6 +149,7 @@ expect_out <<'OUT'
 ...processing page.html...
 ...no triggers found!
 ...done
+...run check.bat (or the same command with -check) to see what to do
 OUT
 expect_intact page.html
 expect_absent voxtrim.html.tmp
@@ -305,7 +307,7 @@ done 3<<TABLE
 text|no zip at all||...pandoc could not create voxtrim.html!
 nodoc|a zip without a document||...pandoc could not create voxtrim.html!
 noprogram|pandoc that is no program||...pandoc could not create voxtrim.html!
-empty|pandoc failing after an empty output|$ROOT/empty-pandoc|...processing...;...no triggers found!;...done
+empty|pandoc failing after an empty output|$ROOT/empty-pandoc|...processing...;...no triggers found!;...done;...run check.bat (or the same command with -check) to see what to do
 TABLE
 
 case_begin "bad word document: pandoc missing"
@@ -314,6 +316,7 @@ vox -word "$(native_path "")" -pandoc "$(native_path tools/pandoc.exe)" -nowait
 expect_rc 1
 expect_out <<OUT
 ...pandoc not found at $(native_path tools/pandoc.exe)!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "bad word document: a name that reads as pandoc's -o option"
@@ -492,6 +495,7 @@ vox -html "$long_name" -nowait
 expect_rc 1
 expect_out <<OUT
 ...file $long_name not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "command line: a trigger of $LONG characters, among 2000 paragraphs"
@@ -528,8 +532,8 @@ if [ "$WINE" -eq 1 ]; then
     printf '%s\n' "${lines//;/$'\n'}" | expect_out
     expect_intact page.html
   done 3<<'TABLE'
--html "my page.html -nowait|...file my page.html -nowait not found!;...press [Enter] to continue
--html my"page.html -nowait|...file mypage.html -nowait not found!;...press [Enter] to continue
+-html "my page.html -nowait|...file my page.html -nowait not found!;...run check.bat (or the same command with -check) to see what to do;...press [Enter] to continue
+-html my"page.html -nowait|...file mypage.html -nowait not found!;...run check.bat (or the same command with -check) to see what to do;...press [Enter] to continue
 -html page.html -trigger "Kept -noimmersive -nowait|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
 -html page.html -nowait -trigger "|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
 -html	page.html -nowait	-mdash|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...1 instances of '--' replaced With '&mdash';...done
@@ -566,6 +570,7 @@ expect_same_file "Ünïcødé 文件/voxtrim.html" expected.html
 LC_ALL=C.UTF-8 vox -html "Ünïcødé 文件${SEP}Größe 中文 😀.html" -edge "brøwser${SEP}ß.exe" -nowait
 expect_out <<OUT
 ...edge not found at brøwser${SEP}ß.exe!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 # Each option whose value is missing at the end of the line: empty values,
@@ -576,15 +581,16 @@ while IFS='|' read -r -u 3 params lines; do
   # shellcheck disable=SC2086
   vox $params
   expect_rc 1
+  lines=${lines//@SEP@/$SEP}
   printf '%s\n' "${lines//;/$'\n'}" | expect_out
 done 3<<'TABLE'
--nowait -html|...file  not found!
--html|...file  not found!;...press [Enter] to continue
--nowait -gdocs|...folder  not found!
--nowait -pandoc page.html -word|...folder  not found!
--nowait -word . -pandoc|...pandoc not found at !
--nowait -html page.html -edge|...edge not found at !
--nowait -html page.html -noimmersive -trigger|...processing page.html...;...no triggers found!;...done
+-nowait -html|...file  not found!;...-html needs the page's path;...run check.bat (or the same command with -check) to see what to do
+-html|...file  not found!;...-html needs the page's path;...run check.bat (or the same command with -check) to see what to do;...press [Enter] to continue
+-nowait -gdocs|...folder  not found!;...-gdocs needs the folder's path, with its final @SEP@;...run check.bat (or the same command with -check) to see what to do
+-nowait -pandoc page.html -word|...folder  not found!;...-word needs the folder's path, with its final @SEP@;...run check.bat (or the same command with -check) to see what to do
+-nowait -word . -pandoc|...pandoc not found at !;...-pandoc needs pandoc's path (or ~default~);...run check.bat (or the same command with -check) to see what to do
+-nowait -html page.html -edge|...edge not found at !;...-edge needs the browser's path (or ~default~);...run check.bat (or the same command with -check) to see what to do
+-nowait -html page.html -noimmersive -trigger|...processing page.html...;...no triggers found!;...done;...run check.bat (or the same command with -check) to see what to do
 -nowait -html page.html -pandoc|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
 -nowait -html page.html -mode|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...done
 TABLE

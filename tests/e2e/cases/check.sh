@@ -22,10 +22,17 @@ as_program() {
 # Everything in the case folder with its size and times, for "nothing changed".
 folder_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
 
-# A page of a Google Docs export, zipped.
+# A page of a Google Docs export with a marked section, zipped.
 gdocs_zip() {
-  mkdir -p "$WORK/.z" && printf '<html><body><p>Chapter</p></body></html>' >"$WORK/.z/page.html"
+  mkdir -p "$WORK/.z" &&
+    printf '<html><head></head><body><p>&lt;&lt; immersive &gt;&gt;</p><p>Chapter</p><p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>' >"$WORK/.z/page.html"
   (cd "$WORK/.z" && zip -q "$1" page.html)
+}
+
+# A Word document with a marked section.
+marked_docx() {
+  printf '%s\n\n' 'Before' '<< immersive >>' 'Kept text' '<< endimmersive >>' >"$WORK/.doc.md"
+  pandoc -o "$1" "$WORK/.doc.md"
 }
 
 case_begin "check: everything found, nothing changed, nothing started"
@@ -49,7 +56,7 @@ expect_line "...check: everything this command line needs was found"
 expect_absent .browser.log
 
 case_begin "check: pandoc found answers with its version"
-mkdir docs && word_src=$(native_path docs/) && printf 'x' >docs/novel.docx
+mkdir docs && word_src=$(native_path docs/) && marked_docx docs/novel.docx
 vox -word "$word_src" -pandoc "$(as_program "$CHECK_PANDOC")" -check -nowait
 expect_rc 0
 grep -q "^\.\.\.check: pandoc $(as_program "$CHECK_PANDOC" | sed 's/[\\.]/\\&/g') found: .*pandoc.* (time limit 120 s)" "$OUT" ||
@@ -60,7 +67,7 @@ grep -q "^\.\.\.check: pandoc $(as_program "$CHECK_PANDOC" | sed 's/[\\.]/\\&/g'
 problems=(
   "missing pandoc|mkdir d; printf x >d/a.docx|-word @D@ -pandoc @NOPANDOC@|...check: pandoc not found at @NOPANDOC@ - correct the path after -pandoc"
   "missing browser|mkdir d; gdocs_zip \$WORK/d/a.zip|-gdocs @D@ -edge @NOBROWSER@|...check: browser not found at @NOBROWSER@ - correct the path after -edge"
-  "an old export|mkdir d; printf x >d/a.docx; touch -d '3 hours ago' d/a.docx|-word @D@ -pandoc @PANDOC@|3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime"
+  "an old export|mkdir d; marked_docx d/a.docx; touch -d '3 hours ago' d/a.docx|-word @D@ -pandoc @PANDOC@|3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime"
   "no export|mkdir d|-gdocs @D@|...check: no .zip file in @DIR@ - download the document as \"Web page (.html, zipped)\" into this folder"
   "a missing folder|:|-gdocs @D@|...check: folder @DIR@ not found - give the folder"
   "a bad lexicon|mkdir d; gdocs_zip \$WORK/d/a.zip; printf 'Siobhan\n' >bad.txt|-gdocs @D@ -lexicon @LEX@|...check: lexicon @LEX@, line 1:"

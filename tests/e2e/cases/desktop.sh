@@ -92,10 +92,14 @@ vox "" -html page.html -edge "" -trigger "" -nowait
 expect_rc 1
 expect_out <<'OUT'
 ...edge not found at !
+...-edge needs the browser's path (or ~default~)
+...run check.bat (or the same command with -check) to see what to do
 OUT
 vox -html "" -mdash
 expect_out <<'OUT'
 ...file  not found!
+...-html needs the page's path
+...run check.bat (or the same command with -check) to see what to do
 ...press [Enter] to continue
 OUT
 
@@ -112,8 +116,8 @@ if [ "$WINE" -eq 1 ]; then
     expect_rc 1
     printf '%s\n' "${lines//;/$'\n'}" | expect_out
   done 3<<'TABLE'
--html "%1" -mdash -nowait|...file  not found!
-"%1" -html page.html -mdash -edge "%1" -nowait|...edge not found at !
+-html "%1" -mdash -nowait|...file  not found!;...-html needs the page's path;...run check.bat (or the same command with -check) to see what to do
+"%1" -html page.html -mdash -edge "%1" -nowait|...edge not found at !;...-edge needs the browser's path (or ~default~);...run check.bat (or the same command with -check) to see what to do
 -html page.html -trigger "%1" -mdash -nowait|...processing page.html...;...found << immersive >>;...found << endimmersive >>;...1 instances of '--' replaced With '&mdash';...done
 TABLE
   grep -q "&mdash;" voxtrim.html || fail "-mdash after the empty trigger was dropped"
@@ -353,6 +357,7 @@ if [ "$WINE" -eq 1 ]; then
 ...file missing.html not found!
 ...edge not found at missing.exe!
 ...clean up - delete voxtrim.html
+...run check.bat (or the same command with -check) to see what to do
 OUT
   expect_absent voxtrim.html
 

@@ -125,8 +125,10 @@ case_begin "doc: a missing document or folder"
 vox_doc "$(native_path missing.odt)"
 expect_out <<OUT
 ...file $(native_path missing.odt) not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 vox_doc "$(native_path nowhere/)"
 expect_out <<OUT
 ...folder $(native_path nowhere/) not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT

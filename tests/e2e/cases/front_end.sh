@@ -56,7 +56,7 @@ case_begin "option flag enforced"
 vox -html page.html mdash
 expect_rc 1
 expect_out <<'OUT'
-...unknown option mdash! (option flag enforced, see help)
+...unknown option mdash! (option flag enforced, see help) (did you mean -mdash?)
 ...press [Enter] to continue
 OUT
 
@@ -72,6 +72,7 @@ vox -html "my  story page.html" -nowait
 expect_rc 1
 expect_out <<'OUT'
 ...file my  story page.html not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "several validation messages in one run, in order"
@@ -80,6 +81,7 @@ expect_rc 1
 expect_out <<'OUT'
 ...unknown sourcetype! (must be html, gdocs, word or doc)
 ...edge not found at /no/such/browser!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "word source: missing folder and pandoc completed from its folder"
@@ -88,6 +90,7 @@ expect_rc 1
 expect_out <<OUT
 ...folder missing not found!
 ...pandoc not found at tools${SEP}${PANDOC_NAME}!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "an html source that is a folder, a gdocs source that is a file"
@@ -96,10 +99,12 @@ touch file
 vox -html folder -nowait
 expect_out <<'OUT'
 ...file folder not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 vox -gdocs file -nowait
 expect_out <<'OUT'
 ...folder file not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 case_begin "clean-up runs after a failed check"
@@ -112,6 +117,7 @@ expect_out <<'OUT'
 ...file sub/missing.html not found!
 ...clean up - delete sub/voxtrim.html
 ...clean up - delete sub/voxtrim.txt
+...run check.bat (or the same command with -check) to see what to do
 ...press [Enter] to continue
 OUT
 expect_absent sub/voxtrim.html
@@ -121,10 +127,13 @@ case_begin "placeholders are expanded in paths"
 vox -html "~currentfolder~nothere.html" -nowait
 expect_out <<OUT
 ...file $(native_path nothere.html) not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 vox -html "~Nearby~x.html" -nowait
 expect_out <<'OUT'
 ...file ~Nearby~x.html not found!
+...placeholders are written in small letters: ~nearby~
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 if [ "$WINE" -eq 0 ]; then
@@ -132,6 +141,7 @@ if [ "$WINE" -eq 0 ]; then
   USERNAME=ann vox -html "~user~-~USER~.html" -nowait
   expect_out <<'OUT'
 ...file ann-ANN.html not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 fi
 

@@ -295,6 +295,7 @@ expect_rc 1
 expect_out <<OUT
 $(GDOCS_FOLDER_LINE)
 ...no .zip file found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 # A folder written without its final separator is that folder: a batch

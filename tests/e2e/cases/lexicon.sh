@@ -69,7 +69,7 @@ lexicon_file names.txt
 chmod a-w names.txt
 vox -html page.html -lexicon names.txt -nowait
 expect_rc 1
-expect_line "...lexicon: 1 replacements"
+expect_line "...lexicon: 1 replacement"
 grep -q "<p>Eefa</p>" voxtrim.html || fail "Aoife was not replaced"
 
 # What is wrong with the lexicon, and the console lines; "@" stands for the
@@ -85,12 +85,13 @@ while IFS='|' read -r -u 3 what content lines; do
   esac
   vox -html page.html -lexicon names.txt -nowait
   expect_rc 1
-  printf '%s\n' "${lines//@/names.txt}" | expect_out
+  lines=${lines//@/names.txt}
+  printf '%s\n' "${lines//;/$'\n'}" | expect_out
   expect_absent voxtrim.html
   lexicon_intact page.html
 done 3<<'TABLE'
-a missing file|missing|...lexicon @ not found!
-a folder|folder|...lexicon @ not found!
+a missing file|missing|...lexicon @ not found!;...run check.bat (or the same command with -check) to see what to do
+a folder|folder|...lexicon @ not found!;...run check.bat (or the same command with -check) to see what to do
 a line without "="|; names\r\nAoife = Eefa\r\n\r\nSiobhan Shivawn\r\n|...lexicon @, line 4: no "=" between written and spoken!
 nothing before "="|Aoife = Eefa\n  = Doctor\n|...lexicon @, line 2: nothing written before "="!
 a legacy code page|Ren\xe9e = Ruh-nay\r\n|...lexicon @, line 1: not UTF-8 text (save the lexicon as UTF-8)!
@@ -102,6 +103,7 @@ expect_rc 1
 expect_out <<'OUT'
 ...file missing.html not found!
 ...lexicon missing.txt not found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 
 # Linux has no sharing modes; under Wine a Windows program holds the file.
@@ -128,7 +130,7 @@ if [ "$WINE" -eq 1 ]; then
   lexicon_file names.txt
   lexicon_held read
   expect_rc 1
-  expect_line "...lexicon: 1 replacements"
+  expect_line "...lexicon: 1 replacement"
 
   case_begin "lexicon: held by a program that shares nothing"
   printf '<html><head></head><body><p>&lt;immersive&gt;</p><p>Aoife</p></body></html>' >page.html

@@ -239,6 +239,7 @@ expect_rc 1
 expect_out <<OUT
 ...scanning $(native_path "")...
 ...file old.docx too old!
+...run check.bat (or the same command with -check) to see what to do
 OUT
 expect_absent voxtrim.html
 vox_word -anytime
@@ -253,4 +254,5 @@ expect_rc 1
 expect_out <<OUT
 ...scanning $(native_path "")...
 ...no .docx file found!
+...run check.bat (or the same command with -check) to see what to do
 OUT
