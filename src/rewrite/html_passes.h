@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rewrite/file_slots.h"
+#include "rewrite/heard_text.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 
@@ -41,27 +42,44 @@ struct RewriteState {
     bool in_section = false;
     // Whether a paragraph was written.
     bool text_kept = false;
+    // Whether the paragraph just scanned is written: it lies in a section,
+    // or has words inside one before a marker that ends it.
+    bool keep_paragraph = false;
+    // Whether the section the pass is in began at a start marker (not at
+    // the trigger): one that the page never ends is worth a word.
+    bool opened_by_start = false;
     // How many paragraphs held a marker or the trigger.
     std::int64_t markers_found = 0;
-    // The plain text of the paragraph being scanned for markers, and its
-    // text outside tags, kept here so that their memory serves every
-    // paragraph.
-    std::string plain_text;
+    // The text outside tags of the paragraph being scanned, what of it is
+    // heard, and the paragraph cut at its markers, kept here so that their
+    // memory serves every paragraph.
     std::string tag_free_text;
+    HeardText heard;
+    std::string cut_text;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
     bool keep_pending = true;
 };
 
-// First pass: maps typographic punctuation (and "#", unless `keephash` or it
-// belongs to a numeric character reference) from `in` to `out` until `in` is
-// at end, and in the text of the body the character references of the same
-// punctuation. Opens and closes nothing.
-void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
-// The same map on a text that stands in the body, outside tags (a trigger,
-// so that it reads as the page does after the first pass).
-std::string normalize_text(std::string_view text, bool keephash);
+// First pass: maps the bytes of typographic punctuation (typographic_map.h)
+// from `in` to `out` until `in` is at end, wherever they stand. Opens and
+// closes nothing.
+void normalize_typography(ReaderSlot& in, WriterSlot& out);
+
+// The text of a kept paragraph as the listener gets it, from `text` to
+// `out`: outside tags, the references of typographic punctuation become
+// what the first pass makes of the punctuation itself; Google's comment
+// anchors (links to "#cmnt...") go. Returns false, writing nothing, when
+// there is nothing to change.
+bool map_kept_text(std::string_view text, std::string& out);
+
+// Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
+// paragraph of its own made of "#" and spaces.
+bool is_hash_break(std::string_view tag_free);
+// The paragraph `text` with its text outside tags replaced by "... break
+// ...", its tags kept.
+void write_hash_break(std::string_view text, std::string& out);
 
 // Whether `c` ends a tag's name: any white space (pandoc breaks long tags
 // between the name and the first attribute) or "=".
@@ -124,17 +142,21 @@ inline void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names
 // What the marker scan looks for, made once per pass from the options.
 struct MarkerSearch {
     bool markers = true;
-    std::string folded_trigger;  // as fold_case leaves it; empty: no trigger
-    // The longest stretch of folded_trigger that entity decoding can neither
-    // make nor break; a paragraph without it cannot hold the trigger.
+    std::string folded_trigger;  // heard, folded; empty: no trigger
+    // The longest stretch of folded_trigger that hearing the page can
+    // neither make nor break; a paragraph without it, and without
+    // references, cannot hold the trigger.
     std::string trigger_anchor;
 };
 MarkerSearch marker_search(const RewriteOptions& options);
+// A trigger as typed, read as the page's text is heard.
+std::string heard_trigger(std::string_view trigger);
 
-// Looks for the start and end markers and the trigger in `paragraph_text`:
-// updates `in_section` and `found_text`, removes the escaped markers found,
-// and returns true when anything was found. `tag_free`, when given, holds
-// the bytes of paragraph_text outside its tags, as read_to_tag gives them.
+// Looks for the markers and the trigger in `paragraph_text` as it is heard:
+// updates `in_section`, `keep_paragraph` and `found_text`, cuts the markers
+// out of the paragraph and the paragraph at them, and returns true when
+// anything was found. `tag_free`, when given, holds the bytes of
+// paragraph_text outside its tags, as read_to_tag gives them.
 bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
                       const std::string* tag_free = nullptr);
 
@@ -143,5 +165,9 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
 // "...found <text>" for every paragraph that holds a marker or the trigger.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report);
+
+// "...no << endimmersive >> after << immersive >>: reading to the end": said
+// by either route when a section that a start marker opened runs to the end.
+std::u16string unended_section_line();
 
 }  // namespace rewrite

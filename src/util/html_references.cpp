@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "util/text.h"
+
 namespace util {
 
 namespace {
@@ -91,6 +93,78 @@ std::uint32_t numeric_reference(std::uint64_t number) {
     if (number == 0 || number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) return 0xFFFD;
     if (number >= 0x80 && number <= 0x9F) return windows_1252_high[number - 0x80];
     return static_cast<std::uint32_t>(number);
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) {
+    return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+bool is_alnum(char c) { return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// The longest name of the table.
+constexpr std::size_t longest_name = 32;
+
+}  // namespace
+
+Reference reference_at(std::string_view text, std::size_t at) {
+    Reference ref;
+    if (at + 1 >= text.size() || text[at] != '&') return ref;
+    std::size_t i = at + 1;
+    if (text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        const std::size_t digits = i;
+        std::uint64_t number = 0;
+        for (; i < text.size() && (hex ? is_hex_digit(text[i]) : is_digit(text[i])); ++i) {
+            const char c = text[i];
+            const unsigned value = is_digit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+            number = std::min<std::uint64_t>(number * (hex ? 16 : 10) + value, 0x110000);
+        }
+        if (i == digits) return ref;
+        if (i < text.size() && text[i] == ';') ++i;
+        ref.length = i - at;
+        ref.first = numeric_reference(number);
+        return ref;
+    }
+    std::size_t end = i;
+    while (end < text.size() && end - i < longest_name && is_alnum(text[end])) ++end;
+    if (end == i) return ref;
+    if (end < text.size() && text[end] == ';') {
+        if (const std::uint32_t c = named_reference(text.substr(i, end - i))) {
+            ref.length = end + 1 - at;
+            ref.first = c;
+            return ref;
+        }
+    }
+    // Without a ";": the longest name that works without one.
+    for (std::size_t e = end; e > i; --e) {
+        const std::string_view name = text.substr(i, e - i);
+        if (works_without_semicolon(name)) {
+            ref.length = e - at;
+            ref.first = named_reference(name);
+            return ref;
+        }
+    }
+    return ref;
+}
+
+std::string decode_references(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const Reference ref = text[i] == '&' ? reference_at(text, i) : Reference{};
+        if (ref.length == 0) {
+            out += text[i++];
+            continue;
+        }
+        append_utf8(ref.first, out);
+        if (ref.second) append_utf8(ref.second, out);
+        i += ref.length;
+    }
+    return out;
 }
 
 }  // namespace util

@@ -2,7 +2,9 @@
 // Pure functions, no platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace util {
@@ -21,5 +23,20 @@ bool works_without_semicolon(std::string_view name);
 // surrogates and beyond U+10FFFF, the Windows-1252 character for 0x80 to
 // 0x9F (old pages wrote "&#150;" for an en dash), else the number itself.
 std::uint32_t numeric_reference(std::uint64_t number);
+
+// A character reference that begins at text[at] (an "&"), read as a browser
+// reads one in the text of a page: "&name;", a name that works without its
+// ";", "&#digits;" or "&#xhex;" (the ";" may be missing there too). Its
+// length is 0 when none begins there; one named reference may stand for two
+// characters.
+struct Reference {
+    std::size_t length = 0;
+    char32_t first = 0;
+    char32_t second = 0;  // 0 when there is one character
+};
+Reference reference_at(std::string_view text, std::size_t at);
+
+// `text` with every character reference decoded, in UTF-8.
+std::string decode_references(std::string_view text);
 
 }  // namespace util
