@@ -37,13 +37,13 @@ fs::path g_folder;
 rewrite::ReaderSlot* g_in;
 rewrite::WriterSlot* g_out;
 
-std::string normalized(std::string_view page, bool keephash) {
+std::string normalized(std::string_view page) {
     rewrite::ReaderSlot& in = *g_in;
     rewrite::WriterSlot& out = *g_out;
     std::string result;
     in.open_memory(page);
     out.create_memory(&result);
-    rewrite::normalize_typography(in, out, keephash);
+    rewrite::normalize_typography(in, out);
     out.close();
     in.close();
     return result;
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.lexicon = lexicon->compiled;
     }
 
-    const std::string scratch = normalized(page, options.keephash);
-    fuzz::check(scratch == reference::normalize(page, options.keephash),
+    const std::string scratch = normalized(page);
+    fuzz::check(scratch == reference::normalize(page),
                 "normalize_typography differs from the byte table");
 
     Filtered got;
@@ -149,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& f : expected.found) {
         expected_lines.push_back(u"...found " + util::from_utf8(f));
     }
+    if (expected.reads_to_end) expected_lines.push_back(rewrite::unended_section_line());
     auto expect = [&](bool holds, const char* what) {
         if (!holds) fuzz::fail(what, describe(options, got, expected));
     };

@@ -63,7 +63,10 @@ Outcome in_memory(std::string_view text, bool keephash, const rewrite::Lexicon* 
         g_out->close();
     }
     g_in->close();
-    fuzz::check(markers == static_cast<std::int64_t>(log.lines.size()), "markers miscounted");
+    const auto found_lines = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) {
+        return l.starts_with(u"...found ");
+    });
+    fuzz::check(markers == found_lines, "markers miscounted");
     return {result, log.lines, found};
 }
 

@@ -10,13 +10,14 @@
 namespace util {
 
 // The code point of a named reference (without "&" and ";"), or 0 when the
-// name is not one of HTML 4's, "apos", or the capital forms that HTML keeps
-// from old pages (AMP, COPY, GT, LT, QUOT, REG). Letter case counts.
+// name is not one of HTML's or stands for two characters. Letter case
+// counts. One table serves every reader of references: the page's title,
+// the marker scan, the trigger, the typographic map and the lexicon.
 std::uint32_t named_reference(std::string_view name);
 
 // True for the names that a browser also takes without their ";" ("&amp",
 // "&eacute"): those of Latin-1 and AMP, COPY, GT, LT, QUOT, REG, amp, gt,
-// lt, quot.
+// lt, quot, as HTML lists them.
 bool works_without_semicolon(std::string_view name);
 
 // The character a browser shows for "&#<number>;": U+FFFD for 0, for

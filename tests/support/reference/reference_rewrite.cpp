@@ -372,12 +372,18 @@ private:
         for (std::size_t i = 0; i < text.size();) {
             if (tag[i] && text[i] == '<' && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
                 is_space(text[i + 2])) {
-                // the tag ends at its ">"
-                std::size_t gt = i;
-                while (gt < text.size() && tag[gt] && !(text[gt] == '>' && gt > i)) ++gt;
+                // The tag runs to its first ">" outside double quotes.
+                std::size_t gt = i + 1;
+                for (bool quoted = false; gt < text.size(); ++gt) {
+                    if (text[gt] == '"') quoted = !quoted;
+                    if (text[gt] == '>' && !quoted) {
+                        ++gt;
+                        break;
+                    }
+                }
                 const std::string tag_text = text.substr(i, gt - i);
                 if (tag_text.find("\"#cmnt") != std::string::npos) {
-                    const std::size_t past = gt < text.size() ? gt + 1 : gt;
+                    const std::size_t past = gt;
                     const std::size_t close = text.find("</a>", past);
                     i = close == std::string::npos ? past : close + 4;
                     continue;
