@@ -118,7 +118,8 @@ std::string manuscript_page(std::size_t bytes) {
         "He didn\xE2\x80\x99t answer\xE2\x80\xA6 not at first. ",
         "The road ran north -- past the mill, past the river -- and on. ",
         "Room #3 was empty \xE2\x80\x94 it had been for years. ",
-        "Pages 12\xE2\x80\x93" "19 were missing, and nobody said why. ",
+        "Pages 12\xE2\x80\x93"
+        "19 were missing, and nobody said why. ",
         "\xE2\x80\x98Later,\xE2\x80\x99 he thought, \xE2\x80\x98later.\xE2\x80\x99 ",
         "The rain kept on through the night and into the grey morning. ",
         "She set the cup down&nbsp;and looked at the door for a long time. ",
@@ -132,7 +133,8 @@ std::string manuscript_page(std::size_t bytes) {
     for (std::size_t n = 0; page.size() + end_marker.size() < bytes; ++n) {
         if (n % 60 == 0) add_heading(page, n / 60);
         page += "<p class=\"c2\"><span class=\"c1\">";
-        for (std::size_t k = 0; k < 4 + n % 5; ++k) page += sentences[(n * 7 + k) % sentences.size()];
+        for (std::size_t k = 0; k < 4 + n % 5; ++k)
+            page += sentences[(n * 7 + k) % sentences.size()];
         page += "</span></p>";
     }
     page += end_marker;

@@ -161,8 +161,8 @@ Timed html_run_of(const fs::path& program, const fs::path& page, const std::stri
     const fs::path copy = folder / page.filename();
     return {[=] { fs::copy_file(page, copy, fs::copy_options::overwrite_existing); },
             [=] {
-                const std::string command = "cd '" + folder.string() + "' && '" +
-                                            program.string() + "' -html '" + copy.string() +
+                const std::string command = "cd '" + folder.string() + "' && '" + program.string() +
+                                            "' -html '" + copy.string() +
                                             "' -nowait > run.log 2>&1";
                 // Without a browser the run ends with exit code 1.
                 const int rc = std::system(command.c_str());
@@ -172,10 +172,13 @@ Timed html_run_of(const fs::path& program, const fs::path& page, const std::stri
             }};
 }
 
-void side_by_side(const fs::path& folder, const fs::path& program, const fs::path& earlier) {
+void side_by_side(const fs::path& data, const fs::path& program, const fs::path& earlier) {
+    const fs::path folder = fs::absolute(data);
+    fs::create_directories(folder);
     const fs::path page = folder / "manuscript_50mb.html";
     write_file(page, bench::manuscript_page(50 * megabyte));
-    std::printf("50 MB manuscript-shaped page, whole -html runs, median of 11 rounds taking turns\n");
+    std::printf(
+        "50 MB manuscript-shaped page, whole -html runs, median of 11 rounds taking turns\n");
     const std::vector<double> times = medians_of(
         11, {html_run_of(program, page, "this_build"), html_run_of(earlier, page, "earlier")});
     print_row("this build: " + program.filename().string(), times[0] * 1000, "ms");
@@ -206,7 +209,8 @@ int run_all(const std::string& self, const fs::path& folder) {
     std::printf("  sed's output equals the first pass's output: %s\n",
                 sed_matches_first_pass(big) ? "yes" : "NO");
 
-    std::printf("1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, median of 9 rounds\n");
+    std::printf(
+        "1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, median of 9 rounds\n");
     const std::vector<double> tag_times =
         medians_of(9, {rewrite_of(tagged, false), rewrite_of(plain, false)});
     const double with_tags = tag_times[0], ordinary = tag_times[1];

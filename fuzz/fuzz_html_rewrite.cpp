@@ -18,9 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include "fuzz_lexicon.h"
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "fuzz_lexicon.h"
 #include "reference/reference_rewrite.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/rewrite.h"
@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path g_folder;
-
 
 // Slots hold 256 KiB blocks; under AddressSanitizer making one costs
 // milliseconds, so the memory passes share one pair for the whole run.
@@ -158,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(got.rs.in_section == expected.in_section, "the section state differs");
     expect(got.rs.text_kept == expected.triggers_found, "kept text differs");
     expect(got.rs.dash_count == expected.dash_count, "the dash count differs");
-    expect(got.rs.lexicon_replacements == expected.lexicon_count,
-           "the lexicon's count differs");
+    expect(got.rs.lexicon_replacements == expected.lexicon_count, "the lexicon's count differs");
     expect(!got.log.failed(), "the filter itself never fails");
 
     // Real files cost more than the rest of the run together: one input in

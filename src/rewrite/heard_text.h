@@ -47,9 +47,9 @@ struct SourcePiece {
 };
 struct Sections {
     std::vector<SourcePiece> pieces;
-    bool in_section = false;      // after the paragraph
-    bool opened_by_start = false; // the section it ends in began at a start marker here
-    bool heard = false;           // some piece inside a section has words
+    bool in_section = false;       // after the paragraph
+    bool opened_by_start = false;  // the section it ends in began at a start marker here
+    bool heard = false;            // some piece inside a section has words
 };
 // `markers` as find_markers gives them on heard.text; `in_section` before
 // the paragraph; `source_size` the size of the source. With `whole`, the

@@ -13,11 +13,18 @@
 
 #include "rewrite/file_slots.h"
 #include "rewrite/heard_text.h"
+#include "rewrite/markers.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 
 namespace rewrite {
 
+// What one look at the references of a paragraph's text outside tags tells.
+struct ReferenceLook {
+    bool any = false;          // it holds an "&"
+    bool may_bracket = false;  // one that may stand for "<" ("&lt;", "&#60;")
+    bool may_map = false;      // one that map_kept_text changes
+};
 // What the second pass shares between its steps. One serves one pass.
 struct RewriteState {
     // Text read before the last tag that matched, unmatched tags kept in it.
@@ -26,6 +33,9 @@ struct RewriteState {
     std::string tag_content;
     // Everything read since it was last cleared, matched tags included.
     std::string pending_text;
+    // Whether a tag read by the last read_to_tag held a "#" (a link to
+    // "#cmnt1" does); the tag that matched may count or not.
+    bool hash_in_tags = false;
     // The opening tag content of the current paragraph.
     std::string open_tag;
     // The tag-free, decoded text in which the last marker or trigger was found.
@@ -54,6 +64,10 @@ struct RewriteState {
     // heard, and the paragraph cut at its markers, kept here so that their
     // memory serves every paragraph.
     std::string tag_free_text;
+    // What the references of tag_free_text are, when `references_known`:
+    // read_to_tag notes them as it reads.
+    ReferenceLook references;
+    bool references_known = false;
     HeardText heard;
     std::string cut_text;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
@@ -72,7 +86,15 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out);
 // what the first pass makes of the punctuation itself; Google's comment
 // anchors (links to "#cmnt...") go. Returns false, writing nothing, when
 // there is nothing to change.
-bool map_kept_text(std::string_view text, std::string& out);
+// `may_map` false: the caller knows the text holds no reference outside
+// tags that the map changes (see ReferenceLook).
+// `anchors` false: the caller knows no tag of it holds a "#".
+bool map_kept_text(std::string_view text, std::string& out, bool may_map = true,
+                   bool anchors = true);
+
+ReferenceLook look_at_references(std::string_view tag_free);
+// Whether the reference at text[at] ("&") is one that map_kept_text changes.
+bool is_mapped_reference(std::string_view text, std::size_t at);
 
 // Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
 // paragraph of its own made of "#" and spaces.
@@ -146,7 +168,7 @@ struct MarkerSearch {
     // The longest stretch of folded_trigger that hearing the page can
     // neither make nor break; a paragraph without it, and without
     // references, cannot hold the trigger.
-    std::string trigger_anchor;
+    CaselessNeedle trigger_anchor{""};
 };
 MarkerSearch marker_search(const RewriteOptions& options);
 // A trigger as typed, read as the page's text is heard.

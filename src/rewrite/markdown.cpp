@@ -156,8 +156,8 @@ private:
                 const std::size_t from = std::max(s.begin, at), to = std::min(s.end, end);
                 kept.append(paragraph_, from, to - from);
             }
-            const bool end_heard = end == paragraph_.size() ? sections.in_section
-                                                            : heard_at(sections, end);
+            const bool end_heard =
+                end == paragraph_.size() ? sections.in_section : heard_at(sections, end);
             if (had_marker && only_hashes_and_spaces(kept)) kept.clear();
             if (end_heard || !is_blank(kept)) write_kept_line(kept);
             at = end + 1;

@@ -42,20 +42,26 @@ std::string anchor_of(std::string_view folded) {
 }
 
 // What every marker holds, written as it stands in a page.
-constexpr std::string_view marker_anchor = "rsiv";
+const CaselessNeedle& marker_anchor() {
+    static const CaselessNeedle anchor("rsiv");
+    return anchor;
+}
 
-bool holds(std::string_view text, std::string_view needle) {
-    return find_ignoring_ascii_case(text, needle) < text.size();
+bool holds(std::string_view text, const CaselessNeedle& needle) {
+    return needle.find_in(text) < text.size();
 }
 
 // Whether the paragraph may hold a marker or the trigger, from its text
-// outside tags as it stands. A writer types markers in plain letters, so the
-// markers' anchor is looked for as it is; the trigger may hold letters a
-// page writes as references, so a text with a reference is always looked at.
-bool may_find_anything(const MarkerSearch& search, std::string_view tag_free) {
-    if (search.markers && holds(tag_free, marker_anchor)) return true;
+// outside tags as it stands. A marker's "<" can only stand there as a
+// reference ("&lt;", "&#60;"), since a "<" of its own would begin a tag; a writer
+// types the word in plain letters, so the markers' anchor is looked for as
+// it is. The trigger may hold letters a page writes as references, so a
+// text with a reference is always looked at.
+bool may_find_anything(const MarkerSearch& search, std::string_view tag_free,
+                       const ReferenceLook& look) {
+    if (search.markers && look.may_bracket && holds(tag_free, marker_anchor())) return true;
     if (search.folded_trigger.empty()) return false;
-    if (search.trigger_anchor.empty() || tag_free.find('&') != std::string_view::npos) return true;
+    if (search.trigger_anchor.empty() || look.any) return true;
     return holds(tag_free, search.trigger_anchor);
 }
 
@@ -127,20 +133,24 @@ std::string heard_trigger(std::string_view trigger) {
 }
 
 MarkerSearch marker_search(const RewriteOptions& options) {
-    MarkerSearch search{options.use_markers, fold_case(heard_trigger(options.trigger)), {}};
+    MarkerSearch search{options.use_markers, fold_case(heard_trigger(options.trigger)),
+                        CaselessNeedle("")};
     e_for_e_acute(search.folded_trigger);
-    search.trigger_anchor = anchor_of(search.folded_trigger);
+    search.trigger_anchor = CaselessNeedle(anchor_of(search.folded_trigger));
     return search;
 }
 
 bool scan_for_markers(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
     rs.keep_paragraph = rs.in_section;
     if (rs.paragraph_text.empty()) return false;
-    if (!tag_free) {
-        tag_free_of(rs.paragraph_text, rs.tag_free_text);
-        tag_free = &rs.tag_free_text;
+    if (!tag_free || !rs.references_known) {
+        if (!tag_free) {
+            tag_free_of(rs.paragraph_text, rs.tag_free_text);
+            tag_free = &rs.tag_free_text;
+        }
+        rs.references = look_at_references(*tag_free);
     }
-    if (!may_find_anything(search, *tag_free)) return false;
+    if (!may_find_anything(search, *tag_free, rs.references)) return false;
     hear_html(rs.paragraph_text, rs.heard);
     std::vector<MarkerMatch> markers;
     if (search.markers) markers = find_markers(rs.heard.text);
@@ -157,6 +167,7 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs, const std::s
     if (!markers.empty()) {
         rebuild(rs.paragraph_text, sections, rs.cut_text);
         rs.paragraph_text.swap(rs.cut_text);
+        rs.references.may_map = true;
         rs.opened_by_start = sections.opened_by_start;
     }
     if (trigger) rs.opened_by_start = false;

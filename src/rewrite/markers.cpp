@@ -80,8 +80,7 @@ bool equals_ignoring_case(std::string_view text, std::size_t at, std::string_vie
 // Where the marker word that ends with the anchor at `at` begins, and which
 // marker it is; the longest word wins ("end immersive" over "immersive").
 // false when a letter stands right before it: part of another word.
-bool word_before_anchor(std::string_view text, std::size_t at, std::size_t& begin,
-                        Marker& marker) {
+bool word_before_anchor(std::string_view text, std::size_t at, std::size_t& begin, Marker& marker) {
     bool found = false;
     std::size_t best = at + 1;
     for (const MarkerWord& row : marker_words) {
@@ -219,33 +218,40 @@ std::string_view canonical_marker(Marker marker) {
     return marker == Marker::start ? "<< immersive >>" : "<< endimmersive >>";
 }
 
-std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
-                                     std::size_t from) {
-    if (needle.empty() || from > text.size() || needle.size() > text.size() - from) {
+CaselessNeedle::CaselessNeedle(std::string_view lower_case) : needle_(lower_case) {
+    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
+    std::size_t best_rank = rarest_first.size() + 1;
+    for (std::size_t i = 0; i < needle_.size(); ++i) {
+        const std::size_t rank = std::min(rarest_first.find(needle_[i]), rarest_first.size());
+        if (rank < best_rank) key_ = i, best_rank = rank;
+    }
+}
+
+std::size_t CaselessNeedle::find_in(std::string_view text, std::size_t from) const {
+    if (needle_.empty() || from > text.size() || needle_.size() > text.size() - from) {
         return text.size();
     }
-    // The rarest letter of the needle is looked for first.
-    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
-    std::size_t key = 0, best_rank = rarest_first.size() + 1;
-    for (std::size_t i = 0; i < needle.size(); ++i) {
-        const std::size_t rank = std::min(rarest_first.find(needle[i]), rarest_first.size());
-        if (rank < best_rank) key = i, best_rank = rank;
-    }
-    const char lower = needle[key], upper = ascii_upper(lower);
-    for (std::size_t at = find_either(text, from + key, lower, upper); at < text.size();
+    const char lower = needle_[key_], upper = ascii_upper(lower);
+    for (std::size_t at = find_either(text, from + key_, lower, upper); at < text.size();
          at = find_either(text, at + 1, lower, upper)) {
-        const std::size_t start = at - key;
-        if (start + needle.size() > text.size()) break;
-        if (equals_ignoring_case(text, start, needle)) return start;
+        const std::size_t start = at - key_;
+        if (start + needle_.size() > text.size()) break;
+        if (equals_ignoring_case(text, start, needle_)) return start;
     }
     return text.size();
 }
 
+std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
+                                     std::size_t from) {
+    return CaselessNeedle(needle).find_in(text, from);
+}
+
 std::vector<MarkerMatch> find_markers(std::string_view text, bool near_misses) {
     std::vector<MarkerMatch> found;
+    static const CaselessNeedle anchor(anchor_word);
     std::size_t done = 0;  // no match may begin before this
-    for (std::size_t at = find_ignoring_ascii_case(text, anchor_word); at < text.size();
-         at = find_ignoring_ascii_case(text, anchor_word, at + anchor_word.size())) {
+    for (std::size_t at = anchor.find_in(text); at < text.size();
+         at = anchor.find_in(text, at + anchor_word.size())) {
         MarkerMatch m = match_at(text, at);
         if (m.kind == MarkerClass::none || m.begin < done) continue;
         if (m.kind == MarkerClass::near_miss && !near_misses) continue;

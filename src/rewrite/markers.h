@@ -54,8 +54,22 @@ std::vector<MarkerMatch> find_markers(std::string_view text, bool near_misses = 
 // around it counts for nothing.
 MarkerClass classify_marker(std::string_view text);
 
-// Where `text` holds `needle` (ASCII, lower case) at or after `from`, ASCII
-// letters compared without case; text.size() when it does not.
+// A text to look for with ASCII letters compared without case, and the
+// byte of it looked for first: its rarest letter in English text.
+class CaselessNeedle {
+public:
+    explicit CaselessNeedle(std::string_view lower_case);
+    // Where `text` holds the needle at or after `from`; text.size() when it
+    // does not.
+    std::size_t find_in(std::string_view text, std::size_t from = 0) const;
+    bool empty() const { return needle_.empty(); }
+
+private:
+    std::string needle_;
+    std::size_t key_ = 0;
+};
+
+// The same for a needle used once.
 std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
                                      std::size_t from = 0);
 

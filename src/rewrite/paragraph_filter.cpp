@@ -30,7 +30,6 @@ struct PassTags {
     TagNames item_end{"/li|h1|h2|h3|h4|h5|h6|p|li"};
 };
 
-
 const PassTags& pass_tags() {
     static const PassTags tags;
     return tags;
@@ -80,9 +79,9 @@ std::int64_t replace_dashes(std::string_view text, Put put) {
 // Text that is kept, as the listener will hear it: with "--" as "&mdash;"
 // when asked for, then through the lexicon, which sees the text as it is
 // read aloud.
-void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
-                std::string& text) {
-    if (map_kept_text(text, rs.cut_text)) text.swap(rs.cut_text);
+void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs, std::string& text,
+                bool may_map = true, bool anchors = true) {
+    if (map_kept_text(text, rs.cut_text, may_map, anchors)) text.swap(rs.cut_text);
     if (!options.lexicon) {
         if (!options.emdash) return out.write(text);
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { out.write(piece); });
@@ -103,7 +102,7 @@ void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteStat
         write_hash_break(rs.paragraph_text, rs.cut_text);
         rs.paragraph_text.swap(rs.cut_text);
     }
-    write_kept(out, options, rs, rs.paragraph_text);
+    write_kept(out, options, rs, rs.paragraph_text, rs.references.may_map, rs.hash_in_tags);
     write_tag(out, rs.tag_content);
 }
 

@@ -6,6 +6,8 @@
 // heard, so the paragraph filter maps them in the text it keeps
 // (map_kept_text), outside tags, where no attribute can get a new quote.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
@@ -72,17 +74,121 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out) {
     for (;;) {
         const std::string_view run = in.buffered();
         if (run.empty()) return;
-        const std::size_t stop = find_any<'\xC3', '\xE2'>(run, 0);
-        out.write(run.substr(0, stop));
+        // Sequences whole in the run are mapped here; one cut by the end of
+        // the run is read byte by byte.
+        std::size_t from = 0, stop = find_any<'\xC3', '\xE2'>(run, 0);
+        for (; stop + 3 <= run.size(); stop = find_any<'\xC3', '\xE2'>(run, from)) {
+            out.write(run.substr(from, stop - from));
+            const unsigned char second = static_cast<unsigned char>(run[stop + 1]);
+            std::string_view mapped;
+            std::size_t taken = 2;
+            if (run[stop] == '\xC3') {
+                if (second == 0xA9) mapped = page_form(0xE9);
+            } else if (second == 0x80) {
+                const unsigned char third = static_cast<unsigned char>(run[stop + 2]);
+                taken = 3;
+                if (third >= 0x80 && third <= 0xBF) mapped = page_form(0x2000 + (third & 0x3F));
+            }
+            out.write(mapped.empty() ? run.substr(stop, taken) : mapped);
+            from = stop + taken;
+        }
+        out.write(run.substr(from, stop - from));
         in.skip(stop);
         if (stop < run.size()) map_sequence(in, out);
     }
 }
 
-bool map_kept_text(std::string_view text, std::string& out) {
-    const bool anchors = text.find("#cmnt") != std::string_view::npos;
-    if (!anchors && text.find('&') == std::string_view::npos) return false;
-    out.clear();
+namespace {
+
+// The names whose reference the map changes, from the table of references:
+// most references of a page ("&nbsp;", "&mdash;", which stays) are none of
+// them, and are passed over without a look in the table.
+struct MappedNames {
+    std::vector<std::string_view> names;
+    // Bit n of lengths[c]: some name begins with c and is n bytes long.
+    std::array<std::uint64_t, 256> lengths{};
+    MappedNames() {
+        for (const TypographicRow& row : typographic_map) {
+            for (std::string_view name : util::names_of(row.character)) {
+                if (row.page == "&" + std::string(name) + ";") continue;
+                names.push_back(name);
+                lengths[static_cast<unsigned char>(name[0])] |= std::uint64_t{1} << name.size();
+            }
+        }
+    }
+    bool holds(std::string_view name) const {
+        if (name.empty() || name.size() >= 64 ||
+            !(lengths[static_cast<unsigned char>(name[0])] >> name.size() & 1)) {
+            return false;
+        }
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
+bool is_name_byte(char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+// Whether the reference at text[at] would be mapped, were it outside tags.
+bool mapped_reference_at(std::string_view text, std::size_t at) {
+    static const MappedNames mapped;
+    if (at + 1 < text.size() && text[at + 1] != '#') {
+        std::size_t end = at + 1;
+        while (end < text.size() && is_name_byte(text[end])) ++end;
+        // A name closed by ";" is the name itself; one without may be a
+        // shorter one that a browser takes without it.
+        if (end < text.size() && text[end] == ';') {
+            return mapped.holds(text.substr(at + 1, end - at - 1));
+        }
+    }
+    const util::Reference ref = util::reference_at(text, at);
+    const TypographicRow* row =
+        ref.length > 0 && ref.second == 0 ? typographic_row(ref.first) : nullptr;
+    return row && text.substr(at, ref.length) != row->page;
+}
+
+// One look over the text for anything map_kept_text may change, tags not
+// followed: most kept paragraphs hold nothing, or only references that stay
+// ("&mdash;", "&nbsp;").
+bool may_change(std::string_view text, bool may_map, bool& anchors) {
+    if (anchors) {
+        anchors = false;
+        for (std::size_t at = find_any<'#'>(text, 0); at < text.size();
+             at = find_any<'#'>(text, at + 1)) {
+            anchors = anchors || text.substr(at).starts_with("#cmnt");
+        }
+    }
+    if (anchors) return true;
+    if (!may_map) return false;
+    for (std::size_t at = find_any<'&'>(text, 0); at < text.size();
+         at = find_any<'&'>(text, at + 1)) {
+        if (mapped_reference_at(text, at)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_mapped_reference(std::string_view text, std::size_t at) {
+    return mapped_reference_at(text, at);
+}
+
+ReferenceLook look_at_references(std::string_view tag_free) {
+    ReferenceLook look;
+    for (std::size_t at = find_any<'&'>(tag_free, 0); at < tag_free.size();
+         at = find_any<'&'>(tag_free, at + 1)) {
+        look.any = true;
+        const char next = at + 1 < tag_free.size() ? tag_free[at + 1] : '\0';
+        look.may_bracket = look.may_bracket || next == '#' || next == 'l' || next == 'L';
+        look.may_map = look.may_map || mapped_reference_at(tag_free, at);
+        if (look.may_bracket && look.may_map) break;
+    }
+    return look;
+}
+
+bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool anchors) {
+    if (!may_change(text, may_map, anchors)) return false;
+    bool changed = false;
     std::size_t from = 0;  // text[from, at) is not in out yet
     for (std::size_t at = find_any<'<', '&'>(text, 0); at < text.size();
          at = find_any<'<', '&'>(text, at)) {
@@ -91,6 +197,7 @@ bool map_kept_text(std::string_view text, std::string& out) {
             if (anchors && is_comment_anchor(text.substr(at, end - at))) {
                 const std::size_t close = text.find("</a>", end);
                 const std::size_t past = close == std::string_view::npos ? end : close + 4;
+                if (!changed) out.clear(), changed = true;
                 out.append(text.substr(from, at - from));
                 from = at = past;
                 continue;
@@ -99,18 +206,20 @@ bool map_kept_text(std::string_view text, std::string& out) {
             continue;
         }
         const util::Reference ref = util::reference_at(text, at);
-        const TypographicRow* row = ref.length > 0 && ref.second == 0 ? typographic_row(ref.first)
-                                                                       : nullptr;
-        if (!row) {
-            ++at;
+        const TypographicRow* row =
+            ref.length > 0 && ref.second == 0 ? typographic_row(ref.first) : nullptr;
+        // The page form of an em dash is its own reference.
+        if (!row || text.substr(at, ref.length) == row->page) {
+            at += ref.length > 0 ? ref.length : 1;
             continue;
         }
+        if (!changed) out.clear(), changed = true;
         out.append(text.substr(from, at - from));
         out.append(row->page);
         from = at = at + ref.length;
     }
-    out.append(text.substr(from));
-    return true;
+    if (changed) out.append(text.substr(from));
+    return changed;
 }
 
 bool is_hash_break(std::string_view tag_free) {

@@ -1,6 +1,7 @@
 #include "util/html_references.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "util/text.h"
@@ -12,11 +13,11 @@ namespace {
 struct NamedReference {
     std::string_view name;
     char32_t first;
-    char32_t second;        // 0 for a name of one character
-    bool without_semicolon; // a browser also takes it without its ";"
+    char32_t second;         // 0 for a name of one character
+    bool without_semicolon;  // a browser also takes it without its ";"
 };
 
-// Every named character reference of HTML, sorted by name byte by byte
+// Every named character reference of HTML, by name
 // (made from the list the HTML standard publishes).
 // clang-format off
 constexpr NamedReference named_references[] = {
@@ -772,12 +773,35 @@ constexpr NamedReference named_references[] = {
 };
 // clang-format on
 
+// A hash index over the names, made once: a page's kept text asks for a
+// name at every "&".
+constexpr std::size_t index_size = 8192;  // a power of two, near four times the names
+
+std::size_t hash_of(std::string_view name) {
+    std::size_t h = 2166136261U;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619U;
+    return h & (index_size - 1);
+}
+
+struct NameIndex {
+    std::array<std::uint16_t, index_size> slots{};  // 1 + index into the table; 0: empty
+    NameIndex() {
+        for (std::size_t i = 0; i < std::size(named_references); ++i) {
+            std::size_t slot = hash_of(named_references[i].name);
+            while (slots[slot] != 0) slot = (slot + 1) & (index_size - 1);
+            slots[slot] = static_cast<std::uint16_t>(i + 1);
+        }
+    }
+};
+
 const NamedReference* find_named(std::string_view name) {
-    const auto* end = std::end(named_references);
-    const auto* at = std::lower_bound(
-        std::begin(named_references), end, name,
-        [](const NamedReference& known, std::string_view wanted) { return known.name < wanted; });
-    return at != end && at->name == name ? at : nullptr;
+    static const NameIndex index;
+    for (std::size_t slot = hash_of(name); index.slots[slot] != 0;
+         slot = (slot + 1) & (index_size - 1)) {
+        const NamedReference& known = named_references[index.slots[slot] - 1];
+        if (known.name == name) return &known;
+    }
+    return nullptr;
 }
 
 // What Windows-1252 has at 0x80 to 0x9F; where it has nothing the number
@@ -808,9 +832,7 @@ std::uint32_t numeric_reference(std::uint64_t number) {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
-    return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-}
+bool is_hex_digit(char c) { return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 bool is_alnum(char c) { return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 // The longest name of the table.
@@ -830,7 +852,8 @@ Reference reference_at(std::string_view text, std::size_t at) {
         std::uint64_t number = 0;
         for (; i < text.size() && (hex ? is_hex_digit(text[i]) : is_digit(text[i])); ++i) {
             const char c = text[i];
-            const unsigned value = is_digit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+            const unsigned value =
+                is_digit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
             number = std::min<std::uint64_t>(number * (hex ? 16 : 10) + value, 0x110000);
         }
         if (i == digits) return ref;
@@ -853,6 +876,14 @@ Reference reference_at(std::string_view text, std::size_t at) {
         if (known && known->without_semicolon) return {e - at, known->first, known->second};
     }
     return ref;
+}
+
+std::vector<std::string_view> names_of(char32_t c) {
+    std::vector<std::string_view> names;
+    for (const NamedReference& known : named_references) {
+        if (known.first == c && known.second == 0) names.push_back(known.name);
+    }
+    return names;
 }
 
 std::string decode_references(std::string_view text) {

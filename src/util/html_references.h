@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace util {
 
@@ -36,6 +37,10 @@ struct Reference {
     char32_t second = 0;  // 0 when there is one character
 };
 Reference reference_at(std::string_view text, std::size_t at);
+
+// The names that stand for `c` alone ("rsquo" and "CloseCurlyQuote" for
+// U+2019).
+std::vector<std::string_view> names_of(char32_t c);
 
 // `text` with every character reference decoded, in UTF-8.
 std::string decode_references(std::string_view text);

@@ -20,11 +20,19 @@ struct Row {
     const char* heard;
 };
 const Row rows[] = {
-    {0x2010, "-", "-"},   {0x2011, "-", "-"},   {0x2012, "-", "-"},
-    {0x2013, "-", "-"},   {0x2014, "&mdash;", "\xE2\x80\x94"},
-    {0x2018, "'", "'"},   {0x2019, "'", "'"},   {0x201A, "'", "'"},
-    {0x201C, "\"", "\""}, {0x201D, "\"", "\""}, {0x201E, "\"", "\""},
-    {0x2026, "...", "..."}, {0xE9, "e", "e"},
+    {0x2010, "-", "-"},
+    {0x2011, "-", "-"},
+    {0x2012, "-", "-"},
+    {0x2013, "-", "-"},
+    {0x2014, "&mdash;", "\xE2\x80\x94"},
+    {0x2018, "'", "'"},
+    {0x2019, "'", "'"},
+    {0x201A, "'", "'"},
+    {0x201C, "\"", "\""},
+    {0x201D, "\"", "\""},
+    {0x201E, "\"", "\""},
+    {0x2026, "...", "..."},
+    {0xE9, "e", "e"},
 };
 
 const Row* row_of(char32_t c) {
@@ -248,7 +256,8 @@ bool scan_paragraph(Paragraph& p, bool use_markers, const std::string& trigger) 
     p.keep = p.in_section;
     if (p.text.empty()) return false;
     const Heard h = hear_html(p.text);
-    const bool has_trigger = !trigger.empty() && fold(h.text).find(fold(trigger)) != std::string::npos;
+    const bool has_trigger =
+        !trigger.empty() && fold(h.text).find(fold(trigger)) != std::string::npos;
     const bool has_markers = use_markers && !rewrite::find_markers(h.text).empty();
     if (!has_markers && !has_trigger) return false;
     p.found_text = h.text;
@@ -589,7 +598,8 @@ MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon
         paragraph.clear();
     };
     for (std::string line : split_lines(scratch)) {
-        if (line == "#" || line == "\\x" || line == "\\#") line = keephash ? "#" : ".\r\nbreak\r\n.";
+        if (line == "#" || line == "\\x" || line == "\\#")
+            line = keephash ? "#" : ".\r\nbreak\r\n.";
         if (line.rfind("# ", 0) == 0) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
         line = replace_every(line, "\\...", "...");
         line = replace_every(line, "---", "...");

@@ -47,7 +47,8 @@ TEST(FilterParagraphs, Cases) {
         std::int64_t dashes;
     };
     const std::string start = "<p>&lt;immersive&gt;</p>";
-    const std::u16string warn = u"...no << endimmersive >> after << immersive >>: reading to the end";
+    const std::u16string warn =
+        u"...no << endimmersive >> after << immersive >>: reading to the end";
     const Case cases[] = {
         {"upper-case tags are not recognised",
          "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
@@ -105,8 +106,10 @@ TEST(FilterParagraphs, Cases) {
         // and so does its text; where items nest, the innermost is the
         // paragraph and the outer one's own text is material.
         {"a marker in a list item",
-         head + "<ul><li>bread</li><li>&lt;&lt; immersive &gt;&gt;</li></ul><p>To hear.</p>"
-             "<ul><li>milk</li><li>&lt;&lt; endimmersive &gt;&gt;</li></ul><p>Not.</p>" + tail,
+         head +
+             "<ul><li>bread</li><li>&lt;&lt; immersive &gt;&gt;</li></ul><p>To hear.</p>"
+             "<ul><li>milk</li><li>&lt;&lt; endimmersive &gt;&gt;</li></ul><p>Not.</p>" +
+             tail,
          html_options(),
          head + "<ul><li></li></ul><p>To hear.</p><ul><li>milk</li></ul>" + tail,
          {u"...found << immersive >>", u"...found << endimmersive >>"},
@@ -121,8 +124,10 @@ TEST(FilterParagraphs, Cases) {
          0},
         // A marker inside a paragraph cuts it there.
         {"markers inside paragraphs",
-         head + "<p>Not this. <span>&lt;&lt; Immersive &gt;&gt;</span> To hear.</p>"
-             "<p>Also heard, <i>&lt;&lt; end immersive &gt;&gt;</i> not this.</p><p>No.</p>" + tail,
+         head +
+             "<p>Not this. <span>&lt;&lt; Immersive &gt;&gt;</span> To hear.</p>"
+             "<p>Also heard, <i>&lt;&lt; end immersive &gt;&gt;</i> not this.</p><p>No.</p>" +
+             tail,
          html_options(),
          head + "<p><span></span> To hear.</p><p>Also heard, <i></i></p>" + tail,
          {u"...found Not this. << Immersive >> To hear.",
@@ -133,18 +138,22 @@ TEST(FilterParagraphs, Cases) {
         {"hash paragraphs",
          "<html><head><style>p{color:#000}</style></head><body>" + start +
              "<p><span># # #</span></p><p>EBook #60153, C#</p><h2>###</h2>"
-             "<p><a href=\"#ftnt1\">[1]</a></p>" + tail,
+             "<p><a href=\"#ftnt1\">[1]</a></p>" +
+             tail,
          html_options(),
          "<html><head><style>p{color:#000}</style></head><body><p></p>"
-             "<p><span>... break ...</span></p><p>EBook #60153, C#</p><h2>... break ...</h2>"
-             "<p><a href=\"#ftnt1\">[1]</a></p>" + tail,
+         "<p><span>... break ...</span></p><p>EBook #60153, C#</p><h2>... break ...</h2>"
+         "<p><a href=\"#ftnt1\">[1]</a></p>" +
+             tail,
          {u"...found <immersive>", warn},
          0},
         // Comment anchors go from kept text; references of typographic
         // characters are mapped there.
         {"comment anchors and references",
-         head + start + "<p>She left<sup><a href=\"#cmnt1\" id=\"cmnt_ref1\">[a]</a></sup>. "
-             "&bdquo;Nobody&ldquo; saw&hellip;</p>" + tail,
+         head + start +
+             "<p>She left<sup><a href=\"#cmnt1\" id=\"cmnt_ref1\">[a]</a></sup>. "
+             "&bdquo;Nobody&ldquo; saw&hellip;</p>" +
+             tail,
          html_options(),
          head + "<p></p><p>She left<sup></sup>. \"Nobody\" saw...</p>" + tail,
          {u"...found <immersive>", warn},
@@ -212,12 +221,14 @@ TEST(RewriteHtml, ClosingReport) {
          true},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b -- c</p>" + tail,
          html_options(true, u"", true),
-         {u"...found <immersive>", u"...no << endimmersive >> after << immersive >>: reading to the end",
+         {u"...found <immersive>",
+          u"...no << endimmersive >> after << immersive >>: reading to the end",
           u"...2 instances of '--' replaced With '&mdash'"},
          false},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b</p>" + tail,
          html_options(),
-         {u"...found <immersive>", u"...no << endimmersive >> after << immersive >>: reading to the end"},
+         {u"...found <immersive>",
+          u"...no << endimmersive >> after << immersive >>: reading to the end"},
          false},
         {head + "<p>&lt;immersive&gt;</p><p>a</p><p>&lt;endimmersive&gt;</p>" + tail,
          html_options(),

@@ -1,6 +1,6 @@
 // The marker grammar, and the marker scan of one paragraph.
-#include "rewrite/case_fold.h"
 #include "rewrite/markers.h"
+#include "rewrite/case_fold.h"
 #include "rewrite/plain_text.h"
 #include "rewrite_support.h"
 #include "util/text.h"

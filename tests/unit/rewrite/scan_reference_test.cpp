@@ -90,10 +90,10 @@ TEST(ScanReference, RandomParagraphs) {
         "\xC3\x89",  "t\xC3\xA9",
         "immErsive",
     };
-    const std::u16string triggers[] = {u"",          u"chapter 1",   u"\u00dc",     u"<",
-                                       u"&lt;",      u"< immersive", u"'",          u"\"x",
-                                       u"amp;lt;",   u"\u4e2d x",    u"chap\n\tter", u"x \u00a0 ",
-                                       u" immersive", u"\u00e9t\u00e9", u"te \u00c9"};
+    const std::u16string triggers[] = {
+        u"",           u"chapter 1",     u"\u00dc",   u"<",        u"&lt;",        u"< immersive",
+        u"'",          u"\"x",           u"amp;lt;",  u"\u4e2d x", u"chap\n\tter", u"x \u00a0 ",
+        u" immersive", u"\u00e9t\u00e9", u"te \u00c9"};
     std::mt19937 random(20240611);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     auto paragraph = [&](std::size_t length) {

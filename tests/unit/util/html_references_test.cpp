@@ -57,8 +57,10 @@ TEST(HtmlReferences, ReferenceAt) {
 }
 
 TEST(HtmlReferences, DecodeEverything) {
-    EXPECT_EQ(util::decode_references("Sibirska&iuml;a &#1055;&#x440;&#1080;&nbsp;&mdash; &amp;lt; &bogus; &"),
-              "Sibirska\xC3\xAF" "a \xD0\x9F\xD1\x80\xD0\xB8\xC2\xA0\xE2\x80\x94 &lt; &bogus; &");
+    EXPECT_EQ(util::decode_references(
+                  "Sibirska&iuml;a &#1055;&#x440;&#1080;&nbsp;&mdash; &amp;lt; &bogus; &"),
+              "Sibirska\xC3\xAF"
+              "a \xD0\x9F\xD1\x80\xD0\xB8\xC2\xA0\xE2\x80\x94 &lt; &bogus; &");
     // A reference cut by the end of the text is read as far as it goes.
     EXPECT_EQ(util::decode_references("x&#1055"), "x\xD0\x9F");
     EXPECT_EQ(util::decode_references("x&rsqu"), "x&rsqu");
