@@ -93,13 +93,18 @@ struct Heard {
     }
 };
 
-// Which tag each byte of an HTML text belongs to: true inside a tag.
-std::vector<bool> in_tags(const std::string& text) {
+// Which tag each byte of an HTML text belongs to: true inside a tag. With
+// `starts`, also where each tag begins.
+std::vector<bool> in_tags(const std::string& text, std::vector<bool>* starts = nullptr) {
     std::vector<bool> tag(text.size());
+    if (starts) starts->assign(text.size(), false);
     bool in_tag = false, quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!in_tag && c == '<') in_tag = true;
+        if (!in_tag && c == '<') {
+            in_tag = true;
+            if (starts) (*starts)[i] = true;
+        }
         tag[i] = in_tag;
         if (in_tag && c == '"') quoted = !quoted;
         if (in_tag && !quoted && c == '>') in_tag = false;
@@ -376,10 +381,11 @@ private:
     // The references of typographic characters outside tags, and the
     // comment anchors, as the listener gets them.
     static std::string mapped(const std::string& text) {
-        const std::vector<bool> tag = in_tags(text);
+        std::vector<bool> starts;
+        const std::vector<bool> tag = in_tags(text, &starts);
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
-            if (tag[i] && text[i] == '<' && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
+            if (starts[i] && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
                 is_space(text[i + 2])) {
                 // The tag runs to its first ">" outside double quotes.
                 std::size_t gt = i + 1;
@@ -392,10 +398,10 @@ private:
                 }
                 const std::string tag_text = text.substr(i, gt - i);
                 if (tag_text.find("\"#cmnt") != std::string::npos) {
-                    const std::size_t past = gt;
-                    const std::size_t close = text.find("</a>", past);
-                    i = close == std::string::npos ? past : close + 4;
-                    continue;
+                    const std::size_t close = text.find("</a>", gt);
+                    // Reading goes on after it as at the start of a text.
+                    const std::size_t past = close == std::string::npos ? gt : close + 4;
+                    return out + mapped(text.substr(past));
                 }
             }
             if (!tag[i] && text[i] == '&') {
