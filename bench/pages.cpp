@@ -109,24 +109,46 @@ std::string ordinary_paragraph_page(std::size_t bytes) {
     return page;
 }
 
+std::string manuscript_page(std::size_t bytes) {
+    // What a long manuscript exported by an editor looks like: each
+    // paragraph one span, raw curly quotes and apostrophes, ellipses, en and
+    // em dashes, "--" typed by hand, "#3" now and then, few references.
+    static constexpr std::array<std::string_view, 8> sentences{
+        "\xE2\x80\x9CYou\xE2\x80\x99re late,\xE2\x80\x9D she said. ",
+        "He didn\xE2\x80\x99t answer\xE2\x80\xA6 not at first. ",
+        "The road ran north -- past the mill, past the river -- and on. ",
+        "Room #3 was empty \xE2\x80\x94 it had been for years. ",
+        "Pages 12\xE2\x80\x93"
+        "19 were missing, and nobody said why. ",
+        "\xE2\x80\x98Later,\xE2\x80\x99 he thought, \xE2\x80\x98later.\xE2\x80\x99 ",
+        "The rain kept on through the night and into the grey morning. ",
+        "She set the cup down&nbsp;and looked at the door for a long time. ",
+    };
+    std::string page(head_start);
+    page += style_sheet();
+    page += head_end;
+    page.reserve(bytes + 1024);
+    page += "<p class=\"c2\"><span class=\"c1\">Title page</span></p>";
+    page += start_marker;
+    for (std::size_t n = 0; page.size() + end_marker.size() < bytes; ++n) {
+        if (n % 60 == 0) add_heading(page, n / 60);
+        page += "<p class=\"c2\"><span class=\"c1\">";
+        for (std::size_t k = 0; k < 4 + n % 5; ++k)
+            page += sentences[(n * 7 + k) % sentences.size()];
+        page += "</span></p>";
+    }
+    page += end_marker;
+    page += page_end;
+    return page;
+}
+
 std::string typography_sed_script() {
     return "s/\xE2\x80[\x90\x91\x92\x93]/-/g\n"
            "s/\xE2\x80\x94/\\&mdash;/g\n"
-           "s/\xE2\x80[\x98\x99]/'/g\n"
-           "s/\xE2\x80[\x9C\x9D]/\"/g\n"
+           "s/\xE2\x80[\x98\x99\x9A]/'/g\n"
+           "s/\xE2\x80[\x9C\x9D\x9E]/\"/g\n"
            "s/\xE2\x80\xA6/.../g\n"
-           "s/\xC3\xA9/e/g\n"
-           // The page has its references only in the body's text, where the
-           // map takes those of the same characters; the "#" of a numeric
-           // reference stays.
-           "s/&[lr]squo;/'/g\n"
-           "s/&[lr]dquo;/\"/g\n"
-           "s/&ndash;/-/g\n"
-           "s/&hellip;/.../g\n"
-           "s/&eacute;/e/g\n"
-           "s/&#\\([xX]\\?[0-9a-fA-F][0-9a-fA-F]*;\\)/\\&\\x01\\1/g\n"
-           "s/#/... break .../g\n"
-           "s/&\\x01/\\&#/g\n";
+           "s/\xC3\xA9/e/g\n";
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {

@@ -25,6 +25,11 @@ std::string inline_tag_page(std::size_t bytes, std::size_t tags);
 // A marked section of ordinary paragraphs, about `bytes` in all.
 std::string ordinary_paragraph_page(std::size_t bytes);
 
+// One long line shaped like a long manuscript: one span a paragraph, raw
+// curly quotes, ellipses, dashes, "--", "#3", few references, a marked
+// section over nearly all of it. About `bytes` long.
+std::string manuscript_page(std::size_t bytes);
+
 // A sed script that applies the typographic byte map, nothing else.
 std::string typography_sed_script();
 

@@ -7,6 +7,20 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target voxtrim_bench
 build/bench/bench/voxtrim_bench build/bench/data
 
+# A whole -html run on a manuscript-shaped page, this build against the one
+# before the first pass followed the body's tags (97661dc), built once from
+# its own sources under build/bench/earlier.
+EARLIER=97661dc
+if [ ! -x build/bench/earlier/build/voxtrim ]; then
+  rm -rf build/bench/earlier && mkdir -p build/bench/earlier/src
+  git archive "$EARLIER" | tar -x -C build/bench/earlier/src
+  cmake -S build/bench/earlier/src -B build/bench/earlier/build -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DVOXTRIM_TESTS=OFF >/dev/null
+  cmake --build build/bench/earlier/build --target voxtrim -j 2 >/dev/null
+fi
+cmake --build --preset bench --target voxtrim
+build/bench/bench/voxtrim_bench build/bench/data build/bench/voxtrim build/bench/earlier/build/voxtrim
+
 # The pronunciation lexicon: the same page with and without 10,000 rules.
 cmake --build --preset bench --target voxtrim_lexicon_bench
 build/bench/bench/voxtrim_lexicon_bench build/bench/data

@@ -3,9 +3,12 @@
 //    applying only the typographic byte map to the same file;
 //  - one 1 MB paragraph cut by 50,000 inline tags, against 1 MB of ordinary
 //    paragraphs;
-//  - peak resident memory of the rewrite of a 50 MB page and a 5 MB page.
+//  - peak resident memory of the rewrite of a 50 MB page and a 5 MB page;
+//  - with two programs given, a whole "-html" run of each on a 50 MB
+//    manuscript-shaped page, taking turns: this build against an earlier
+//    one.
 //
-// Usage: voxtrim_bench <data folder>     generates the inputs, runs everything
+// Usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>]
 //        voxtrim_bench rss <page>        rewrites a copy of <page>, prints peak RSS
 #include <algorithm>
 #include <chrono>
@@ -110,7 +113,7 @@ bool sed_matches_first_pass(const fs::path& page) {
     rewrite::ReaderSlot in;
     rewrite::WriterSlot out;
     if (!in.open(page.u16string()) || !out.create(ours.u16string())) return false;
-    rewrite::normalize_typography(in, out, false);
+    rewrite::normalize_typography(in, out);
     in.close();
     out.close();
     return read_file(ours) == read_file(page.parent_path() / "sed.out");
@@ -151,6 +154,38 @@ void print_row(const std::string& label, double value, const std::string& unit) 
     std::printf("  %-46s %10.3f %s\n", label.c_str(), value, unit.c_str());
 }
 
+// A whole "-html" run of `program` on a copy of `page` in a folder of its own.
+Timed html_run_of(const fs::path& program, const fs::path& page, const std::string& name) {
+    const fs::path folder = page.parent_path() / name;
+    fs::create_directories(folder);
+    const fs::path copy = folder / page.filename();
+    return {[=] { fs::copy_file(page, copy, fs::copy_options::overwrite_existing); },
+            [=] {
+                const std::string command = "cd '" + folder.string() + "' && '" + program.string() +
+                                            "' -html '" + copy.string() +
+                                            "' -nowait > run.log 2>&1";
+                // Without a browser the run ends with exit code 1.
+                const int rc = std::system(command.c_str());
+                if (rc == -1 || !fs::exists(folder / "voxtrim.html")) {
+                    std::cerr << "failed: " << command << "\n";
+                }
+            }};
+}
+
+void side_by_side(const fs::path& data, const fs::path& program, const fs::path& earlier) {
+    const fs::path folder = fs::absolute(data);
+    fs::create_directories(folder);
+    const fs::path page = folder / "manuscript_50mb.html";
+    write_file(page, bench::manuscript_page(50 * megabyte));
+    std::printf(
+        "50 MB manuscript-shaped page, whole -html runs, median of 11 rounds taking turns\n");
+    const std::vector<double> times = medians_of(
+        11, {html_run_of(program, page, "this_build"), html_run_of(earlier, page, "earlier")});
+    print_row("this build: " + program.filename().string(), times[0] * 1000, "ms");
+    print_row("earlier build: " + earlier.parent_path().filename().string(), times[1] * 1000, "ms");
+    print_row("this / earlier (target <= 1.05)", times[0] / times[1], "x");
+}
+
 int run_all(const std::string& self, const fs::path& folder) {
     fs::create_directories(folder);
     const fs::path big = folder / "page_50mb.html", small = folder / "page_5mb.html";
@@ -174,7 +209,8 @@ int run_all(const std::string& self, const fs::path& folder) {
     std::printf("  sed's output equals the first pass's output: %s\n",
                 sed_matches_first_pass(big) ? "yes" : "NO");
 
-    std::printf("1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, median of 9 rounds\n");
+    std::printf(
+        "1 MB paragraph with 50,000 inline tags vs 1 MB of paragraphs, median of 9 rounds\n");
     const std::vector<double> tag_times =
         medians_of(9, {rewrite_of(tagged, false), rewrite_of(plain, false)});
     const double with_tags = tag_times[0], ordinary = tag_times[1];
@@ -193,6 +229,11 @@ int run_all(const std::string& self, const fs::path& folder) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "rss") return rss_mode(argv[2]);
     if (argc == 2) return run_all(argv[0], argv[1]);
-    std::cerr << "usage: voxtrim_bench <data folder> | voxtrim_bench rss <page>\n";
+    if (argc == 4) {
+        side_by_side(argv[1], fs::absolute(argv[2]), fs::absolute(argv[3]));
+        return 0;
+    }
+    std::cerr << "usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>] | "
+                 "voxtrim_bench rss <page>\n";
     return 2;
 }

@@ -18,9 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include "fuzz_lexicon.h"
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "fuzz_lexicon.h"
 #include "reference/reference_rewrite.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/rewrite.h"
@@ -31,19 +31,18 @@ namespace fs = std::filesystem;
 
 fs::path g_folder;
 
-
 // Slots hold 256 KiB blocks; under AddressSanitizer making one costs
 // milliseconds, so the memory passes share one pair for the whole run.
 rewrite::ReaderSlot* g_in;
 rewrite::WriterSlot* g_out;
 
-std::string normalized(std::string_view page, bool keephash) {
+std::string normalized(std::string_view page) {
     rewrite::ReaderSlot& in = *g_in;
     rewrite::WriterSlot& out = *g_out;
     std::string result;
     in.open_memory(page);
     out.create_memory(&result);
-    rewrite::normalize_typography(in, out, keephash);
+    rewrite::normalize_typography(in, out);
     out.close();
     in.close();
     return result;
@@ -134,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.lexicon = lexicon->compiled;
     }
 
-    const std::string scratch = normalized(page, options.keephash);
-    fuzz::check(scratch == reference::normalize(page, options.keephash),
+    const std::string scratch = normalized(page);
+    fuzz::check(scratch == reference::normalize(page),
                 "normalize_typography differs from the byte table");
 
     Filtered got;
@@ -149,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& f : expected.found) {
         expected_lines.push_back(u"...found " + util::from_utf8(f));
     }
+    if (expected.reads_to_end) expected_lines.push_back(rewrite::unended_section_line());
     auto expect = [&](bool holds, const char* what) {
         if (!holds) fuzz::fail(what, describe(options, got, expected));
     };
@@ -157,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(got.rs.in_section == expected.in_section, "the section state differs");
     expect(got.rs.text_kept == expected.triggers_found, "kept text differs");
     expect(got.rs.dash_count == expected.dash_count, "the dash count differs");
-    expect(got.rs.lexicon_replacements == expected.lexicon_count,
-           "the lexicon's count differs");
+    expect(got.rs.lexicon_replacements == expected.lexicon_count, "the lexicon's count differs");
     expect(!got.log.failed(), "the filter itself never fails");
 
     // Real files cost more than the rest of the run together: one input in

@@ -9,10 +9,10 @@
 // the second pass is also compared with reference_lexicon.h.
 //
 // Properties: every line written ends in CR LF; outside "***" lines no more
-// "*" are left than the text held escaped ("\*", a star of its own); without a start marker the working file keeps its bytes and
-// the error is on; the scratch file never stays; and the kind of line end
-// does not matter: the same text with LF, CR or CR LF line ends gives the
-// same result and the same console lines.
+// "*" are left than the text held escaped ("\*", a star of its own); without a start marker the
+// working file keeps its bytes and the error is on; the scratch file never stays; and the kind of
+// line end does not matter: the same text with LF, CR or CR LF line ends gives the same result and
+// the same console lines.
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 
+#include "fuzz_lexicon.h"
 #include "fuzz_support.h"
 #include "host/host.h"
-#include "fuzz_lexicon.h"
 #include "reference/reference_rewrite.h"
 #include "rewrite/markdown.h"
 
@@ -63,13 +63,15 @@ Outcome in_memory(std::string_view text, bool keephash, const rewrite::Lexicon* 
         g_out->close();
     }
     g_in->close();
-    fuzz::check(markers == static_cast<std::int64_t>(log.lines.size()), "markers miscounted");
+    const auto found_lines = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) {
+        return l.starts_with(u"...found ");
+    });
+    fuzz::check(markers == found_lines, "markers miscounted");
     return {result, log.lines, found};
 }
 
 void check_on_disk(std::string_view text, bool keephash, const Outcome& expected,
-                   const std::shared_ptr<const rewrite::Lexicon>& lexicon,
-                   std::int64_t replaced) {
+                   const std::shared_ptr<const rewrite::Lexicon>& lexicon, std::int64_t replaced) {
     const fs::path work = g_folder / "voxtrim.txt";
     {
         std::ofstream out(work, std::ios::binary | std::ios::trunc);
@@ -104,7 +106,8 @@ void check_lines(const std::string& bytes, std::string_view text) {
         std::size_t end = bytes.find("\r\n", start);
         fuzz::check(end != std::string::npos, "a line written without CR LF");
         std::string_view line(bytes.data() + start, end - start);
-        if (line != "***") stars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '*'));
+        if (line != "***")
+            stars += static_cast<std::size_t>(std::count(line.begin(), line.end(), '*'));
         start = end + 2;
     }
     fuzz::check(stars <= escaped, "a star was left in a line");

@@ -12,11 +12,19 @@
 #include <vector>
 
 #include "rewrite/file_slots.h"
+#include "rewrite/heard_text.h"
+#include "rewrite/markers.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 
 namespace rewrite {
 
+// What one look at the references of a paragraph's text outside tags tells.
+struct ReferenceLook {
+    bool any = false;          // it holds an "&"
+    bool may_bracket = false;  // one that may stand for "<" ("&lt;", "&#60;")
+    bool may_map = false;      // one that map_kept_text changes
+};
 // What the second pass shares between its steps. One serves one pass.
 struct RewriteState {
     // Text read before the last tag that matched, unmatched tags kept in it.
@@ -25,6 +33,9 @@ struct RewriteState {
     std::string tag_content;
     // Everything read since it was last cleared, matched tags included.
     std::string pending_text;
+    // Whether a tag read by the last read_to_tag held a "#" (a link to
+    // "#cmnt1" does); the tag that matched may count or not.
+    bool hash_in_tags = false;
     // The opening tag content of the current paragraph.
     std::string open_tag;
     // The tag-free, decoded text in which the last marker or trigger was found.
@@ -41,27 +52,56 @@ struct RewriteState {
     bool in_section = false;
     // Whether a paragraph was written.
     bool text_kept = false;
+    // Whether the paragraph just scanned is written: it lies in a section,
+    // or has words inside one before a marker that ends it.
+    bool keep_paragraph = false;
+    // Whether the section the pass is in began at a start marker (not at
+    // the trigger): one that the page never ends is worth a word.
+    bool opened_by_start = false;
     // How many paragraphs held a marker or the trigger.
     std::int64_t markers_found = 0;
-    // The plain text of the paragraph being scanned for markers, and its
-    // text outside tags, kept here so that their memory serves every
-    // paragraph.
-    std::string plain_text;
+    // The text outside tags of the paragraph being scanned, what of it is
+    // heard, and the paragraph cut at its markers, kept here so that their
+    // memory serves every paragraph.
     std::string tag_free_text;
+    // What the references of tag_free_text are, when `references_known`:
+    // read_to_tag notes them as it reads.
+    ReferenceLook references;
+    bool references_known = false;
+    HeardText heard;
+    std::string cut_text;
     // Whether read_to_tag keeps `pending_text`. The paragraph filter turns
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
     bool keep_pending = true;
 };
 
-// First pass: maps typographic punctuation (and "#", unless `keephash` or it
-// belongs to a numeric character reference) from `in` to `out` until `in` is
-// at end, and in the text of the body the character references of the same
-// punctuation. Opens and closes nothing.
-void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keephash);
-// The same map on a text that stands in the body, outside tags (a trigger,
-// so that it reads as the page does after the first pass).
-std::string normalize_text(std::string_view text, bool keephash);
+// First pass: maps the bytes of typographic punctuation (typographic_map.h)
+// from `in` to `out` until `in` is at end, wherever they stand. Opens and
+// closes nothing.
+void normalize_typography(ReaderSlot& in, WriterSlot& out);
+
+// The text of a kept paragraph as the listener gets it, from `text` to
+// `out`: outside tags, the references of typographic punctuation become
+// what the first pass makes of the punctuation itself; Google's comment
+// anchors (links to "#cmnt...") go. Returns false, writing nothing, when
+// there is nothing to change.
+// `may_map` false: the caller knows the text holds no reference outside
+// tags that the map changes (see ReferenceLook).
+// `anchors` false: the caller knows no tag of it holds a "#".
+bool map_kept_text(std::string_view text, std::string& out, bool may_map = true,
+                   bool anchors = true);
+
+ReferenceLook look_at_references(std::string_view tag_free);
+// Whether the reference at text[at] ("&") is one that map_kept_text changes.
+bool is_mapped_reference(std::string_view text, std::size_t at);
+
+// Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
+// paragraph of its own made of "#" and spaces.
+bool is_hash_break(std::string_view tag_free);
+// The paragraph `text` with its text outside tags replaced by "... break
+// ...", its tags kept.
+void write_hash_break(std::string_view text, std::string& out);
 
 // Whether `c` ends a tag's name: any white space (pandoc breaks long tags
 // between the name and the first attribute) or "=".
@@ -124,17 +164,21 @@ inline void read_to_tag(ReaderSlot& in, RewriteState& rs, std::string_view names
 // What the marker scan looks for, made once per pass from the options.
 struct MarkerSearch {
     bool markers = true;
-    std::string folded_trigger;  // as fold_case leaves it; empty: no trigger
-    // The longest stretch of folded_trigger that entity decoding can neither
-    // make nor break; a paragraph without it cannot hold the trigger.
-    std::string trigger_anchor;
+    std::string folded_trigger;  // heard, folded; empty: no trigger
+    // The longest stretch of folded_trigger that hearing the page can
+    // neither make nor break; a paragraph without it, and without
+    // references, cannot hold the trigger.
+    CaselessNeedle trigger_anchor{""};
 };
 MarkerSearch marker_search(const RewriteOptions& options);
+// A trigger as typed, read as the page's text is heard.
+std::string heard_trigger(std::string_view trigger);
 
-// Looks for the start and end markers and the trigger in `paragraph_text`:
-// updates `in_section` and `found_text`, removes the escaped markers found,
-// and returns true when anything was found. `tag_free`, when given, holds
-// the bytes of paragraph_text outside its tags, as read_to_tag gives them.
+// Looks for the markers and the trigger in `paragraph_text` as it is heard:
+// updates `in_section`, `keep_paragraph` and `found_text`, cuts the markers
+// out of the paragraph and the paragraph at them, and returns true when
+// anything was found. `tag_free`, when given, holds the bytes of
+// paragraph_text outside its tags, as read_to_tag gives them.
 bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
                       const std::string* tag_free = nullptr);
 
@@ -143,5 +187,9 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
 // "...found <text>" for every paragraph that holds a marker or the trigger.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report);
+
+// "...no << endimmersive >> after << immersive >>: reading to the end": said
+// by either route when a section that a start marker opened runs to the end.
+std::u16string unended_section_line();
 
 }  // namespace rewrite

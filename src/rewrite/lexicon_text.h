@@ -86,7 +86,7 @@ std::string comparable(std::string_view written);
 
 // The character reference at `at` ("&amp;", "&#39;", "&#x2019;"): its code
 // point and length, or length 0 when there is none. Named references are
-// those of HTML 4, and "&apos;".
+// those of HTML (util/html_references.h) that stand for one character.
 struct Reference {
     std::uint32_t code_point = 0;
     std::size_t length = 0;

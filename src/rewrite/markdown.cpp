@@ -1,8 +1,11 @@
 #include "rewrite/markdown.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "rewrite/heard_text.h"
+#include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
 #include "rewrite/work_files.h"
@@ -17,20 +20,6 @@ constexpr std::string_view crlf = "\r\n";
 void replace(std::string& line, std::string_view from, std::string_view to) {
     if (line.find(from) == std::string::npos) return;
     line = util::replace_all_bytes(line, from, to);
-}
-
-// pandoc escapes "<" and ">" in the text: each escaped form becomes the
-// marker's own "<< w >>", the two-bracket forms first (see markers.h).
-void unescape_markers(std::string& line) {
-    if (line.find('\\') != std::string::npos) {
-        for (Marker marker : {Marker::start, Marker::end}) {
-            const MarkerForms& forms = marker_forms(marker);
-            for (const std::string& escaped : forms.markdown_escaped) {
-                replace(line, escaped, forms.canonical);
-            }
-        }
-    }
-    replace(line, "# << ", "<< ");
 }
 
 bool is_ascii_punctuation(char c) {
@@ -70,20 +59,9 @@ void write_line(WriterSlot& out, std::string_view line) {
 
 }  // namespace
 
-MarkerLine markdown_first_pass_line(std::string& line) {
-    unescape_markers(line);
-    MarkerLine kind = MarkerLine::none;
-    // Matched exactly, letter case included.
-    if (line == marker_forms(Marker::start).canonical) {
-        kind = MarkerLine::start;
-        line.clear();
-    } else if (line == marker_forms(Marker::end).canonical) {
-        kind = MarkerLine::end;
-        line.clear();
-    }
+void markdown_quote_line(std::string& line) {
     if (line.starts_with("> ")) replace(line, "> ", "     ");
     if (line == ">") line.clear();
-    return kind;
 }
 
 void markdown_second_pass_line(std::string& line, bool keephash) {
@@ -92,29 +70,125 @@ void markdown_second_pass_line(std::string& line, bool keephash) {
     dashes_and_stars(line);
 }
 
+namespace {
+
+bool is_blank(std::string_view line) {
+    return line.find_first_not_of(" \t\f") == std::string_view::npos;
+}
+
+bool only_hashes_and_spaces(std::string_view text) {
+    return text.find_first_not_of("# \t") == std::string_view::npos;
+}
+
+// The first pass, paragraph by paragraph: a paragraph is its run of lines up
+// to a blank line, and its markers are found in it whatever their form and
+// wherever its lines break them.
+class SectionKeeper {
+public:
+    SectionKeeper(WriterSlot& out, util::Reporter& report, std::int64_t& markers_found)
+        : out_(out), report_(report), markers_found_(markers_found) {}
+
+    void line(std::string& line) {
+        if (!is_blank(line)) {
+            if (!paragraph_.empty()) paragraph_ += '\n';
+            paragraph_ += line;
+            return;
+        }
+        finish();
+        if (in_section_) write_kept_line(line);
+    }
+
+    // Ends the last paragraph; true when a section began.
+    bool finish() {
+        if (!paragraph_.empty()) write_paragraph();
+        paragraph_.clear();
+        return found_;
+    }
+    bool reads_to_end() const { return in_section_; }
+
+private:
+    void write_kept_line(std::string& line) {
+        markdown_quote_line(line);
+        write_line(out_, line);
+    }
+
+    void write_paragraph() {
+        hear_markdown(paragraph_, heard_);
+        const std::vector<MarkerMatch> markers = find_markers(heard_.text);
+        if (markers.empty()) {
+            if (!in_section_) return;
+            for (std::size_t at = 0; at <= paragraph_.size();) {
+                std::size_t end = paragraph_.find('\n', at);
+                if (end == std::string::npos) end = paragraph_.size();
+                std::string line = paragraph_.substr(at, end - at);
+                write_kept_line(line);
+                at = end + 1;
+            }
+            return;
+        }
+        for (const MarkerMatch& m : markers) {
+            const Marker marker = m.kind == MarkerClass::start ? Marker::start : Marker::end;
+            report_.say(u"...found " + util::u(canonical_marker(marker)));
+            ++markers_found_;
+            if (marker == Marker::start) found_ = true;
+        }
+        const Sections sections =
+            cut_at_markers(heard_, markers, in_section_, paragraph_.size(), false);
+        in_section_ = sections.in_section;
+        write_cut_lines(sections);
+    }
+
+    // Each line of the paragraph with what of it is heard; a line goes out
+    // when its end lies in a section or it has words in one.
+    void write_cut_lines(const Sections& sections) {
+        std::size_t piece = 0;
+        for (std::size_t at = 0; at <= paragraph_.size();) {
+            std::size_t end = paragraph_.find('\n', at);
+            if (end == std::string::npos) end = paragraph_.size();
+            std::string kept;
+            bool had_marker = false;
+            while (piece < sections.pieces.size() && sections.pieces[piece].end <= at) ++piece;
+            for (std::size_t p = piece; p < sections.pieces.size(); ++p) {
+                const SourcePiece& s = sections.pieces[p];
+                if (s.begin >= end) break;
+                if (s.kind == Piece::marker) had_marker = true;
+                if (s.kind != Piece::heard) continue;
+                const std::size_t from = std::max(s.begin, at), to = std::min(s.end, end);
+                kept.append(paragraph_, from, to - from);
+            }
+            const bool end_heard =
+                end == paragraph_.size() ? sections.in_section : heard_at(sections, end);
+            if (had_marker && only_hashes_and_spaces(kept)) kept.clear();
+            if (end_heard || !is_blank(kept)) write_kept_line(kept);
+            at = end + 1;
+        }
+    }
+
+    static bool heard_at(const Sections& sections, std::size_t at) {
+        for (const SourcePiece& s : sections.pieces) {
+            if (s.begin <= at && at < s.end) return s.kind == Piece::heard;
+        }
+        return false;
+    }
+
+    WriterSlot& out_;
+    util::Reporter& report_;
+    std::int64_t& markers_found_;
+    std::string paragraph_;
+    HeardText heard_;
+    bool in_section_ = false;
+    bool found_ = false;
+};
+
+}  // namespace
+
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
                             std::int64_t& markers_found) {
-    bool in_section = false;
-    bool found = false;
+    SectionKeeper keeper(out, report, markers_found);
     std::string line;
-    while (in.read_line(line)) {
-        switch (markdown_first_pass_line(line)) {
-        case MarkerLine::start:
-            report.say(u"...found " + util::u(marker_forms(Marker::start).canonical));
-            ++markers_found;
-            in_section = true;
-            found = true;
-            break;
-        case MarkerLine::end:
-            report.say(u"...found " + util::u(marker_forms(Marker::end).canonical));
-            ++markers_found;
-            in_section = false;
-            break;
-        case MarkerLine::none:
-            break;
-        }
-        if (in_section) write_line(out, line);
-    }
+    while (in.read_line(line)) keeper.line(line);
+    const bool found = keeper.finish();
+    if (found && keeper.reads_to_end()) report.say(unended_section_line());
     return found;
 }
 

@@ -16,20 +16,17 @@ namespace rewrite {
 
 class LexiconLines;
 
-enum class MarkerLine { none, start, end };
-
-// The first pass's changes to one line: the escaped markers become plain
-// ones, a level-one heading holding a marker becomes the marker, and block
-// quotes become indented text. A marker line comes back empty, with its
-// kind.
-MarkerLine markdown_first_pass_line(std::string& line);
+// The first pass's rule for a kept line: block quotes become indented
+// text.
+void markdown_quote_line(std::string& line);
 
 // The second pass's changes to one line; the result may hold several lines
 // joined by CR LF.
 void markdown_second_pass_line(std::string& line, bool keephash);
 
 // First pass from `in` to `out`: the lines inside marked sections, each
-// ending in CR LF. Says every marker line found and counts it in
+// ending in CR LF. A paragraph (lines up to a blank one) is cut at its
+// markers as an HTML paragraph is. Says every marker found and counts it in
 // `markers_found`. True when a section began.
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
                             std::int64_t& markers_found);

@@ -1,284 +1,279 @@
-// Marker detection: does a paragraph open or close a marked section, or hold
-// the trigger?
+// The marker grammar: where a text holds a marker, or something a writer
+// meant as one.
 //
-// The paragraph's characters outside tags are gathered into the plain text,
-// which is decoded and searched at every tag and at the paragraph's last
-// character; the walk stops at the first search that finds something. The
-// searches run on the decoded, tag-free text, so inline tags and "&nbsp;"
-// inside a marker do not hide it; removal works on the escaped text exactly
-// as it stands. PlainText keeps this linear for long paragraphs with many
-// inline tags.
+// The search anchors on the last word every marker word ends with
+// ("immersive"), found without regard to case, and reads outwards from it:
+// the rest of the word before it, then the brackets on each side. Near
+// misses of spelling are anchored on the brackets instead, and only looked
+// for when asked.
+#include "rewrite/markers.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "rewrite/byte_search.h"
-#include "rewrite/case_fold.h"
-#include "rewrite/html_passes.h"
-#include "rewrite/markers.h"
-#include "rewrite/plain_text.h"
-#include "util/text.h"
 
 namespace rewrite {
 
 namespace {
 
-using Markers = std::array<std::string, 4>;
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// The forms of one word, two-bracket forms first.
-MarkerForms forms_of(std::string_view word) {
-    const auto spelled = [&](std::string_view open, std::string_view close) {
-        const std::string w(word);
-        const std::string o(open), c(close);
-        return std::array<std::string, 4>{o + o + " " + w + " " + c + c, o + o + w + c + c,
-                                          o + " " + w + " " + c, o + w + c};
-    };
-    MarkerForms forms{spelled("<", ">"), spelled("&lt;", "&gt;"), spelled("\\<", "\\>"), {}};
-    forms.canonical = forms.plain[0];
-    return forms;
+// White space between the parts of a marker: ASCII white space and the raw
+// no-break space.
+std::size_t space_at(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
+    return c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0' ? 2 : 0;
+}
+std::size_t space_before(std::string_view text, std::size_t end) {
+    if (end == 0) return 0;
+    const char c = text[end - 1];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
+    return c == '\xA0' && end >= 2 && text[end - 2] == '\xC2' ? 2 : 0;
+}
+std::size_t skip_space(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const std::size_t n = space_at(text, i);
+        if (n == 0) break;
+        i += n;
+    }
+    return i;
+}
+std::size_t skip_space_back(std::string_view text, std::size_t end) {
+    for (std::size_t n = space_before(text, end); n > 0; n = space_before(text, end)) end -= n;
+    return end;
 }
 
-const Markers& start_markers() { return marker_forms(Marker::start).plain; }
-const Markers& end_markers() { return marker_forms(Marker::end).plain; }
-const Markers& escaped_start_markers() { return marker_forms(Marker::start).html_escaped; }
-const Markers& escaped_end_markers() { return marker_forms(Marker::end).html_escaped; }
+// The word every marker word ends with, and the parts of each word before
+// it, lower case, split at its spaces.
+constexpr std::string_view anchor_word = "immersive";
 
-std::size_t longest_marker() {
-    std::size_t longest = 0;
-    for (const Markers* list : {&start_markers(), &end_markers()}) {
-        for (const std::string& m : *list) longest = std::max(longest, m.size());
-    }
-    return longest;
-}
-
-// The stretches of a paragraph's text outside its tags, in order. A tag runs
-// from "<" to the first ">" that is not inside double quotes; one cut off by
-// the end of the text runs to the end.
-class TextStretches {
-public:
-    explicit TextStretches(std::string_view text) : text_(text) {}
-
-    // The next stretch, and whether a tag follows it; false at the end.
-    bool next(std::string_view& stretch, bool& tag_follows) {
-        if (at_ >= text_.size()) return false;
-        const std::size_t open = find_any<'<'>(text_, at_);
-        stretch = text_.substr(at_, open - at_);
-        tag_follows = open < text_.size();
-        at_ = tag_follows ? tag_end(open + 1) : open;
-        return true;
-    }
-
-private:
-    std::size_t tag_end(std::size_t i) const {
-        bool quoted = false;
-        for (;; ++i) {
-            i = quoted ? find_any<'"'>(text_, i) : find_any<'"', '>'>(text_, i);
-            if (i == text_.size()) return i;
-            if (text_[i] == '>') return i + 1;
-            quoted = !quoted;
-        }
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
+struct WordParts {
+    std::array<std::string_view, 4> parts{};  // before the anchor, in order
+    std::size_t count = 0;
 };
 
-bool contains_any(PlainText& plain, const Markers& markers) {
-    return std::any_of(markers.begin(), markers.end(),
-                       [&](const std::string& m) { return plain.contains(m); });
-}
-
-// The bytes that entity decoding and the collapse of white space write: a
-// stretch without them, found in a decoded text, stood there undecoded too,
-// byte for byte.
-bool made_by_decoding(char c) {
-    return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'';
-}
-
-// The longest stretch of `folded` without a byte that decoding makes, and
-// without an "e", which may stand for "É" on the page.
-std::string anchor_of(std::string_view folded) {
-    std::size_t best = 0, best_size = 0;
-    for (std::size_t i = 0; i < folded.size();) {
-        std::size_t end = i;
-        while (end < folded.size() && !made_by_decoding(folded[end]) && folded[end] != 'e') ++end;
-        if (end - i > best_size) best = i, best_size = end - i;
-        i = end + 1;
+WordParts parts_before_anchor(std::string_view word) {
+    WordParts w;
+    std::string_view head = word.substr(0, word.size() - anchor_word.size());
+    while (!head.empty()) {
+        const std::size_t space = head.find(' ');
+        const std::string_view part = head.substr(0, space);
+        if (!part.empty()) w.parts[w.count++] = part;
+        if (space == std::string_view::npos) break;
+        head.remove_prefix(space + 1);
     }
-    return std::string(folded.substr(best, best_size));
+    return w;
 }
 
-// What every marker holds ("rsiv"): the start word's anchor, when the end
-// word holds it too; else nothing, and every paragraph is searched.
-const std::string& marker_anchor() {
-    static const std::string anchor = [] {
-        std::string a = anchor_of(start_marker_word);
-        return end_marker_word.find(a) != std::string_view::npos ? a : std::string();
-    }();
-    return anchor;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The byte of `needle` to look for first: its rarest letter in English text,
-// so that few places need a closer look.
-std::size_t key_index(std::string_view needle) {
-    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
-    std::size_t best = 0, best_rank = rarest_first.size() + 1;
-    for (std::size_t i = 0; i < needle.size(); ++i) {
-        const std::size_t rank = std::min(rarest_first.find(needle[i]), rarest_first.size());
-        if (rank < best_rank) best = i, best_rank = rank;
+bool equals_ignoring_case(std::string_view text, std::size_t at, std::string_view lower) {
+    if (at + lower.size() > text.size()) return false;
+    for (std::size_t k = 0; k < lower.size(); ++k) {
+        if (ascii_lower(text[at + k]) != lower[k]) return false;
     }
-    return best;
+    return true;
 }
 
-// Where `text` holds `needle` (lower case) at or after `from`, ASCII letters
-// compared without case; text.size() when it does not. Linear: each place of
-// the key byte is looked at once.
-std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
-                                     std::size_t from = 0) {
-    if (needle.empty() || from > text.size() || needle.size() > text.size() - from) {
-        return text.size();
-    }
-    const std::size_t key = key_index(needle);
-    const char lower = needle[key], upper = ascii_upper(lower);
-    for (std::size_t at = find_either(text, from + key, lower, upper); at < text.size();
-         at = find_either(text, at + 1, lower, upper)) {
-        const std::size_t start = at - key;
-        if (start + needle.size() > text.size()) break;
-        std::size_t k = 0;
-        while (k < needle.size() && ascii_lower(text[start + k]) == needle[k]) ++k;
-        if (k == needle.size()) return start;
-    }
-    return text.size();
-}
-
-bool holds_ignoring_ascii_case(std::string_view text, std::string_view needle) {
-    return find_ignoring_ascii_case(text, needle) < text.size();
-}
-
-// Removes every occurrence of each marker, left to right without overlaps,
-// letter case ignored as in the search: Word and Google Docs capitalise the
-// first letter of a paragraph, so "&lt;&lt; Immersive &gt;&gt;" is common.
-void remove_all(std::string& text, const Markers& markers) {
-    for (const std::string& m : markers) {
-        std::size_t at = find_ignoring_ascii_case(text, m);
-        if (at == text.size()) continue;
-        std::size_t write = at;
-        while (at < text.size()) {
-            const std::size_t from = at + m.size();
-            at = find_ignoring_ascii_case(text, m, from);
-            std::memmove(text.data() + write, text.data() + from, at - from);
-            write += at - from;
-        }
-        text.resize(write);
-    }
-}
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// One test: decode the plain text again and look for the markers and the
-// trigger. When the same test finds a start and an end marker, the end
-// marker wins; the trigger wins over both.
-bool run_test(PlainText& plain, const MarkerSearch& search, RewriteState& rs) {
-    plain.decode_again();
-    // Every marker ends in ">": one look tells whether any can be new.
-    bool markers = search.markers && plain.may_find_new(">");
-    bool trigger = plain.may_find_new(search.folded_trigger);
-    if (!markers && !trigger) return false;
+// Where the marker word that ends with the anchor at `at` begins, and which
+// marker it is; the longest word wins ("end immersive" over "immersive").
+// false when a letter stands right before it: part of another word.
+bool word_before_anchor(std::string_view text, std::size_t at, std::size_t& begin, Marker& marker) {
     bool found = false;
-    if (markers && contains_any(plain, start_markers())) {
-        rs.in_section = true;
-        rs.found_text = plain.text();
-        remove_all(rs.paragraph_text, escaped_start_markers());
-        found = true;
+    std::size_t best = at + 1;
+    for (const MarkerWord& row : marker_words) {
+        const WordParts w = parts_before_anchor(row.word);
+        std::size_t start = at;
+        bool fits = true;
+        for (std::size_t p = w.count; p-- > 0 && fits;) {
+            const std::size_t end = skip_space_back(text, start);
+            const std::string_view part = w.parts[p];
+            fits = end >= part.size() && equals_ignoring_case(text, end - part.size(), part);
+            if (fits) start = end - part.size();
+        }
+        if (!fits || (start > 0 && is_letter(text[start - 1]))) continue;
+        if (!found || start < best) best = start, marker = row.marker, found = true;
     }
-    if (markers && contains_any(plain, end_markers())) {
-        rs.in_section = false;
-        rs.found_text = plain.text();
-        remove_all(rs.paragraph_text, escaped_end_markers());
-        found = true;
-    }
-    if (trigger && plain.contains(search.folded_trigger)) {
-        rs.in_section = true;
-        rs.found_text = plain.text();
-        found = true;
-    }
+    begin = best;
     return found;
 }
 
-// Whether some test of the walk below can find anything. Every test looks
-// at the tag-free text, decoded, folded, with "e" for "é"; decoding and the
-// collapse of white space write only bytes of made_by_decoding, and folding
-// maps no other letter onto an ASCII one, so a stretch of a marker ("rsiv")
-// or of the trigger without such bytes and without "e", found in a test,
-// stands in the tag-free text as it is too, ASCII letters in either case.
-// Where it does not, no test finds anything, and the paragraph is left as it
-// is. Most paragraphs end here.
-bool may_find_anything(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
-    if (!tag_free) {
-        rs.tag_free_text.clear();
-        TextStretches stretches(rs.paragraph_text);
-        std::string_view stretch;
-        bool tag_follows = false;
-        while (stretches.next(stretch, tag_follows)) rs.tag_free_text.append(stretch);
-        tag_free = &rs.tag_free_text;
+// How many `bracket`s stand before `end` (after `begin`, with white space
+// between them), and where the first of them is.
+std::size_t brackets_before(std::string_view text, std::size_t end, char bracket,
+                            std::size_t& first) {
+    std::size_t count = 0;
+    first = end;
+    for (std::size_t at = skip_space_back(text, end); at > 0 && text[at - 1] == bracket;
+         at = skip_space_back(text, at - 1)) {
+        ++count;
+        first = at - 1;
     }
-    const std::string& plain = *tag_free;
-    if (search.markers) {
-        const std::string& held_by_markers = marker_anchor();
-        if (held_by_markers.empty() || holds_ignoring_ascii_case(plain, held_by_markers)) {
-            return true;
+    return count;
+}
+
+std::size_t brackets_after(std::string_view text, std::size_t begin, char bracket,
+                           std::size_t& past) {
+    std::size_t count = 0;
+    past = begin;
+    for (std::size_t at = skip_space(text, begin); at < text.size() && text[at] == bracket;
+         at = skip_space(text, at + 1)) {
+        ++count;
+        past = at + 1;
+    }
+    return count;
+}
+
+MarkerClass class_of(Marker marker) {
+    return marker == Marker::start ? MarkerClass::start : MarkerClass::end;
+}
+
+// The marker, or near miss, around the anchor word at `at`.
+MarkerMatch match_at(std::string_view text, std::size_t at) {
+    MarkerMatch m;
+    const std::size_t after = at + anchor_word.size();
+    if (after < text.size() && is_letter(text[after])) return m;
+    std::size_t word_begin = 0;
+    Marker marker = Marker::start;
+    if (!word_before_anchor(text, at, word_begin, marker)) return m;
+    std::size_t first = word_begin, past = after;
+    const std::size_t opens = brackets_before(text, word_begin, '<', first);
+    const std::size_t closes = brackets_after(text, after, '>', past);
+    if (opens == 0 && closes == 0) return m;
+    m.begin = opens > 0 ? first : word_begin;
+    m.end = closes > 0 ? past : after;
+    const bool fits = opens >= 1 && opens <= most_marker_brackets && closes >= 1 &&
+                      closes <= most_marker_brackets;
+    m.kind = fits ? class_of(marker) : MarkerClass::near_miss;
+    return m;
+}
+
+// Levenshtein distance, stopping early past `most`.
+std::size_t distance(std::string_view a, std::string_view b, std::size_t most) {
+    if (a.size() > b.size() + most || b.size() > a.size() + most) return most + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (ascii_lower(a[i - 1]) == b[j - 1] ? 0U : 1U)});
+            diagonal = up;
         }
     }
-    if (search.folded_trigger.empty()) return false;
-    const std::string& anchor = search.trigger_anchor;
-    if (anchor.empty()) return true;
-    if (is_ascii(anchor)) return holds_ignoring_ascii_case(plain, anchor);
-    return fold_case(plain).find(anchor) != std::string::npos;
+    return row[b.size()];
+}
+
+// Letters and spaces between brackets, one or two typing slips away from a
+// marker word, and not a marker word itself.
+bool near_word(std::string_view letters) {
+    std::string squeezed;
+    for (char c : letters) {
+        if (!is_letter(c) && c != ' ' && c != '-') return false;
+        if (is_letter(c)) squeezed += ascii_lower(c);
+    }
+    if (squeezed.size() < 4) return false;
+    for (const MarkerWord& row : marker_words) {
+        std::string word;
+        for (char c : row.word) {
+            if (c != ' ') word += c;
+        }
+        if (distance(squeezed, word, 2) <= 2) return true;
+    }
+    return false;
+}
+
+// Near misses of spelling: "<<" (or "<"), a few letters, ">>" (or ">").
+void spelling_near_misses(std::string_view text, std::vector<MarkerMatch>& found) {
+    for (std::size_t at = find_any<'<'>(text, 0); at < text.size();
+         at = find_any<'<'>(text, at + 1)) {
+        std::size_t past = at;
+        const std::size_t opens = brackets_after(text, at, '<', past);
+        const std::size_t close = text.find('>', past);
+        if (close == std::string_view::npos || close - past > 24) continue;
+        const std::string_view inner = text.substr(past, close - past);
+        if (inner.find('<') != std::string_view::npos || !near_word(inner)) {
+            at = past - 1;
+            continue;
+        }
+        std::size_t end = close;
+        brackets_after(text, close, '>', end);
+        const bool inside = std::any_of(found.begin(), found.end(), [&](const MarkerMatch& m) {
+            return m.begin < end && at < m.end;
+        });
+        if (!inside && opens > 0) found.push_back({MarkerClass::near_miss, at, end});
+        at = end - 1;
+    }
+    std::sort(found.begin(), found.end(),
+              [](const MarkerMatch& a, const MarkerMatch& b) { return a.begin < b.begin; });
 }
 
 }  // namespace
 
-const MarkerForms& marker_forms(Marker marker) {
-    static const MarkerForms start = forms_of(start_marker_word);
-    static const MarkerForms end = forms_of(end_marker_word);
-    return marker == Marker::start ? start : end;
+std::string_view canonical_marker(Marker marker) {
+    return marker == Marker::start ? "<< immersive >>" : "<< endimmersive >>";
 }
 
-MarkerSearch marker_search(const RewriteOptions& options) {
-    // The trigger is compared with the page as the first pass left it, so
-    // it goes through the same map: a trigger copied from the document, with
-    // its curly quotes, finds its paragraph.
-    std::string trigger = normalize_text(options.trigger, options.keephash);
-    collapse_white_space(trigger);
-    MarkerSearch search{options.use_markers, fold_case(trigger), {}};
-    e_for_e_acute(search.folded_trigger);
-    search.trigger_anchor = anchor_of(search.folded_trigger);
-    return search;
-}
-
-bool scan_for_markers(const MarkerSearch& search, RewriteState& rs, const std::string* tag_free) {
-    if (rs.paragraph_text.empty() || !may_find_anything(search, rs, tag_free)) return false;
-    PlainText plain(rs.plain_text,
-                    std::max(search.folded_trigger.size(), search.markers ? longest_marker() : 0));
-    // A test that finds something changes paragraph_text, and the walk ends
-    // right there, so the stretches always come from the unchanged text.
-    TextStretches stretches(rs.paragraph_text);
-    std::string_view stretch;
-    bool tag_follows = false;
-    while (stretches.next(stretch, tag_follows)) {
-        plain.append(stretch);
-        // Text after the last tag is tested at its last character.
-        if (!tag_follows) return run_test(plain, search, rs);
-        if (run_test(plain, search, rs)) return true;
+CaselessNeedle::CaselessNeedle(std::string_view lower_case) : needle_(lower_case) {
+    constexpr std::string_view rarest_first = "zqxjkvbpygfwmucldrhsnioate";
+    std::size_t best_rank = rarest_first.size() + 1;
+    for (std::size_t i = 0; i < needle_.size(); ++i) {
+        const std::size_t rank = std::min(rarest_first.find(needle_[i]), rarest_first.size());
+        if (rank < best_rank) key_ = i, best_rank = rank;
     }
-    return false;
+}
+
+std::size_t CaselessNeedle::find_in(std::string_view text, std::size_t from) const {
+    if (needle_.empty() || from > text.size() || needle_.size() > text.size() - from) {
+        return text.size();
+    }
+    const char lower = needle_[key_], upper = ascii_upper(lower);
+    for (std::size_t at = find_either(text, from + key_, lower, upper); at < text.size();
+         at = find_either(text, at + 1, lower, upper)) {
+        const std::size_t start = at - key_;
+        if (start + needle_.size() > text.size()) break;
+        if (equals_ignoring_case(text, start, needle_)) return start;
+    }
+    return text.size();
+}
+
+std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
+                                     std::size_t from) {
+    return CaselessNeedle(needle).find_in(text, from);
+}
+
+std::vector<MarkerMatch> find_markers(std::string_view text, bool near_misses) {
+    std::vector<MarkerMatch> found;
+    static const CaselessNeedle anchor(anchor_word);
+    std::size_t done = 0;  // no match may begin before this
+    for (std::size_t at = anchor.find_in(text); at < text.size();
+         at = anchor.find_in(text, at + anchor_word.size())) {
+        MarkerMatch m = match_at(text, at);
+        if (m.kind == MarkerClass::none || m.begin < done) continue;
+        if (m.kind == MarkerClass::near_miss && !near_misses) continue;
+        done = m.end;
+        found.push_back(m);
+    }
+    if (near_misses) spelling_near_misses(text, found);
+    return found;
+}
+
+MarkerClass classify_marker(std::string_view text) {
+    const std::size_t begin = skip_space(text, 0);
+    const std::size_t end = skip_space_back(text, text.size());
+    if (begin >= end) return MarkerClass::none;
+    const std::string_view trimmed = text.substr(begin, end - begin);
+    const std::vector<MarkerMatch> found = find_markers(trimmed, true);
+    if (found.empty()) return MarkerClass::none;
+    if (found.size() == 1 && found[0].begin == 0 && found[0].end == trimmed.size()) {
+        return found[0].kind;
+    }
+    // A marker with more around it, or several: something is off.
+    return MarkerClass::near_miss;
 }
 
 }  // namespace rewrite

@@ -1,35 +1,76 @@
-// The markers that open and close a marked section, spelled once: each is a
-// word between angle brackets, and every form the rewrites look for is made
-// from that word.
+// The markers that open and close a marked section, and the grammar of what
+// a writer types for them, in one place for every route and for the check
+// that reports near misses.
+//
+// A marker is a word between angle brackets: one or two "<" before it, one
+// or two ">" after it, white space anywhere between them, letters in any
+// case. The words are the rows of marker_words below ("end immersive" with
+// or without its space). Anything that holds a marker word with a bracket on
+// one side only, with three brackets, or a word one or two typing slips
+// away from a marker word between brackets, is a near miss: never a marker,
+// worth a word to the writer.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rewrite {
 
-constexpr std::string_view start_marker_word = "immersive";
-constexpr std::string_view end_marker_word = "endimmersive";
-
 enum class Marker { start, end };
 
-// One marker's four spellings, with one or two brackets on each side and
-// with or without a space inside them: "< w >", "<< w >>", "<w>", "<<w>>".
-// In each list the two-bracket forms come first, since each holds the
-// one-bracket form of the same spacing.
-struct MarkerForms {
-    // As the text reads once decoded: lower case, so already folded.
-    std::array<std::string, 4> plain;
-    // As an HTML page writes them: "&lt;&lt; w &gt;&gt;".
-    std::array<std::string, 4> html_escaped;
-    // As pandoc writes them in markdown: "\<\< w \>\>".
-    std::array<std::string, 4> markdown_escaped;
-    // "<< w >>": the form of the console's "...found" line and of a marker
-    // line in the markdown text.
-    std::string canonical;
+enum class MarkerClass { none, start, end, near_miss };
+
+// One word a marker may hold. A space in `word` stands for any white space,
+// or none.
+struct MarkerWord {
+    std::string_view word;
+    Marker marker;
+};
+inline constexpr MarkerWord marker_words[] = {
+    {"immersive", Marker::start},
+    {"end immersive", Marker::end},
+};
+// At most this many brackets on each side.
+inline constexpr std::size_t most_marker_brackets = 2;
+
+// "<< immersive >>", "<< endimmersive >>": how the console names a marker.
+std::string_view canonical_marker(Marker marker);
+
+// One marker, or near miss, in a text: text[begin, end).
+struct MarkerMatch {
+    MarkerClass kind = MarkerClass::none;
+    std::size_t begin = 0;
+    std::size_t end = 0;
 };
 
-const MarkerForms& marker_forms(Marker marker);
+// Every marker in `text` (as it reads: references decoded, escapes gone), in
+// order, and with `near_misses` every near miss too. Linear in the text.
+std::vector<MarkerMatch> find_markers(std::string_view text, bool near_misses = false);
+
+// What a text is as a whole, such as the text in angle brackets that a
+// writer typed: a start or end marker, a near miss, or nothing. White space
+// around it counts for nothing.
+MarkerClass classify_marker(std::string_view text);
+
+// A text to look for with ASCII letters compared without case, and the
+// byte of it looked for first: its rarest letter in English text.
+class CaselessNeedle {
+public:
+    explicit CaselessNeedle(std::string_view lower_case);
+    // Where `text` holds the needle at or after `from`; text.size() when it
+    // does not.
+    std::size_t find_in(std::string_view text, std::size_t from = 0) const;
+    bool empty() const { return needle_.empty(); }
+
+private:
+    std::string needle_;
+    std::size_t key_ = 0;
+};
+
+// The same for a needle used once.
+std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
+                                     std::size_t from = 0);
 
 }  // namespace rewrite

@@ -1,15 +1,17 @@
 // Second pass of the HTML rewrite: the paragraph filter.
 //
-// The head goes out as it is. A paragraph or heading element goes out only
-// when it lies inside a marked section; so does the text of the material
-// between elements (lists, tables), of which only the tags and line breaks
-// stand outside sections. Only the element being looked at, or the material
+// The head goes out as it is. A paragraph element (a paragraph, a heading or
+// a list item, the innermost where they nest) goes out only when some of it
+// lies inside a marked section; so does the text of the material between
+// elements (lists, tables), of which only the tags and line breaks stand
+// outside sections. Only the element being looked at, or the material
 // inside a section, is held in memory: the head and the material outside
 // sections stream through the tag reader.
 #include <array>
 
 #include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
+#include "rewrite/markers.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -20,14 +22,25 @@ namespace {
 struct PassTags {
     std::array<TagNames, 4> head{TagNames("html"), TagNames("head"), TagNames("/head"),
                                  TagNames("body")};
-    TagNames paragraph{"h1|h2|h3|h4|h5|h6|p"};
+    TagNames paragraph{"h1|h2|h3|h4|h5|h6|p|li"};
     TagNames paragraph_end{"/p"};
     TagNames heading_end{"/h1|/h2|/h3|/h4|/h5|/h6"};
+    // A list item ends at its closing tag, unless an element that is a
+    // paragraph too begins inside it first.
+    TagNames item_end{"/li|h1|h2|h3|h4|h5|h6|p|li"};
 };
 
 const PassTags& pass_tags() {
     static const PassTags tags;
     return tags;
+}
+
+// The names of the list that ends the element that `open_tag` opens.
+const TagNames& end_of(std::string_view open_tag) {
+    const PassTags& tags = pass_tags();
+    if (open_tag[0] == 'p') return tags.paragraph_end;
+    if (open_tag[0] == 'l') return tags.item_end;
+    return tags.heading_end;
 }
 
 void write_tag(WriterSlot& out, std::string_view content) {
@@ -66,8 +79,9 @@ std::int64_t replace_dashes(std::string_view text, Put put) {
 // Text that is kept, as the listener will hear it: with "--" as "&mdash;"
 // when asked for, then through the lexicon, which sees the text as it is
 // read aloud.
-void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
-                std::string& text) {
+void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs, std::string& text,
+                bool may_map = true, bool anchors = true) {
+    if (map_kept_text(text, rs.cut_text, may_map, anchors)) text.swap(rs.cut_text);
     if (!options.lexicon) {
         if (!options.emdash) return out.write(text);
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { out.write(piece); });
@@ -84,7 +98,11 @@ void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs
 
 void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs) {
     write_tag(out, rs.open_tag);
-    write_kept(out, options, rs, rs.paragraph_text);
+    if (!options.keephash && is_hash_break(rs.tag_free_text)) {
+        write_hash_break(rs.paragraph_text, rs.cut_text);
+        rs.paragraph_text.swap(rs.cut_text);
+    }
+    write_kept(out, options, rs, rs.paragraph_text, rs.references.may_map, rs.hash_in_tags);
     write_tag(out, rs.tag_content);
 }
 
@@ -102,12 +120,55 @@ void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
     write_kept(out, options, rs, rs.paragraph_text);
 }
 
+// Material held in memory: kept inside a section, else its tags and line
+// breaks only.
+void write_material(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
+                    std::string& text) {
+    if (rs.in_section) return write_kept(out, options, rs, text);
+    bool in_tag = false, quoted = false;
+    for (char c : text) {
+        if (in_tag) {
+            out.write(std::string_view(&c, 1));
+            if (c == '"') quoted = !quoted;
+            if (c == '>' && !quoted) in_tag = false;
+        } else if (c == '<') {
+            out.write(std::string_view(&c, 1));
+            in_tag = true;
+        } else if (c == '\n' || c == '\r') {
+            out.write(std::string_view(&c, 1));
+        }
+    }
+}
+
+// Reads the element that `open_tag` opens up to its closing tag. A list item
+// that holds another paragraph element is no paragraph: its opening tag and
+// its text up to the inner one are material, and the inner one is read
+// instead. False when the file ended right after an opening tag.
+bool read_element(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
+                  RewriteState& rs) {
+    for (;;) {
+        read_to_tag(in, rs, end_of(rs.open_tag), nullptr, &rs.tag_free_text);
+        if (rs.open_tag[0] != 'l' || rs.tag_content.empty() || rs.tag_content[0] == '/') {
+            return true;
+        }
+        rs.cut_text.clear();
+        rs.cut_text += '<';
+        rs.cut_text += rs.open_tag;
+        rs.cut_text += '>';
+        rs.cut_text += rs.paragraph_text;
+        std::string material;
+        material.swap(rs.cut_text);
+        write_material(out, options, rs, material);
+        rs.open_tag.swap(rs.tag_content);
+        if (in.at_end()) return false;
+    }
+}
+
 }  // namespace
 
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report) {
     const MarkerSearch search = marker_search(options);
-    const PassTags& tags = pass_tags();
     // Nothing needs the running copy of what was read: the head and the
     // material outside sections are written as they are read.
     rs.pending_text.clear();
@@ -117,17 +178,21 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
         copy_between(in, out, options, rs);
         rs.open_tag.swap(rs.tag_content);
         // A file that ends right after an opening tag loses that tag.
-        if (in.at_end()) return;
-        read_to_tag(in, rs, rs.open_tag[0] == 'p' ? tags.paragraph_end : tags.heading_end, nullptr,
-                    &rs.tag_free_text);
+        if (in.at_end() || !read_element(in, out, options, rs)) break;
         if (scan_for_markers(search, rs, &rs.tag_free_text)) {
             ++rs.markers_found;
             report.say(u"...found " + util::from_utf8(rs.found_text));
         }
-        if (!rs.in_section) continue;
+        if (!rs.keep_paragraph) continue;
         rs.text_kept = true;
         write_paragraph(out, options, rs);
     }
+    if (rs.in_section && rs.opened_by_start) report.say(unended_section_line());
+}
+
+std::u16string unended_section_line() {
+    return u"...no " + util::from_utf8(canonical_marker(Marker::end)) + u" after " +
+           util::from_utf8(canonical_marker(Marker::start)) + u": reading to the end";
 }
 
 }  // namespace rewrite

@@ -33,7 +33,7 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
     rewrite_through_scratch(
         work_file,
         [&](ReaderSlot& in, WriterSlot& out) {
-            normalize_typography(in, out, options.keephash);
+            normalize_typography(in, out);
             return true;
         },
         [&](ReaderSlot& in, WriterSlot& out) {
@@ -56,7 +56,7 @@ RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
     WriterSlot out;
     in.open_memory(page);
     out.create_memory(&normalized);
-    normalize_typography(in, out, options.keephash);
+    normalize_typography(in, out);
     out.close();
     in.open_memory(normalized);
     normalized = std::string();

@@ -57,12 +57,20 @@ struct TagReader {
         std::size_t from = 0;       // run[from...] is not in paragraph_text yet
         std::size_t text_from = 0;  // where the text being read began in run
         for (std::size_t i = 0;;) {
-            const std::size_t stop = scan == Scan::text  ? find_any<'<'>(run, i)
-                                     : scan == Scan::tag ? find_any<'"', '>'>(run, i)
-                                                         : find_any<'"'>(run, i);
+            const std::size_t stop = scan == Scan::text  ? find_any<'<', '&'>(run, i)
+                                     : scan == Scan::tag ? find_any<'"', '>', '#'>(run, i)
+                                                         : find_any<'"', '#'>(run, i);
             if (stop == run.size()) break;
             i = stop + 1;
             const char c = run[stop];
+            if (c == '#' && scan != Scan::text) {
+                rs.hash_in_tags = true;
+                continue;
+            }
+            if (c == '&' && scan == Scan::text) {
+                if (tag_free) note_reference(run, stop);
+                continue;
+            }
             if (scan == Scan::text) {
                 if (tag_free) tag_free->append(run.substr(text_from, stop - text_from));
                 if (tags_only) from = keep_tags(run, from, text_from, stop);
@@ -104,6 +112,25 @@ struct TagReader {
             rs.paragraph_text += run[at];
         }
         return text_end;
+    }
+
+    // A reference in the text: what it may be, looked at where it stands.
+    // One that the end of the run cuts may be anything.
+    void note_reference(std::string_view run, std::size_t at) {
+        ReferenceLook& look = rs.references;
+        look.any = true;
+        std::size_t end = at + 1;
+        while (end < run.size() && end - at < 40 && run[end] != ';' && run[end] != '&' &&
+               run[end] != '<' && run[end] != ' ') {
+            ++end;
+        }
+        if (end == run.size() || end - at >= 40) {
+            look.may_bracket = look.may_map = true;
+            return;
+        }
+        const char next = run[at + 1];
+        look.may_bracket = look.may_bracket || next == '#' || next == 'l' || next == 'L';
+        look.may_map = look.may_map || is_mapped_reference(run, at);
     }
 
     void flush() {
@@ -151,6 +178,9 @@ void read_to(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot
              std::string* tag_free, bool tags_only) {
     rs.paragraph_text.clear();
     rs.tag_content.clear();
+    rs.hash_in_tags = false;
+    rs.references = {};
+    rs.references_known = tag_free != nullptr;
     if (tag_free) tag_free->clear();
     TagReader reader{rs, names, stream_to, tag_free, tags_only};
     while (!reader.matched) {

@@ -18,13 +18,13 @@ using namespace test_support;
 inline fs::path rewrite_fixture(const std::string& name) { return fixture("rewrite/" + name); }
 
 // The typography pass over bytes in memory.
-inline std::string normalized(std::string_view bytes, bool keephash = false) {
+inline std::string normalized(std::string_view bytes) {
     rewrite::ReaderSlot in;
     rewrite::WriterSlot out;
     std::string result;
     in.open_memory(bytes);
     out.create_memory(&result);
-    rewrite::normalize_typography(in, out, keephash);
+    rewrite::normalize_typography(in, out);
     out.close();
     return result;
 }
@@ -90,12 +90,13 @@ struct Scan {
     bool in_section;
     std::string found_text;
     std::string paragraph_text;
+    bool keep = false;  // the paragraph is written
     bool operator==(const Scan&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Scan& s) {
     return out << "{" << s.result << ", " << s.in_section << ", [" << s.found_text << "], ["
-               << s.paragraph_text << "]}";
+               << s.paragraph_text << "], keep " << s.keep << "}";
 }
 
 inline Scan scan(const std::string& paragraph, bool use_markers, const std::u16string& trigger,
@@ -106,7 +107,7 @@ inline Scan scan(const std::string& paragraph, bool use_markers, const std::u16s
     rs.found_text = "(before)";
     const bool result =
         rewrite::scan_for_markers(rewrite::marker_search(html_options(use_markers, trigger)), rs);
-    return {result, rs.in_section, rs.found_text, rs.paragraph_text};
+    return {result, rs.in_section, rs.found_text, rs.paragraph_text, rs.keep_paragraph};
 }
 
 }  // namespace rewrite_test

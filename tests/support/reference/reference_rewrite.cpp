@@ -7,168 +7,48 @@
 #include "reference/reference_lexicon.h"
 #include "rewrite/case_fold.h"
 #include "rewrite/markers.h"
+#include "util/html_references.h"
+#include "util/text.h"
 
 namespace reference {
 
 namespace {
 
-// What the map makes of a character given by a reference; empty for none.
-std::string mapped(unsigned long c) {
-    if (c >= 0x2010 && c <= 0x2013) return "-";
-    if (c == 0x2014) return "&mdash;";
-    if (c == 0x2018 || c == 0x2019) return "'";
-    if (c == 0x201C || c == 0x201D) return "\"";
-    if (c == 0x2026) return "...";
-    if (c == 0xE9) return "e";
-    return "";
-}
-
-bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-bool is_dec(char c) { return c >= '0' && c <= '9'; }
-
-// At in[i] == "#": the length of "x"/"X" and digits after it, and whether
-// they are digits closed by ";" (a complete numeric reference).
-std::pair<std::size_t, bool> numeric_after(std::string_view in, std::size_t i) {
-    std::size_t k = i + 1;
-    const bool hex = k < in.size() && (in[k] == 'x' || in[k] == 'X');
-    if (hex) ++k;
-    const std::size_t digits_from = k;
-    while (k < in.size() && (hex ? is_hex(in[k]) : is_dec(in[k]))) ++k;
-    return {k - i - 1, k > digits_from && k < in.size() && in[k] == ';'};
-}
-
-unsigned long value_of(std::string_view digits) {
-    const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
-    unsigned long v = 0;
-    for (char c : digits.substr(hex ? 1 : 0)) {
-        v = v * (hex ? 16 : 10) +
-            static_cast<unsigned long>(is_dec(c) ? c - '0' : std::tolower(c) - 'a' + 10);
-        if (v > 0x10FFFF) v = 0x110000;
-    }
-    return v;
-}
-
-// The state the second pass will see, followed on the bytes written: text,
-// tag or quoted, and the html, head, /head, body tags before the body.
-class Tracker {
-public:
-    explicit Tracker(bool in_body) : step_(in_body ? 4 : 0) {}
-    bool in_body_text() const { return step_ == 4 && state_ == text; }
-    void put(std::string& out, std::string_view bytes) {
-        for (char c : bytes) {
-            out += c;
-            if (state_ == text) {
-                if (c == '<') state_ = tag, content_.clear();
-            } else if (state_ == tag) {
-                if (c == '>') {
-                    state_ = text;
-                    if (step_ < 4 && name() == names_[step_]) ++step_;
-                } else {
-                    if (c == '"') state_ = quoted;
-                    if (c != '\0') content_ += c;
-                }
-            } else {
-                if (c == '"') state_ = tag;
-                if (c != '\0') content_ += c;
-            }
-        }
-    }
-
-private:
-    std::string name() const {
-        std::size_t end = 0;
-        while (end < content_.size() && std::string_view(" \t\n\r\f=").find(content_[end]) ==
-                                            std::string_view::npos)
-            ++end;
-        return content_.substr(0, end);
-    }
-    static constexpr const char* names_[4] = {"html", "head", "/head", "body"};
-    enum { text, tag, quoted } state_ = text;
-    int step_;
-    std::string content_;
+struct Row {
+    char32_t c;
+    const char* page;
+    const char* heard;
+};
+const Row rows[] = {
+    {0x2010, "-", "-"},
+    {0x2011, "-", "-"},
+    {0x2012, "-", "-"},
+    {0x2013, "-", "-"},
+    {0x2014, "&mdash;", "\xE2\x80\x94"},
+    {0x2018, "'", "'"},
+    {0x2019, "'", "'"},
+    {0x201A, "'", "'"},
+    {0x201C, "\"", "\""},
+    {0x201D, "\"", "\""},
+    {0x201E, "\"", "\""},
+    {0x2026, "...", "..."},
+    {0xE9, "e", "e"},
 };
 
-std::string map_bytes(std::string_view in, bool keephash, bool in_body) {
-    std::string out;
-    Tracker t(in_body);
-    const std::string hash = keephash ? "#" : "... break ...";
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
-    while (i < in.size()) {
-        const unsigned char b = at(i);
-        if (b == '&' && t.in_body_text()) {
-            if (i + 1 < in.size() && in[i + 1] == '#') {
-                auto [length, complete] = numeric_after(in, i + 1);
-                const std::string_view digits = in.substr(i + 2, length);
-                const std::string m = complete ? mapped(value_of(digits)) : "";
-                if (!m.empty()) {
-                    t.put(out, m);
-                    i += 3 + length;
-                } else {
-                    t.put(out, "&");
-                    t.put(out, complete ? "#" : hash);
-                    t.put(out, digits);
-                    i += 2 + length;
-                }
-                continue;
-            }
-            std::size_t k = i + 1;
-            while (k < in.size() && std::isalnum(at(k))) ++k;
-            const std::string name(in.substr(i + 1, k - i - 1));
-            static const std::pair<const char*, unsigned long> names[] = {
-                {"lsquo", 0x2018}, {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D},
-                {"ndash", 0x2013}, {"hellip", 0x2026}, {"eacute", 0xE9}};
-            std::string m;
-            for (const auto& [n, c] : names) {
-                if (name == n && k < in.size() && in[k] == ';') m = mapped(c);
-            }
-            if (!m.empty()) {
-                t.put(out, m);
-                i = k + 1;
-            } else {
-                t.put(out, "&");
-                ++i;
-            }
-        } else if (b == '#') {
-            const bool kept = i > 0 && in[i - 1] == '&' && numeric_after(in, i).second;
-            t.put(out, kept ? "#" : hash);
-            ++i;
-        } else if (b == 0xC3) {
-            if (i + 1 == in.size()) {
-                t.put(out, "\xC3");
-                ++i;
-            } else if (at(i + 1) == 0xA9) {
-                t.put(out, "e");
-                i += 2;
-            } else {
-                t.put(out, in.substr(i, 2));
-                i += 2;
-            }
-        } else if (b == 0xE2) {
-            // A sequence cut off by the end keeps the bytes that are there.
-            if (i + 1 == in.size() || at(i + 1) != 0x80 || i + 2 == in.size()) {
-                const std::size_t n = std::min<std::size_t>(2, in.size() - i);
-                t.put(out, in.substr(i, n));
-                i += n;
-            } else {
-                const std::string m = mapped(0x2000 + (at(i + 2) & 0x3F));
-                t.put(out, at(i + 2) >= 0x80 && at(i + 2) <= 0xBF && !m.empty() ? m
-                                                                                  : in.substr(i, 3));
-                i += 3;
-            }
-        } else {
-            t.put(out, in.substr(i, 1));
-            ++i;
-        }
+const Row* row_of(char32_t c) {
+    for (const Row& r : rows) {
+        if (r.c == c) return &r;
     }
+    return nullptr;
+}
+
+std::string utf8(char32_t c) {
+    std::string out;
+    util::append_utf8(c, out);
     return out;
 }
 
-}  // namespace
-
-std::string normalize(std::string_view in, bool keephash) { return map_bytes(in, keephash, false); }
-
-namespace {
+bool is_space(char c) { return std::string_view(" \t\n\r\f").find(c) != std::string_view::npos; }
 
 // Every occurrence, left to right, no overlaps.
 std::string replace_every(const std::string& text, std::string_view from, std::string_view to) {
@@ -181,15 +61,6 @@ std::string replace_every(const std::string& text, std::string_view from, std::s
     out.append(text, i, std::string::npos);
     return out;
 }
-
-// "Contains, ignoring case" on a text folded once per test, "é" read as "e".
-bool contains_folded(const std::string& folded_text, const std::string& needle) {
-    std::string folded_needle = rewrite::fold_case(needle);
-    rewrite::e_for_e_acute(folded_needle);
-    return !needle.empty() && folded_text.find(folded_needle) != std::string::npos;
-}
-
-bool is_space(char c) { return std::string_view(" \t\n\r\f").find(c) != std::string_view::npos; }
 
 // Each run of white space, the no-break space among it, as one space.
 std::string collapse(const std::string& text) {
@@ -206,110 +77,216 @@ std::string collapse(const std::string& text) {
     return out;
 }
 
-// Every occurrence of `marker` (lower case), left to right, ASCII letters
-// compared without case.
-std::string remove_ignoring_case(const std::string& text, std::string_view marker) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        bool hit = i + marker.size() <= text.size();
-        for (std::size_t k = 0; hit && k < marker.size(); ++k) {
-            hit = std::tolower(static_cast<unsigned char>(text[i + k])) == marker[k];
-        }
-        if (hit) {
-            i += marker.size();
-        } else {
-            out += text[i++];
+// A heard text and, for each of its bytes, the source bytes it came from.
+struct Heard {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> from;
+    void add(const std::string& bytes, std::size_t b, std::size_t e) {
+        for (char c : bytes) {
+            if (c == ' ' && !text.empty() && text.back() == ' ') {
+                from.back().second = e;
+                continue;
+            }
+            text += c;
+            from.emplace_back(b, e);
         }
     }
-    return out;
+};
+
+// Which tag each byte of an HTML text belongs to: true inside a tag. With
+// `starts`, also where each tag begins.
+std::vector<bool> in_tags(const std::string& text, std::vector<bool>* starts = nullptr) {
+    std::vector<bool> tag(text.size());
+    if (starts) starts->assign(text.size(), false);
+    bool in_tag = false, quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!in_tag && c == '<') {
+            in_tag = true;
+            if (starts) (*starts)[i] = true;
+        }
+        tag[i] = in_tag;
+        if (in_tag && c == '"') quoted = !quoted;
+        if (in_tag && !quoted && c == '>') in_tag = false;
+    }
+    return tag;
+}
+
+Heard hear_html(const std::string& text) {
+    Heard h;
+    const std::vector<bool> tag = in_tags(text);
+    for (std::size_t i = 0; i < text.size();) {
+        if (tag[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t stretch_end = i;
+        while (stretch_end < text.size() && !tag[stretch_end]) ++stretch_end;
+        const std::string_view stretch = std::string_view(text).substr(0, stretch_end);
+        const util::Reference r = util::reference_at(stretch, i);
+        if (text[i] == '&' && r.length > 0) {
+            for (char32_t c : {r.first, r.second}) {
+                if (c == 0) continue;
+                const Row* row = row_of(c);
+                const bool space = c == 0xA0 || (c < 0x80 && is_space(static_cast<char>(c)));
+                h.add(space ? " " : row ? row->heard : utf8(c), i, i + r.length);
+            }
+            i += r.length;
+        } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            h.add(" ", i, i + 2);
+            i += 2;
+        } else {
+            h.add(is_space(text[i]) ? " " : std::string(1, text[i]), i, i + 1);
+            ++i;
+        }
+    }
+    return h;
+}
+
+Heard hear_markdown(const std::string& text) {
+    Heard h;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() &&
+            std::ispunct(static_cast<unsigned char>(text[i + 1]))) {
+            h.add(std::string(1, text[i + 1]), i, i + 2);
+            ++i;
+        } else if (c != '*') {
+            h.add(is_space(c) ? " " : std::string(1, c), i, i + 1);
+        }
+    }
+    return h;
+}
+
+enum Label { heard, silent, marker };
+
+// Each source byte labelled by where it stands against the markers.
+struct Cut {
+    std::vector<Label> labels;
+    bool in_section = false;
+    bool words_heard = false;
+    bool opened_by_start = false;
+    std::vector<rewrite::Marker> markers;
+};
+
+Cut cut(const Heard& h, std::size_t size, bool in_section, bool whole) {
+    Cut c;
+    bool on = in_section || whole;
+    std::size_t at = 0, heard_at = 0;
+    auto words = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (h.text[i] != ' ') return true;
+        }
+        return false;
+    };
+    c.labels.assign(size, silent);
+    for (const rewrite::MarkerMatch& m : rewrite::find_markers(h.text)) {
+        const std::size_t b = h.from[m.begin].first, e = h.from[m.end - 1].second;
+        for (std::size_t i = at; i < b; ++i) c.labels[i] = on ? heard : silent;
+        if (on && words(heard_at, m.begin)) c.words_heard = true;
+        for (std::size_t i = b; i < e; ++i) c.labels[i] = marker;
+        const bool start = m.kind == rewrite::MarkerClass::start;
+        c.markers.push_back(start ? rewrite::Marker::start : rewrite::Marker::end);
+        if (!whole) on = start, c.opened_by_start = start;
+        at = e;
+        heard_at = m.end;
+    }
+    for (std::size_t i = at; i < size; ++i) c.labels[i] = on ? heard : silent;
+    if (on && words(heard_at, h.text.size())) c.words_heard = true;
+    c.in_section = on;
+    return c;
 }
 
 // The tags of `text` and its line breaks, the rest left out.
 std::string tags_and_line_breaks(const std::string& text) {
     std::string out;
-    bool in_tag = false, quoted = false;
-    for (char c : text) {
-        if (!in_tag && c == '<') in_tag = true;
-        if (in_tag || c == '\n' || c == '\r') out += c;
-        if (in_tag && c == '"') quoted = !quoted;
-        if (in_tag && !quoted && c == '>') in_tag = false;
+    const std::vector<bool> tag = in_tags(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (tag[i] || text[i] == '\n' || text[i] == '\r') out += text[i];
     }
     return out;
 }
 
-// A marker's spellings, every one, from its word: one or two brackets on
-// each side, with or without a space inside.
-std::vector<std::string> spellings(std::string_view word, std::string_view open,
-                                   std::string_view close) {
-    const std::string w(word), o(open), c(close);
-    return {o + o + " " + w + " " + c + c, o + o + w + c + c, o + " " + w + " " + c, o + w + c};
+std::string fold(const std::string& text) {
+    std::string f = rewrite::fold_case(text);
+    rewrite::e_for_e_acute(f);
+    return f;
 }
 
 }  // namespace
 
-std::string trigger_as_read(std::string_view trigger, bool keephash) {
-    return collapse(map_bytes(trigger, keephash, true));
+std::string normalize(std::string_view in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size();) {
+        const unsigned char b = static_cast<unsigned char>(in[i]);
+        if ((b != 0xE2 && b != 0xC3) || i + 1 >= in.size()) {
+            out += in[i++];
+            continue;
+        }
+        const unsigned char b2 = static_cast<unsigned char>(in[i + 1]);
+        if (b == 0xC3) {
+            out += b2 == 0xA9 ? std::string("e") : std::string(in.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (b2 != 0x80 || i + 2 >= in.size()) {
+            out += in.substr(i, 2);
+            i += 2;
+            continue;
+        }
+        const unsigned char b3 = static_cast<unsigned char>(in[i + 2]);
+        const Row* row = b3 >= 0x80 && b3 <= 0xBF ? row_of(0x2000 + (b3 & 0x3F)) : nullptr;
+        out += row ? std::string(row->page) : std::string(in.substr(i, 3));
+        i += 3;
+    }
+    return out;
+}
+
+std::string trigger_as_read(std::string_view trigger) {
+    std::string out;
+    for (std::size_t i = 0; i < trigger.size();) {
+        const unsigned char b = static_cast<unsigned char>(trigger[i]);
+        std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (i + n > trigger.size()) n = 1;
+        char32_t c = n == 1 ? b : (b & (0x3F >> (n - 1)));
+        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (trigger[i + k] & 0x3F);
+        const Row* row = row_of(c);
+        out += row ? std::string(row->heard) : std::string(trigger.substr(i, n));
+        i += n;
+    }
+    return collapse(out);
 }
 
 bool scan_paragraph(Paragraph& p, bool use_markers, const std::string& trigger) {
-    static const std::pair<std::string_view, std::string_view> entities[] = {
-        {"&nbsp;", " "},  {"&lt;", "<"},   {"&gt;", ">"},    {"&amp;", "&"},
-        {"&quot;", "\""}, {"&apos;", "'"}, {"&rsquo;", "'"}, {"&#39;", "'"}};
-    static const std::vector<std::string> starts = spellings(rewrite::start_marker_word, "<", ">");
-    static const std::vector<std::string> ends = spellings(rewrite::end_marker_word, "<", ">");
-    static const std::vector<std::string> escaped_starts =
-        spellings(rewrite::start_marker_word, "&lt;", "&gt;");
-    static const std::vector<std::string> escaped_ends =
-        spellings(rewrite::end_marker_word, "&lt;", "&gt;");
-    auto any = [](const std::string& folded, const std::vector<std::string>& list) {
-        for (const std::string& m : list) {
-            if (contains_folded(folded, m)) return true;
+    p.keep = p.in_section;
+    if (p.text.empty()) return false;
+    const Heard h = hear_html(p.text);
+    const bool has_trigger =
+        !trigger.empty() && fold(h.text).find(fold(trigger)) != std::string::npos;
+    const bool has_markers = use_markers && !rewrite::find_markers(h.text).empty();
+    if (!has_markers && !has_trigger) return false;
+    p.found_text = h.text;
+    if (has_markers) {
+        const Cut c = cut(h, p.text.size(), p.in_section, has_trigger);
+        const std::vector<bool> tag = in_tags(p.text);
+        std::string out;
+        for (std::size_t i = 0; i < p.text.size(); ++i) {
+            const char ch = p.text[i];
+            if (tag[i] || c.labels[i] == heard ||
+                (c.labels[i] == silent && (ch == '\n' || ch == '\r'))) {
+                out += ch;
+            }
         }
-        return false;
-    };
-
-    const std::string text = p.text;
-    std::string plain;
-    bool in_tag = false, in_quote = false, found = false;
-    for (std::size_t i = 0; i < text.size() && !found; ++i) {
-        char c = text[i];
-        if (in_tag) {
-            if (c == '"')
-                in_quote = !in_quote;
-            else if (c == '>' && !in_quote)
-                in_tag = false;
-            continue;
-        }
-        if (c == '<')
-            in_tag = true;
-        else
-            plain += c;
-        if (c != '<' && i + 1 != text.size()) continue;
-        for (const auto& [entity, character] : entities) {
-            plain = replace_every(plain, entity, character);
-        }
-        plain = collapse(plain);
-        std::string folded = rewrite::fold_case(plain);
-        rewrite::e_for_e_acute(folded);
-        if (use_markers && any(folded, starts)) {
-            p.in_section = true;
-            p.found_text = plain;
-            for (const std::string& m : escaped_starts) p.text = remove_ignoring_case(p.text, m);
-            found = true;
-        }
-        if (use_markers && any(folded, ends)) {
-            p.in_section = false;
-            p.found_text = plain;
-            for (const std::string& m : escaped_ends) p.text = remove_ignoring_case(p.text, m);
-            found = true;
-        }
-        if (contains_folded(folded, trigger)) {
-            p.in_section = true;
-            p.found_text = plain;
-            found = true;
-        }
+        p.text = out;
+        p.in_section = c.in_section;
+        p.keep = c.in_section || c.words_heard;
+        p.opened_by_start = c.opened_by_start && !has_trigger;
+        return true;
     }
-    return found;
+    p.in_section = true;
+    p.keep = true;
+    p.opened_by_start = false;
+    return true;
 }
 
 namespace {
@@ -319,7 +296,7 @@ public:
     SecondPass(std::string_view scratch, const Settings& settings)
         : in_(scratch), settings_(settings) {
         // The trigger read as the body's text is, after the first pass.
-        trigger_ = trigger_as_read(settings.trigger, settings.keephash);
+        trigger_ = trigger_as_read(settings.trigger);
     }
 
     Result run() {
@@ -330,28 +307,120 @@ public:
             if (matched_) pending += "<" + tag_content_ + ">";
         }
         result_.output += pending;
-        const std::vector<std::string> openers{"h1", "h2", "h3", "h4", "h5", "h6", "p"};
+        const std::vector<std::string> openers{"h1", "h2", "h3", "h4", "h5", "h6", "p", "li"};
         const std::vector<std::string> paragraph_end{"/p"};
         const std::vector<std::string> heading_end{"/h1", "/h2", "/h3", "/h4", "/h5", "/h6"};
+        const std::vector<std::string> item_end{"/li", "h1", "h2", "h3", "h4",
+                                                "h5",  "h6", "p",  "li"};
         for (;;) {
             read_to_tag(openers);
-            // Between paragraphs: kept whole in a section, else tags alone.
-            result_.output += result_.in_section ? kept(paragraph_text_)
-                                                 : tags_and_line_breaks(paragraph_text_);
-            const std::string open_tag = tag_content_;
+            between(paragraph_text_);
+            std::string open_tag = tag_content_;
             if (pos_ == in_.size()) break;
-            read_to_tag(open_tag[0] == 'p' ? paragraph_end : heading_end);
+            bool ended = false;
+            for (;;) {
+                read_to_tag(open_tag[0] == 'p'   ? paragraph_end
+                            : open_tag[0] == 'l' ? item_end
+                                                 : heading_end);
+                if (open_tag[0] != 'l' || tag_content_.empty() || tag_content_[0] == '/') break;
+                // A list item around another paragraph element is material.
+                between("<" + open_tag + ">" + paragraph_text_);
+                open_tag = tag_content_;
+                if (pos_ == in_.size()) {
+                    ended = true;
+                    break;
+                }
+            }
+            if (ended) break;
+            const std::string before_cut = paragraph_text_;
             if (scan()) result_.found.push_back(found_text_);
-            if (!result_.in_section) continue;
+            if (!keep_) continue;
             result_.triggers_found = true;
-            result_.output += "<" + open_tag + ">" + kept(paragraph_text_) + "<" + tag_content_ + ">";
+            std::string text = paragraph_text_;
+            if (!settings_.keephash && is_hash_break(before_cut)) text = hash_break(text);
+            result_.output += "<" + open_tag + ">" + kept(text) + "<" + tag_content_ + ">";
         }
+        result_.reads_to_end = result_.in_section && opened_by_start_;
         return result_;
     }
 
 private:
-    // Kept text: dashes, then the lexicon.
+    // Between paragraphs: kept whole in a section, else tags alone.
+    void between(const std::string& text) {
+        result_.output += result_.in_section ? kept(text) : tags_and_line_breaks(text);
+    }
+
+    // Text outside tags of only "#" and white space, one "#" at least.
+    static bool is_hash_break(const std::string& text) {
+        const std::vector<bool> tag = in_tags(text);
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!tag[i]) plain += text[i];
+        }
+        plain = collapse(replace_every(plain, "&nbsp;", " "));
+        return plain.find('#') != std::string::npos &&
+               plain.find_first_not_of("# ") == std::string::npos;
+    }
+
+    // Its tags, and "... break ..." for the first text that holds a "#".
+    static std::string hash_break(const std::string& text) {
+        const std::vector<bool> tag = in_tags(text);
+        std::string out;
+        bool said = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (tag[i]) {
+                out += text[i];
+            } else if (text[i] == '#' && !said) {
+                out += "... break ...";
+                said = true;
+            }
+        }
+        return out;
+    }
+
+    // The references of typographic characters outside tags, and the
+    // comment anchors, as the listener gets them.
+    static std::string mapped(const std::string& text) {
+        std::vector<bool> starts;
+        const std::vector<bool> tag = in_tags(text, &starts);
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            if (starts[i] && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
+                is_space(text[i + 2])) {
+                // The tag runs to its first ">" outside double quotes.
+                std::size_t gt = i + 1;
+                for (bool quoted = false; gt < text.size(); ++gt) {
+                    if (text[gt] == '"') quoted = !quoted;
+                    if (text[gt] == '>' && !quoted) {
+                        ++gt;
+                        break;
+                    }
+                }
+                const std::string tag_text = text.substr(i, gt - i);
+                if (tag_text.find("\"#cmnt") != std::string::npos) {
+                    const std::size_t close = text.find("</a>", gt);
+                    // Reading goes on after it as at the start of a text.
+                    const std::size_t past = close == std::string::npos ? gt : close + 4;
+                    return out + mapped(text.substr(past));
+                }
+            }
+            if (!tag[i] && text[i] == '&') {
+                const util::Reference r = util::reference_at(text, i);
+                const Row* row = r.length > 0 && r.second == 0 ? row_of(r.first) : nullptr;
+                if (row) {
+                    out += row->page;
+                    i += r.length;
+                    continue;
+                }
+            }
+            out += text[i++];
+        }
+        return out;
+    }
+
+    // Kept text: references, then dashes, then the lexicon.
     std::string kept(std::string text) {
+        text = mapped(text);
         if (settings_.emdash) {
             std::size_t at = 0;
             while ((at = text.find("--", at)) != std::string::npos) {
@@ -414,11 +483,13 @@ private:
     }
 
     bool scan() {
-        Paragraph p{paragraph_text_, result_.in_section, found_text_};
+        Paragraph p{paragraph_text_, result_.in_section, found_text_, false, opened_by_start_};
         const bool found = scan_paragraph(p, settings_.use_markers, trigger_);
         paragraph_text_ = p.text;
         result_.in_section = p.in_section;
         found_text_ = p.found_text;
+        keep_ = p.keep;
+        opened_by_start_ = p.opened_by_start;
         return found;
     }
 
@@ -428,6 +499,8 @@ private:
     Result result_;
     std::string paragraph_text_, tag_content_, found_text_, trigger_;
     bool matched_ = false;
+    bool keep_ = false;
+    bool opened_by_start_ = false;
 };
 
 }  // namespace
@@ -458,35 +531,67 @@ std::vector<std::string> split_lines(std::string_view text) {
 }  // namespace
 
 MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon* lexicon) {
-    const std::string start = "<< " + std::string(rewrite::start_marker_word) + " >>";
-    const std::string end = "<< " + std::string(rewrite::end_marker_word) + " >>";
-    std::vector<std::pair<std::string, std::string>> replacements;
-    for (const auto& [word, marker] : {std::pair{rewrite::start_marker_word, start},
-                                       std::pair{rewrite::end_marker_word, end}}) {
-        for (const std::string& escaped : spellings(word, "\\<", "\\>")) {
-            replacements.emplace_back(escaped, marker);
-        }
-    }
-    replacements.emplace_back("# << ", "<< ");
     MarkdownResult r;
     std::string scratch;
-    bool section = false;
-    for (std::string line : split_lines(text)) {
-        for (const auto& [from, to] : replacements) line = replace_every(line, from, to);
-        if (line == start) {
-            r.said.push_back("...found " + start);
-            section = true;
-            line.clear();
-            r.triggers_found = true;
-        }
-        if (line == end) {
-            r.said.push_back("...found " + end);
-            section = false;
-            line.clear();
-        }
+    bool section = false, opened_by_start = false;
+    auto keep_line = [&](std::string line) {
         if (line.rfind("> ", 0) == 0) line = replace_every(line, "> ", "     ");
         if (line == ">") line.clear();
-        if (section) scratch += line + "\r\n";
+        scratch += line + "\r\n";
+    };
+    auto blank = [](const std::string& line) {
+        return line.find_first_not_of(" \t\f") == std::string::npos;
+    };
+    std::vector<std::string> lines = split_lines(text);
+    for (std::size_t i = 0; i <= lines.size();) {
+        if (i < lines.size() && blank(lines[i])) {
+            if (section) keep_line(lines[i]);
+            ++i;
+            continue;
+        }
+        if (i == lines.size()) break;
+        std::string paragraph;
+        const std::size_t first = i;
+        std::size_t j = i;
+        for (; j < lines.size() && !blank(lines[j]); ++j) {
+            paragraph += (j > i ? "\n" : "") + lines[j];
+        }
+        i = j;
+        const Heard h = hear_markdown(paragraph);
+        const Cut c = cut(h, paragraph.size(), section, false);
+        for (rewrite::Marker m : c.markers) {
+            r.said.push_back("...found " + std::string(rewrite::canonical_marker(m)));
+            if (m == rewrite::Marker::start) r.triggers_found = true;
+        }
+        if (c.markers.empty()) {
+            if (section) {
+                for (std::size_t k = first; k < i; ++k) keep_line(lines[k]);
+            }
+            continue;
+        }
+        // Line by line: its heard bytes; out when its end is heard or it
+        // has words in a section.
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t end = paragraph.find('\n', at);
+            if (end == std::string::npos) end = paragraph.size();
+            std::string kept;
+            bool had_marker = false;
+            for (std::size_t k = at; k < end; ++k) {
+                if (c.labels[k] == heard) kept += paragraph[k];
+                if (c.labels[k] == marker) had_marker = true;
+            }
+            const bool end_heard = end == paragraph.size() ? c.in_section : c.labels[end] == heard;
+            if (had_marker && kept.find_first_not_of("# \t") == std::string::npos) kept.clear();
+            if (end_heard || !blank(kept)) keep_line(kept);
+            if (end == paragraph.size()) break;
+            at = end + 1;
+        }
+        section = c.in_section;
+        opened_by_start = c.opened_by_start;
+    }
+    if (r.triggers_found && section && opened_by_start) {
+        r.said.push_back("...no << endimmersive >> after << immersive >>: reading to the end");
     }
     if (!r.triggers_found) {
         r.output = text;
@@ -499,7 +604,8 @@ MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon
         paragraph.clear();
     };
     for (std::string line : split_lines(scratch)) {
-        if (line == "#" || line == "\\x" || line == "\\#") line = keephash ? "#" : ".\r\nbreak\r\n.";
+        if (line == "#" || line == "\\x" || line == "\\#")
+            line = keephash ? "#" : ".\r\nbreak\r\n.";
         if (line.rfind("# ", 0) == 0) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
         line = replace_every(line, "\\...", "...");
         line = replace_every(line, "---", "...");

@@ -1,9 +1,11 @@
 // A plain rendering of the HTML and markdown rewrites for the fuzz targets
-// and the unit tests to compare against: one byte at a time, every text
-// searched and decoded again from its start, no buffers, no streaming, no
-// incremental search. Only the rules matter here. The fuzzers build it
-// without coverage instrumentation, so that its branches do not count as
-// progress for the fuzzer.
+// and the unit tests to compare against: one byte at a time, every paragraph
+// labelled byte by byte, no buffers, no streaming, no fast paths. Only the
+// rules matter here. It shares with the program only the marker grammar
+// (rewrite/markers.h) and the reference decoder (util/html_references.h),
+// which have tables of their own. The fuzzers build it without coverage
+// instrumentation, so that its branches do not count as progress for the
+// fuzzer.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ struct Settings {
     std::string trigger;  // UTF-8, empty when there is none
     bool emdash = false;
     const PlainLexicon* lexicon = nullptr;  // applied to the kept text
-    bool keephash = false;                  // for the trigger, mapped as the page is
+    bool keephash = false;                  // "#" paragraphs stay "#"
 };
 
 struct Result {
@@ -29,32 +31,32 @@ struct Result {
     std::vector<std::string> found;  // found_text of every "...found" line
     bool in_section = false;
     bool triggers_found = false;
+    bool reads_to_end = false;  // a start marker's section the page never ends
     std::int64_t dash_count = 0;
     std::int64_t lexicon_count = 0;
 };
 
-// The first pass: the byte table, a sequence cut off by the end keeping the
-// bytes that are there; the "#" of a numeric reference kept; the references
-// of the mapped characters mapped in the text of the body.
-std::string normalize(std::string_view page, bool keephash);
+// The first pass: the byte table of the typographic characters, a sequence
+// cut off by the end keeping the bytes that are there.
+std::string normalize(std::string_view page);
 
 // The second pass over the scratch bytes.
 Result filter(std::string_view scratch, const Settings& settings);
 
-// The trigger as the page's text reads after the first pass: mapped as the
-// body's text is, its white space collapsed.
-std::string trigger_as_read(std::string_view trigger, bool keephash);
+// The trigger as the page's text is heard: typographic characters as the
+// scan reads them, white space collapsed.
+std::string trigger_as_read(std::string_view trigger);
 
 // What the marker scan of one paragraph works on and changes.
 struct Paragraph {
-    std::string text;  // the escaped markers found are taken out of it
+    std::string text;  // cut at the markers found
     bool in_section = false;
-    std::string found_text;  // the decoded text of the last find
+    std::string found_text;  // the heard text of the paragraph of the last find
+    bool keep = false;       // the paragraph is written
+    bool opened_by_start = false;
 };
-// Decodes the paragraph's text outside tags again at every tag and at its
-// last character, and searches it for the markers and `trigger` (as
-// trigger_as_read gives it); stops at the first search that finds one.
-// True when one did.
+// Hears the paragraph's text outside tags and searches it for the markers
+// and `trigger` (as trigger_as_read gives it). True when one was found.
 bool scan_paragraph(Paragraph& paragraph, bool use_markers, const std::string& trigger);
 
 struct MarkdownResult {

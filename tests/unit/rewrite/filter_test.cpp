@@ -47,6 +47,8 @@ TEST(FilterParagraphs, Cases) {
         std::int64_t dashes;
     };
     const std::string start = "<p>&lt;immersive&gt;</p>";
+    const std::u16string warn =
+        u"...no << endimmersive >> after << immersive >>: reading to the end";
     const Case cases[] = {
         {"upper-case tags are not recognised",
          "<HTML><HEAD></HEAD><BODY><P>&lt;immersive&gt;</P></BODY></HTML>",
@@ -64,25 +66,25 @@ TEST(FilterParagraphs, Cases) {
          head + start + "<h2>A</h3><p>b</p>" + tail,
          html_options(),
          head + "<p></p><h2>A</h3><p>b</p>" + tail,
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          0},
         {"paragraphs inside list items",
          head + "<ul><li><p>x</p></li></ul>" + start + "<ol><li><p>y</p></li></ol>" + tail,
          html_options(),
          head + "<ul><li></li></ul><p></p><ol><li><p>y</p></li></ol>" + tail,
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          0},
         {"missing closing tag takes the rest",
          head + start + "<p>rest" + tail,
          html_options(),
          head + "<p></p><p>rest" + tail + "<>",
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          0},
         {"file ends after an opening tag",
          head + start + "tail<p class=\"x\">",
          html_options(),
          head + "<p></p>tail",
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          0},
         {"dashes replaced only in the kept text",
          "<html><head><style>/* -- */</style></head><body>--<p>a -- b</p>" + start +
@@ -91,15 +93,70 @@ TEST(FilterParagraphs, Cases) {
          "<html><head><style>/* -- */</style></head><body><p></p>"
          "<p><b title=\"x&mdash;y\">x&mdash;-y</b><!&mdash; c &mdash;></p>&mdash;" +
              tail,
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          5},
-        {"outside a section only the tags and line breaks of lists and tables stay",
+        {"outside a section list items go; of the material only tags and line breaks stay",
          head + "<ul>\n<li>one</li>\r\n</ul>x" + start + "<table><td>in</td></table>" +
              "<p>&lt;endimmersive&gt;</p><ol><li>after &amp; &#39;</li>\n</ol>" + tail,
          html_options(),
-         head + "<ul>\n<li></li>\r\n</ul><p></p><table><td>in</td></table><ol><li></li>\n</ol>" +
-             tail,
+         head + "<ul>\n\r\n</ul><p></p><table><td>in</td></table><ol>\n</ol>" + tail,
          {u"...found <immersive>", u"...found <endimmersive>"},
+         0},
+        // A list item is a paragraph: a marker or the trigger in one counts,
+        // and so does its text; where items nest, the innermost is the
+        // paragraph and the outer one's own text is material.
+        {"a marker in a list item",
+         head +
+             "<ul><li>bread</li><li>&lt;&lt; immersive &gt;&gt;</li></ul><p>To hear.</p>"
+             "<ul><li>milk</li><li>&lt;&lt; endimmersive &gt;&gt;</li></ul><p>Not.</p>" +
+             tail,
+         html_options(),
+         head + "<ul><li></li></ul><p>To hear.</p><ul><li>milk</li></ul>" + tail,
+         {u"...found << immersive >>", u"...found << endimmersive >>"},
+         0},
+        {"a trigger in a list item, nested items",
+         head + "<ul><li>outer<ul><li>Copied line</li></ul> tail</li><li><p>p in li</p></li></ul>" +
+             tail,
+         html_options(false, u"copied line"),
+         head + "<ul><li><ul><li>Copied line</li></ul> tail</li><li><p>p in li</p></li></ul>" +
+             tail,
+         {u"...found Copied line"},
+         0},
+        // A marker inside a paragraph cuts it there.
+        {"markers inside paragraphs",
+         head +
+             "<p>Not this. <span>&lt;&lt; Immersive &gt;&gt;</span> To hear.</p>"
+             "<p>Also heard, <i>&lt;&lt; end immersive &gt;&gt;</i> not this.</p><p>No.</p>" +
+             tail,
+         html_options(),
+         head + "<p><span></span> To hear.</p><p>Also heard, <i></i></p>" + tail,
+         {u"...found Not this. << Immersive >> To hear.",
+          u"...found Also heard, << end immersive >> not this."},
+         0},
+        // "#" is a break only as a paragraph of its own; elsewhere, in tags,
+        // the head and style sheets, it stays.
+        {"hash paragraphs",
+         "<html><head><style>p{color:#000}</style></head><body>" + start +
+             "<p><span># # #</span></p><p>EBook #60153, C#</p><h2>###</h2>"
+             "<p><a href=\"#ftnt1\">[1]</a></p>" +
+             tail,
+         html_options(),
+         "<html><head><style>p{color:#000}</style></head><body><p></p>"
+         "<p><span>... break ...</span></p><p>EBook #60153, C#</p><h2>... break ...</h2>"
+         "<p><a href=\"#ftnt1\">[1]</a></p>" +
+             tail,
+         {u"...found <immersive>", warn},
+         0},
+        // Comment anchors go from kept text; references of typographic
+        // characters are mapped there.
+        {"comment anchors and references",
+         head + start +
+             "<p>She left<sup><a href=\"#cmnt1\" id=\"cmnt_ref1\">[a]</a></sup>. "
+             "&bdquo;Nobody&ldquo; saw&hellip;</p>" +
+             tail,
+         html_options(),
+         head + "<p></p><p>She left<sup></sup>. \"Nobody\" saw...</p>" + tail,
+         {u"...found <immersive>", warn},
          0},
         {"two start markers in a row",
          head + "<p>a</p>" + start +
@@ -136,7 +193,7 @@ TEST(FilterParagraphs, Cases) {
          head + start + std::string("<p>a\0b</p>\0", 11) + tail,
          html_options(),
          head + "<p></p><p>ab</p>" + tail,
-         {u"...found <immersive>"},
+         {u"...found <immersive>", warn},
          0},
     };
     for (const Case& c : cases) {
@@ -164,11 +221,18 @@ TEST(RewriteHtml, ClosingReport) {
          true},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b -- c</p>" + tail,
          html_options(true, u"", true),
-         {u"...found <immersive>", u"...2 instances of '--' replaced With '&mdash'"},
+         {u"...found <immersive>",
+          u"...no << endimmersive >> after << immersive >>: reading to the end",
+          u"...2 instances of '--' replaced With '&mdash'"},
          false},
         {head + "<p>&lt;immersive&gt;</p><p>a -- b</p>" + tail,
          html_options(),
-         {u"...found <immersive>"},
+         {u"...found <immersive>",
+          u"...no << endimmersive >> after << immersive >>: reading to the end"},
+         false},
+        {head + "<p>&lt;immersive&gt;</p><p>a</p><p>&lt;endimmersive&gt;</p>" + tail,
+         html_options(),
+         {u"...found <immersive>", u"...found <endimmersive>"},
          false},
     };
     for (const Case& c : cases) {
@@ -214,7 +278,8 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
 // that are not UTF-8 (a lone Latin-1 byte, an overlong sequence, a cut-off
 // punctuation sequence that the typography pass leaves alone). The bytes
 // reach the page unchanged; the console line can only show text,
-// so each such byte shows as U+FFFD there.
+// so each such byte shows as U+FFFD there. The text before the marker is
+// not heard.
 TEST(RewriteHtml, BytesThatAreNotUtf8) {
     const std::string input = head +
                               "<p>caf\xE9 \xE0\x9E\x91\x9A &lt;&lt; immersive &gt;&gt;</p>"
@@ -222,10 +287,11 @@ TEST(RewriteHtml, BytesThatAreNotUtf8) {
                               tail;
     const Rewritten r = rewritten(input, html_options());
     EXPECT_EQ(r.bytes, head +
-                           "<p>caf\xE9 \xE0\x9E\x91\x9A </p>"
+                           "<p></p>"
                            "<p>x\xFFy \xE2\x80<b>z</b></p>" +
                            tail);
     EXPECT_EQ(r.lines, (std::vector<std::u16string>{
-                           u"...found caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD << immersive >>"}));
+                           u"...found caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD << immersive >>",
+                           u"...no << endimmersive >> after << immersive >>: reading to the end"}));
     EXPECT_TRUE(r.outcome.text_kept);
 }

@@ -206,11 +206,11 @@ TEST(Lexicon, OnlyTheKeptParagraphsOfThePage) {
         "<p>&lt;&lt; endimmersive &gt;&gt;</p><p>Siobhan after</p><ol><li>Siobhan</li></ol>"
         "</body></html>";
     // The list inside the section is read, so it is said the writer's way;
-    // the one outside keeps only its tags.
+    // the item outside is left out, its list keeps only its tags.
     const std::string expected =
         "<html><head><title>Siobhan</title></head><body class=\"Siobhan\">"
         "<p></p><h2 id=\"Siobhan\">Shivawn &mdash; Eefa</h2><ul><li>Shivawn in a list</li></ul>"
-        "<ol><li></li></ol></body></html>";
+        "<ol></ol></body></html>";
     rewrite::RewriteOptions options = html_options(true, u"", true);
     options.lexicon = compiled(names);
     TempFolder folder;
@@ -250,9 +250,9 @@ TEST(Lexicon, NamedReferences) {
         std::uint32_t code_point;
     };
     const Case cases[] = {
-        {"amp", 38},  {"nbsp", 160},     {"rsquo", 8217}, {"euml", 235},  {"Euml", 203},
-        {"apos", 39}, {"thetasym", 977}, {"AElig", 198},  {"zwnj", 8204}, {"AMP", 0},
-        {"bogus", 0}, {"", 0},           {"rsquox", 0},
+        {"amp", 38},         {"nbsp", 160},        {"rsquo", 8217}, {"euml", 235},  {"Euml", 203},
+        {"apos", 39},        {"thetasym", 977},    {"AElig", 198},  {"zwnj", 8204}, {"AMP", 38},
+        {"bigstar", 0x2605}, {"NotEqualTilde", 0}, {"bogus", 0},    {"", 0},        {"rsquox", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rewrite::lexicon_text::named_reference(c.name), c.code_point) << c.name;

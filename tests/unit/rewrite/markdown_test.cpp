@@ -6,7 +6,6 @@
 #include "test_support.h"
 
 using namespace test_support;
-using rewrite::MarkerLine;
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST(MarkdownRewrite, WorkedExampleKeepingHashes) {
 }
 
 TEST(MarkdownRewrite, WithoutAStartMarkerTheFileIsLeftAlone) {
-    const std::string input = "text\n\\<\\< endimmersive \\>\\>\n## \\<\\< immersive \\>\\>\n";
+    const std::string input = "text\n\\<\\< endimmersive \\>\\>\n\\<\\<\\< immersive \\>\\>\\>\n";
     const Rewritten run = rewrite_bytes(input);
     EXPECT_EQ(run.result, input);
     EXPECT_EQ(run.said, (std::vector<std::u16string>{u"...found << endimmersive >>",
@@ -75,6 +74,24 @@ TEST(MarkdownRewrite, SectionsAndLineEnds) {
          "\\< immersive \\>\na\n\\<\\<immersive\\>\\>\nb\n", "\r\na\r\n\r\nb\r\n"},
         {"a level-one heading holding the marker starts a section",
          "# \\<\\< immersive \\>\\>\nkept\n", "\r\nkept\r\n"},
+        {"so does one of any level, and an end marker in a heading ends it",
+         "## \\<\\< immersive \\>\\>\n\nkept\n\n# \\<\\< endimmersive \\>\\>\n\nnot\n",
+         "\r\n\r\nkept\r\n\r\n"},
+        // Markers as Word and pandoc leave them: capitalised, spaced, inside
+        // a paragraph, across a line break.
+        {"Word's capital letter",
+         "One.\n\n\\<\\< Immersive \\>\\>\n\nTo hear.\n\n"
+         "\\<\\< endimmersive \\>\\>\n\nNot.\n",
+         "\r\n\r\nTo hear.\r\n\r\n"},
+        {"a start marker inside a paragraph cuts it there",
+         "Not this. \\<\\< immersive \\>\\> To\nhear.\n", " To\r\nhear.\r\n"},
+        {"an end marker inside a paragraph cuts it there",
+         "\\<\\<immersive\\>\\>\n\nTo hear, \\<\\< end immersive\n\\>\\> not\nthis.\n\nNor this.\n",
+         "\r\n\r\nTo hear, \r\n"},
+        {"a marker wrapped over two lines", "x \\<\\<\nimmersive \\>\\>\nyes\n", "\r\nyes\r\n"},
+        {"emphasis around and in a marker", "**\\<\\< *Immersive* \\>\\>**\nyes\n", "\r\nyes\r\n"},
+        {"a near miss is no marker, and is read",
+         "<< immersive >>\n\\<\\<\\< endimmersive \\>\\>\\>\n", "\r\n<<< endimmersive >>>\r\n"},
         {"CR, CR LF and a last line without an end", "<< immersive >>\ra\r\nb\rc",
          "\r\na\r\nb\r\nc\r\n"},
         {"a final line end gives no extra empty line", "<< immersive >>\n\n", "\r\n\r\n"},
@@ -90,39 +107,22 @@ TEST(MarkdownRewrite, SectionsAndLineEnds) {
     }
 }
 
-TEST(MarkdownFirstPass, LineRules) {
+TEST(MarkdownFirstPass, QuoteRules) {
     struct Case {
         std::string line;
-        MarkerLine kind;
         std::string result;
     };
     const Case cases[] = {
-        {"\\<\\< immersive \\>\\>", MarkerLine::start, ""},
-        {"\\< immersive \\>", MarkerLine::start, ""},
-        {"\\<\\<immersive\\>\\>", MarkerLine::start, ""},
-        {"\\<immersive\\>", MarkerLine::start, ""},
-        {"<< immersive >>", MarkerLine::start, ""},
-        {"\\<\\< endimmersive \\>\\>", MarkerLine::end, ""},
-        {"\\< endimmersive \\>", MarkerLine::end, ""},
-        {"\\<\\<endimmersive\\>\\>", MarkerLine::end, ""},
-        {"\\<endimmersive\\>", MarkerLine::end, ""},
-        {"# \\<\\< endimmersive \\>\\>", MarkerLine::end, ""},
-        {"## \\<\\< immersive \\>\\>", MarkerLine::none, "#<< immersive >>"},
-        {" << immersive >>", MarkerLine::none, " << immersive >>"},
-        {"<< immersive >> ", MarkerLine::none, "<< immersive >> "},
-        {"<< Immersive >>", MarkerLine::none, "<< Immersive >>"},
-        {"see \\<immersive\\> here", MarkerLine::none, "see << immersive >> here"},
-        {"> a > b", MarkerLine::none, "     a      b"},
-        {"> > nested", MarkerLine::none, "          nested"},
-        {">> two", MarkerLine::none, ">> two"},
-        {"a > b", MarkerLine::none, "a > b"},
-        {">", MarkerLine::none, ""},
-        {"> ", MarkerLine::none, "     "},
+        {"> a > b", "     a      b"},
+        {"> > nested", "          nested"},
+        {">> two", ">> two"},
+        {"a > b", "a > b"},
+        {">", ""},
+        {"> ", "     "},
     };
     for (const Case& c : cases) {
         std::string line = c.line;
-        const MarkerLine kind = rewrite::markdown_first_pass_line(line);
-        EXPECT_EQ(kind, c.kind) << c.line;
+        rewrite::markdown_quote_line(line);
         EXPECT_EQ(line, c.result) << c.line;
     }
 }
@@ -154,7 +154,8 @@ TEST(MarkdownSecondPass, LineRules) {
         // pandoc's escapes: the backslash goes, the character stays.
         {"\\#", false, ".\r\nbreak\r\n."},
         {"\\#", true, "#"},
-        {"(the \\\"License\\\") I\\'d \\[default\\] \\<b\\>", false, "(the \"License\") I'd [default] <b>"},
+        {"(the \\\"License\\\") I\\'d \\[default\\] \\<b\\>", false,
+         "(the \"License\") I'd [default] <b>"},
         {"5 \\* 3 is *not* \\#1", false, "5 * 3 is not #1"},
         {"C:\\\\dir \\\\\\* \\a \\\u00e9 end\\", false, "C:\\dir \\* \\a \\\u00e9 end\\"},
         {"\\# Not a heading", false, "# Not a heading"},

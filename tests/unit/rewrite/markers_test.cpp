@@ -1,10 +1,72 @@
-// Marker detection on one paragraph.
+// The marker grammar, and the marker scan of one paragraph.
+#include "rewrite/markers.h"
 #include "rewrite/case_fold.h"
 #include "rewrite/plain_text.h"
 #include "rewrite_support.h"
 #include "util/text.h"
 
 using namespace rewrite_test;
+using rewrite::MarkerClass;
+
+// Every spelling a writer types is a marker; what is near one is not, and
+// says so.
+TEST(MarkerGrammar, WhatIsAMarker) {
+    const struct {
+        std::string text;
+        MarkerClass is;
+    } cases[] = {
+        // The spellings of before, and every spacing and letter case.
+        {"<< immersive >>", MarkerClass::start},
+        {"<<immersive>>", MarkerClass::start},
+        {"< immersive >", MarkerClass::start},
+        {"<immersive>", MarkerClass::start},
+        {"<<immersive >>", MarkerClass::start},
+        {"< < immersive > >", MarkerClass::start},
+        {"<<   Immersive\n>>", MarkerClass::start},
+        {"<< IMMERSIVE >>", MarkerClass::start},
+        {"<<\xC2\xA0immersive\xC2\xA0>>", MarkerClass::start},
+        {"<< immersive >", MarkerClass::start},
+        {"<< endimmersive >>", MarkerClass::end},
+        {"<< end immersive >>", MarkerClass::end},
+        {"<<End  Immersive>>", MarkerClass::end},
+        {"<endimmersive>", MarkerClass::end},
+        {"< < END IMMERSIVE > >", MarkerClass::end},
+        {"  << immersive >>  ", MarkerClass::start},
+        // Near misses: a bracket on one side only, three brackets, a slip of
+        // spelling.
+        {"<< immersive", MarkerClass::near_miss},
+        {"immersive >>", MarkerClass::near_miss},
+        {"<<< immersive >>>", MarkerClass::near_miss},
+        {"<< immersive >>>", MarkerClass::near_miss},
+        {"<< imersive >>", MarkerClass::near_miss},
+        {"<< endimersive >>", MarkerClass::near_miss},
+        {"<< immersiv >>", MarkerClass::near_miss},
+        {"<< end-immersive >>", MarkerClass::near_miss},
+        {"<< immersive >> and more", MarkerClass::near_miss},
+        {"<< immersively >>", MarkerClass::near_miss},
+        {"<< weekend immersive >>", MarkerClass::near_miss},
+        // Nothing to do with markers.
+        {"", MarkerClass::none},
+        {"immersive", MarkerClass::none},
+        {"an immersive story", MarkerClass::none},
+        {"<< hello >>", MarkerClass::none},
+        {"<< nonimmersive >>", MarkerClass::none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rewrite::classify_marker(c.text), c.is) << c.text;
+}
+
+TEST(MarkerGrammar, FindsEachMarkerWhereItStands) {
+    const std::string text = "One <<immersive>> two << End Immersive >> <<< immersive";
+    const std::vector<rewrite::MarkerMatch> markers = rewrite::find_markers(text);
+    ASSERT_EQ(markers.size(), 2U);
+    EXPECT_EQ(text.substr(markers[0].begin, markers[0].end - markers[0].begin), "<<immersive>>");
+    EXPECT_EQ(markers[1].kind, MarkerClass::end);
+    EXPECT_EQ(text.substr(markers[1].begin, markers[1].end - markers[1].begin),
+              "<< End Immersive >>");
+    const std::vector<rewrite::MarkerMatch> with_near = rewrite::find_markers(text, true);
+    ASSERT_EQ(with_near.size(), 3U);
+    EXPECT_EQ(with_near[2].kind, MarkerClass::near_miss);
+}
 
 TEST(ScanForMarkers, WorkedExampleGolden) {
     Scan s = scan(read_file(rewrite_fixture("markers_example.html")), true, u"", false);
@@ -31,85 +93,93 @@ TEST(ScanForMarkers, Cases) {
     const std::string emoji = "\xF0\x9F\x98\x80";
     // clang-format off
     const Case cases[] = {
-        {"", true, u"x", true, {false, true, "(before)", ""}},
-        // Found and removed whatever the letter case: Word capitalises a
-        // paragraph's first letter.
-        {"&lt;&lt;Immersive&gt;&gt;", true, u"", false, {true, true, "<<Immersive>>", ""}},
+        {"", true, u"x", true, {false, true, "(before)", "", true}},
+        // Found and removed whatever the letter case and spacing.
+        {"&lt;&lt;Immersive&gt;&gt;", true, u"", false, {true, true, "<<Immersive>>", "", true}},
         {"<b>&lt;&lt; EndImmersive &gt;&gt;</b>x", true, u"", true,
-            {true, false, "<< EndImmersive >>", "<b></b>x"}},
+            {true, false, "<< EndImmersive >>x", "<b></b>", false}},
+        // Split by tags, by "&nbsp;", by a line break: found and removed all
+        // the same, the tags kept.
         {"&lt;&lt; immersive <b>&gt;&gt;</b>", true, u"", false,
-            {true, true, "<< immersive >>", "&lt;&lt; immersive <b>&gt;&gt;</b>"}},
+            {true, true, "<< immersive >>", "<b></b>", true}},
+        {"<span>&lt;&lt; </span><span class=\"c5\">immersive</span><span> &gt;&gt;</span>", true,
+            u"", false, {true, true, "<< immersive >>",
+            "<span></span><span class=\"c5\"></span><span></span>", true}},
         {"&lt;&lt;&nbsp;immersive&nbsp;&gt;&gt;", true, u"", false,
-            {true, true, "<< immersive >>", "&lt;&lt;&nbsp;immersive&nbsp;&gt;&gt;"}},
+            {true, true, "<< immersive >>", "", true}},
+        {"&lt;&lt;\nimmersive &gt;&gt;", true, u"", false, {true, true, "<< immersive >>", "", true}},
+        // A marker cuts its paragraph: before a start marker, and after an
+        // end marker, only tags stay.
+        {"Not this. " + start + " To hear.", true, u"", false,
+            {true, true, "Not this. << immersive >> To hear.", " To hear.", true}},
+        {"<i>Not</i> this.\n" + start + " To hear.", true, u"", false,
+            {true, true, "Not this. << immersive >> To hear.", "<i></i>\n To hear.", true}},
+        {"To hear. " + end + " Not <b>this</b>.", true, u"", true,
+            {true, false, "To hear. << endimmersive >> Not this.", "To hear. <b></b>", true}},
         {start + " Hello " + end, true, u"", false,
-            {true, false, "<< immersive >> Hello << endimmersive >>", " Hello "}},
-        {start + " Hello <b>" + end + "</b>", true, u"", false,
-            {true, true, "<< immersive >> Hello ", " Hello <b>" + end + "</b>"}},
+            {true, false, "<< immersive >> Hello << endimmersive >>", " Hello ", true}},
+        {start + " Hello <b>" + end + "</b> gone", true, u"", false,
+            {true, false, "<< immersive >> Hello << endimmersive >> gone", " Hello <b></b>", true}},
+        {end + " x " + start, true, u"", true,
+            {true, true, "<< endimmersive >> x << immersive >>", "", true}},
+        // An end marker alone in its paragraph: the paragraph is not written.
         {"<i>&lt;endimmersive&gt;</i>", true, u"", true,
-            {true, false, "<endimmersive>", "<i></i>"}},
+            {true, false, "<endimmersive>", "<i></i>", false}},
         {"&lt; immersive &gt;&lt;immersive&gt;", true, u"", false,
-            {true, true, "< immersive ><immersive>", ""}},
-        {start, false, u"", false, {false, false, "(before)", start}},
-        {start, false, u"immersive", false, {true, true, "<< immersive >>", start}},
+            {true, true, "< immersive ><immersive>", "", true}},
+        // Near misses are read as they stand.
+        {"&lt;&lt;&lt; immersive &gt;&gt;&gt; &lt;&lt; imersive &gt;&gt;", true, u"", false,
+            {false, false, "(before)", "&lt;&lt;&lt; immersive &gt;&gt;&gt; &lt;&lt; imersive &gt;&gt;", false}},
+        {start, false, u"", false, {false, false, "(before)", start, false}},
+        {start, false, u"immersive", false, {true, true, "<< immersive >>", start, true}},
         {"<span>Chapter 1 - </span><span>The start</span>", true, u"chapter 1 - ", false,
-            {true, true, "Chapter 1 - ", "<span>Chapter 1 - </span><span>The start</span>"}},
+            {true, true, "Chapter 1 - The start",
+             "<span>Chapter 1 - </span><span>The start</span>", true}},
         {"Chapter 1 again", false, u"CHAPTER 1", true,
-            {true, true, "Chapter 1 again", "Chapter 1 again"}},
-        // The trigger reads as the page after the typographic map, and a run
-        // of white space matches a run of white space.
+            {true, true, "Chapter 1 again", "Chapter 1 again", true}},
+        // The trigger reads as the page is heard, and a run of white space
+        // matches a run of white space.
         {"So I'd like to call", false, u"I\u2019d \u201Clike\u201D", false,
-            {false, false, "(before)", "So I'd like to call"}},
-        {"So I'd \"like\" to call", false, u"I\u2019d \u201Clike\u201D", false,
-            {true, true, "So I'd \"like\" to call", "So I'd \"like\" to call"}},
+            {false, false, "(before)", "So I'd like to call", false}},
+        {"So I'd \"like\" to call", false, u"I\u2019d \u201Elike\u201D", false,
+            {true, true, "So I'd \"like\" to call", "So I'd \"like\" to call", true}},
         {"<i>like</i>\n  to&nbsp;\ncall", false, u"like to\t call", false,
-            {true, true, "like to call", "<i>like</i>\n  to&nbsp;\ncall"}},
+            {true, true, "like to call", "<i>like</i>\n  to&nbsp;\ncall", true}},
         {"cafe\xC2\xA0" "au lait", false, u"caf\u00e9 au lait", false,
-            {true, true, "cafe au lait", "cafe\xC2\xA0" "au lait"}},
-        {"liketo call", false, u"like to", false, {false, false, "(before)", "liketo call"}},
-        // Start, end and trigger in one test: the trigger wins.
-        {start + end + " go", true, u"GO", false,
-            {true, true, "<< immersive >><< endimmersive >> go", " go"}},
-        // Only the entities of the table are decoded.
+            {true, true, "cafe au lait", "cafe\xC2\xA0" "au lait", true}},
+        {"liketo call", false, u"like to", false, {false, false, "(before)", "liketo call", false}},
+        // Every reference decoded, for the trigger and the "...found" line.
+        {"Sibirska&iuml;a &#1055;&#1088;&#x438;&#1074;&#1077;&#1090; &mdash; x", false,
+            u"sibirska\u00efa \u043f\u0440\u0438\u0432\u0435\u0442 \u2014", false,
+            {true, true, "Sibirska\xC3\xAF" "a \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x80\x94 x",
+             "Sibirska&iuml;a &#1055;&#1088;&#x438;&#1074;&#1077;&#1090; &mdash; x", true}},
         {"&#60;immersive&#62; &lsaquo;immersive&rsaquo;", true, u"", false,
-            {false, false, "(before)", "&#60;immersive&#62; &lsaquo;immersive&rsaquo;"}},
+            {true, true, "<immersive> \xE2\x80\xB9immersive\xE2\x80\xBA",
+             " &lsaquo;immersive&rsaquo;", true}},
+        // Start, end and trigger in one paragraph: the trigger wins, the
+        // markers go.
+        {start + end + " go", true, u"GO", false,
+            {true, true, "<< immersive >><< endimmersive >> go", " go", true}},
         // ">" inside double quotes does not end a tag; single quotes do not count.
         {"<span title=\"&lt;immersive&gt;\">x</span>", true, u"", false,
-            {false, false, "(before)", "<span title=\"&lt;immersive&gt;\">x</span>"}},
+            {false, false, "(before)", "<span title=\"&lt;immersive&gt;\">x</span>", false}},
         {"<a title='x>&lt;immersive&gt;'>", true, u"", false,
-            {true, true, "<immersive>'>", "<a title='x>'>"}},
-        // An unterminated tag is dropped; the text before it is tested at its "<".
+            {true, true, "<immersive>'>", "<a title='x>'>", true}},
+        // An unterminated tag is a tag to the end.
         {"&lt;immersive&gt;<span class=\"c", true, u"", false,
-            {true, true, "<immersive>", "<span class=\"c"}},
+            {true, true, "<immersive>", "<span class=\"c", true}},
         // Letters beyond ASCII fold too; other bytes are compared as they are.
         {"<b>" + grosse + "</b>", false, u"gr\u00f6\u00dfe", false,
-            {true, true, grosse, "<b>" + grosse + "</b>"}},
+            {true, true, grosse, "<b>" + grosse + "</b>", true}},
         {privet + " \xE4\xB8\xAD", false, u"\u043f\u0440\u0438\u0432\u0435\u0442 \u4e2d", false,
-            {true, true, privet + " \xE4\xB8\xAD", privet + " \xE4\xB8\xAD"}},
+            {true, true, privet + " \xE4\xB8\xAD", privet + " \xE4\xB8\xAD", true}},
         {"smile " + emoji + "!", false, u"\U0001F600!", false,
-            {true, true, "smile " + emoji + "!", "smile " + emoji + "!"}},
+            {true, true, "smile " + emoji + "!", "smile " + emoji + "!", true}},
     };
     // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(scan(c.paragraph, c.use_markers, c.trigger, c.in_before), c.expected)
             << "paragraph: " << c.paragraph;
-    }
-}
-
-// Every spelling of both markers, escaped as the page has it, is found
-// (with the section turned on or off) and removed from the paragraph.
-TEST(ScanForMarkers, EveryMarkerSpelling) {
-    const std::string spellings[] = {"&lt;&lt; {} &gt;&gt;", "&lt;&lt;{}&gt;&gt;", "&lt; {} &gt;",
-                                     "&lt;{}&gt;"};
-    for (const std::string& spelling : spellings) {
-        for (bool start : {true, false}) {
-            std::string marker = spelling;
-            marker.replace(marker.find("{}"), 2, start ? "immersive" : "endimmersive");
-            std::string found =
-                util::replace_all_bytes(util::replace_all_bytes(marker, "&lt;", "<"), "&gt;", ">");
-            EXPECT_EQ(scan("<span>" + marker + "</span>", true, u"", !start),
-                      (Scan{true, start, found, "<span></span>"}))
-                << marker;
-        }
     }
 }
 
@@ -141,32 +211,4 @@ TEST(FoldCase, EveryMappingKeepsTheUtf8LengthAndIsFinal) {
         ASSERT_EQ(utf8_length(f), utf8_length(c)) << std::hex << static_cast<std::uint32_t>(c);
         ASSERT_EQ(rewrite::fold_code_point(f), f) << std::hex << static_cast<std::uint32_t>(c);
     }
-}
-
-// One round decodes as if each entity were replaced everywhere, in table
-// order: "&amp;" can complete a later entity of the same round, not an
-// earlier one.
-TEST(DecodeEntities, OneRound) {
-    struct Case {
-        std::string in, out;
-        std::size_t first_entity_after;
-    };
-    const Case cases[] = {
-        {"&nbsp;&lt;&gt;&amp;&quot;&apos;&rsquo;&#39;", " <>&\"'''", 8},
-        {"&amp;quot;&amp;apos;&amp;rsquo;&amp;#39;", "\"'''", 4},
-        {"&amp;lt;&amp;gt;&amp;nbsp;&amp;amp;", "&lt;&gt;&nbsp;&amp;", 0},
-        {"a &amp;&quot; b", "a &\" b", 6},
-        {"&&lt;&l&l t;&lt", "&<&l&l t;&lt", 12},
-        {"&#60;&lsaquo;&AMP;&ltx", "&#60;&lsaquo;&AMP;&ltx", 22},
-        {"x&amp", "x&amp", 5},
-    };
-    for (const Case& c : cases) {
-        std::string text = c.in;
-        rewrite::decode_entities(text);
-        EXPECT_EQ(text, c.out) << c.in;
-        EXPECT_EQ(rewrite::first_entity(text), c.first_entity_after) << c.in;
-    }
-    std::string tail = "&lt;|&lt;";
-    rewrite::decode_entities(tail, 2);
-    EXPECT_EQ(tail, "&lt;|<");
 }

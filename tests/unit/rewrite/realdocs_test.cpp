@@ -16,11 +16,20 @@ struct Element {
 };
 
 bool is_paragraph_name(std::string_view name) {
-    return name == "p" || (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
+    return name == "p" || name == "li" ||
+           (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
 }
 
-std::size_t closing_tag(const std::string& html, bool paragraph, std::size_t from) {
-    if (paragraph) return html.find("</p>", from);
+std::size_t closing_tag(const std::string& html, std::string_view name, std::size_t from) {
+    if (name == "p") return html.find("</p>", from);
+    if (name == "li") {
+        // A list item that holds another paragraph element is none itself.
+        const std::size_t close = html.find("</li>", from);
+        for (std::string_view inner : {"<p", "<li", "<h"}) {
+            if (html.find(inner, from) < close) return std::string::npos;
+        }
+        return close;
+    }
     for (std::size_t at = html.find("</h", from); at != std::string::npos;
          at = html.find("</h", at + 1)) {
         if (html.compare(at + 4, 1, ">") == 0 && is_paragraph_name(html.substr(at + 2, 2)))
@@ -41,8 +50,11 @@ std::vector<Element> paragraph_elements(const std::string& html) {
             ++at;
             continue;
         }
-        std::size_t close = closing_tag(html, name == "p", name_end);
-        if (close == std::string::npos) break;
+        std::size_t close = closing_tag(html, name, name_end);
+        if (close == std::string::npos) {
+            ++at;
+            continue;
+        }
         elements.push_back({at, html.find('>', close) + 1});
         at = elements.back().end;
     }
@@ -113,9 +125,15 @@ std::string tags_and_line_breaks(std::string_view html) {
     return out;
 }
 
+// Kept text as the listener gets it.
+std::string kept(std::string_view text) {
+    std::string out;
+    return rewrite::map_kept_text(text, out) ? out : std::string(text);
+}
+
 // What the rewrite should make of the normalised page when the elements
 // [kept_from, kept_to) lie in the section: the head as it is; those elements
-// and the material after each of them whole; elsewhere only the tags and
+// and the material after each of them kept; elsewhere only the tags and
 // line breaks of the material between elements.
 std::string expected_page(const std::string& html, const std::vector<Element>& elements,
                           std::size_t kept_from, std::size_t kept_to) {
@@ -125,10 +143,11 @@ std::string expected_page(const std::string& html, const std::vector<Element>& e
         const std::size_t gap_end = i < elements.size() ? elements[i].begin : html.size();
         const std::string_view gap(html.data() + at, gap_end - at);
         const bool after_kept = i > kept_from && i <= kept_to;
-        out += after_kept ? std::string(gap) : tags_and_line_breaks(gap);
+        out += after_kept ? kept(gap) : tags_and_line_breaks(gap);
         if (i == elements.size()) break;
         if (i >= kept_from && i < kept_to) {
-            out.append(html, elements[i].begin, elements[i].end - elements[i].begin);
+            out += kept(std::string_view(html).substr(elements[i].begin,
+                                                      elements[i].end - elements[i].begin));
         }
         at = elements[i].end;
     }

@@ -1,7 +1,6 @@
-// The marker scan against the plain, quadratic rendering of the same rules
-// (reference/reference_rewrite.h): the whole plain text decoded again, its
-// white space collapsed, and searched at every tag. The two must agree on
-// every paragraph.
+// The marker scan against the plain rendering of the same rules
+// (reference/reference_rewrite.h): the paragraph heard and labelled byte by
+// byte. The two must agree on every paragraph.
 #include <random>
 
 #include "reference/reference_rewrite.h"
@@ -16,8 +15,8 @@ void expect_same(const std::string& paragraph, bool use_markers, const std::u16s
                  bool in_section) {
     reference::Paragraph p{paragraph, in_section, "(before)"};
     const bool found = reference::scan_paragraph(
-        p, use_markers, reference::trigger_as_read(util::to_utf8(trigger), false));
-    const Scan expected{found, p.in_section, p.found_text, p.text};
+        p, use_markers, reference::trigger_as_read(util::to_utf8(trigger)));
+    const Scan expected{found, p.in_section, p.found_text, p.text, p.keep};
     ASSERT_EQ(scan(paragraph, use_markers, trigger, in_section), expected)
         << "paragraph: " << paragraph << "\nmarkers " << use_markers << ", trigger "
         << util::to_utf8(trigger);
@@ -27,7 +26,7 @@ void expect_same(const std::string& paragraph, bool use_markers, const std::u16s
 
 TEST(ScanReference, TrickyCases) {
     const std::string cases[] = {
-        // Decoded once per test: one level of "&amp;" goes at each tag.
+        // Decoded once, as a browser does: "&amp;lt;" reads "&lt;".
         "&amp;lt;&amp;lt; immersive &amp;gt;&amp;gt;",
         "&amp;lt;&amp;lt; immersive &amp;gt;&amp;gt;<b></b>",
         "&amp;lt;&amp;lt; immersive &amp;gt;&amp;gt;<b></b><i></i>",
@@ -39,7 +38,9 @@ TEST(ScanReference, TrickyCases) {
         "&lt<b>;immersive&gt;<b>",
         "&n<b>b<i>s<u>p;&lt;immersive&gt;x",
         "&amp<b>;lt;immersive&amp;<i>gt;",
-        // Markers made across tests, and a second marker after a find.
+        // Markers split by tags, several in one paragraph, spellings.
+        "a &lt; &lt; End Immersive&gt;<b>&gt;</b> b &lt;&lt;immersive &gt; c",
+        "&lt;&lt;&lt; immersive &gt;&gt;&gt; &lt;immersive",
         "&lt;&lt; immer<b>sive &gt;&gt;<i>&lt;endimmersive&gt;",
         "&lt;endimmersive&gt;<b>&lt;immersive&gt;",
         "&lt;&lt;immersive&gt;&gt;&lt;endimmersive&gt;",
@@ -82,13 +83,17 @@ TEST(ScanReference, RandomParagraphs) {
         "\n",        "\t",
         "\xC2\xA0",  "\xC2",
         "ImMeRsIvE", "&LT;&lt; ",
+        "end",       "end ",
+        "#",         "&#8220;",
+        "&iuml;",    "&#1055;",
+        "&#x3c;",    "&lt",
         "\xC3\x89",  "t\xC3\xA9",
         "immErsive",
     };
-    const std::u16string triggers[] = {u"",          u"chapter 1",   u"\u00dc",     u"<",
-                                       u"&lt;",      u"< immersive", u"'",          u"\"x",
-                                       u"amp;lt;",   u"\u4e2d x",    u"chap\n\tter", u"x \u00a0 ",
-                                       u" immersive", u"\u00e9t\u00e9", u"te \u00c9"};
+    const std::u16string triggers[] = {
+        u"",           u"chapter 1",     u"\u00dc",   u"<",        u"&lt;",        u"< immersive",
+        u"'",          u"\"x",           u"amp;lt;",  u"\u4e2d x", u"chap\n\tter", u"x \u00a0 ",
+        u" immersive", u"\u00e9t\u00e9", u"te \u00c9"};
     std::mt19937 random(20240611);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     auto paragraph = [&](std::size_t length) {

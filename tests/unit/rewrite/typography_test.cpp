@@ -1,4 +1,6 @@
-// The typographic byte map of the first HTML pass.
+// The typographic byte map of the first HTML pass, and what the paragraph
+// filter does to the text it keeps: references of the same characters,
+// comment anchors, "#" paragraphs.
 #include "rewrite_support.h"
 
 using namespace rewrite_test;
@@ -18,7 +20,7 @@ std::string normalized_file(const std::string& bytes) {
     rewrite::WriterSlot out;
     EXPECT_TRUE(in.open((folder / "in.html").u16string()));
     EXPECT_TRUE(out.create((folder / "out.html").u16string()));
-    rewrite::normalize_typography(in, out, false);
+    rewrite::normalize_typography(in, out);
     EXPECT_TRUE(out.close());
     return read_file(folder / "out.html");
 }
@@ -34,10 +36,13 @@ TEST(NormalizeTypography, MapsTheTableBytes) {
         {"\xE2\x80\x9CHi\xE2\x80\x9D", "\"Hi\""},
         {"wait\xE2\x80\xA6", "wait..."},
         {"caf\xC3\xA9", "cafe"},
-        {"a#b", "a... break ...b"},
-        {"<p style=\"color:#fff\">", "<p style=\"color:... break ...fff\">"},
+        // Low quotes, as German and others open a quotation.
+        {"\xE2\x80\x9EJa\xE2\x80\x9C, \xE2\x80\x9Aja\xE2\x80\x98", "\"Ja\", 'ja'"},
+        // "#" is the writer's: the filter decides where it is a break.
+        {"a#b", "a#b"},
+        {"<p style=\"color:#fff\">#3", "<p style=\"color:#fff\">#3"},
         // Neighbours of the mapped sequences pass through whole.
-        {"\xE2\x80\x95\xE2\x80\x9A\xE2\x80\xA2", "\xE2\x80\x95\xE2\x80\x9A\xE2\x80\xA2"},
+        {"\xE2\x80\x95\xE2\x80\x9B\xE2\x80\xA2", "\xE2\x80\x95\xE2\x80\x9B\xE2\x80\xA2"},
         {"\xE2\x82\xAC \xC3\xBC \xC3\x89", "\xE2\x82\xAC \xC3\xBC \xC3\x89"},
         // E2 E2 is an unmapped pair; 80 9C then pass as ordinary bytes.
         {"\xE2\xE2\x80\x9C", "\xE2\xE2\x80\x9C"},
@@ -53,10 +58,6 @@ TEST(NormalizeTypography, MapsTheTableBytes) {
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const MapCase& c : cases) EXPECT_EQ(normalized(c.in), c.out) << "input: " << c.in;
-}
-
-TEST(NormalizeTypography, KeephashLeavesTheHash) {
-    EXPECT_EQ(normalized("a#b \xE2\x80\x9C#\xE2\x80\x9D", true), "a#b \"#\"");
 }
 
 // A file that ends inside a sequence writes the bytes that are there.
@@ -77,41 +78,48 @@ TEST(NormalizeTypography, SequenceSplitByTheReadBlockIsStillMapped) {
     }
 }
 
-// Numeric references keep their "#"; the references of the mapped characters
-// are mapped in the text of the body and nowhere else.
-TEST(NormalizeTypography, CharacterReferences) {
-    const std::string body = "<html><head></head><body>";
+// In kept text, outside tags, the references of the mapped characters
+// become what the first pass makes of the characters; comment anchors go.
+TEST(MapKeptText, ReferencesAndCommentAnchors) {
     const MapCase cases[] = {
-        {body + "nation&#39;s &#129335; &#0;", body + "nation&#39;s &#129335; &#0;"},
-        {body + "&#8217;&#x2019;&#X2018;&#8220;&#x201d;&#00233;", body + "'''\"\"e"},
-        {body + "&#8208;&#8211;&#8212;&#8230;&#233;&#xE9;&#x00000233;",
-         body + "--&mdash;...ee" + "&#x00000233;"},
-        {body + "I&rsquo;d &lsquo;x&ldquo;y&rdquo; &ndash; caf&eacute;&hellip; &mdash;",
-         body + "I'd 'x\"y\" - cafe... &mdash;"},
-        // Near misses.
-        {body + "&#; &#xg; #39; a#b &rsquo &Rsquo; &amp;#39; &#12",
-         body + "&... break ...; &... break ...xg; ... break ...39; a... break ...b &rsquo "
-                "&Rsquo; &amp;... break ...39; &... break ...12"},
-        {body + "&&#8217; &rsquox; &lsquo&rsquo;", body + "&' &rsquox; &lsquo'"},
-        // Inside tags only the "#" rule applies, so no attribute gets a new quote.
-        {body + "<p title=\"&rsquo;&#8220;#\" id=&#x2019;>&#8220;",
-         body + "<p title=\"&rsquo;&#8220;... break ...\" id=&#x2019;>\""},
-        // A curly quote in a tag is a quote there: the ">" inside does not end it.
-        {body + "<p title=\xE2\x80\x9C" "a>&rsquo;\xE2\x80\x9D>&rsquo;",
-         body + "<p title=\"a>&rsquo;\">'"},
-        // The head, and a page without a body, keep their references.
-        {"<html><head><title>&rsquo;#</title></head><body\nclass=x>&rsquo;",
-         "<html><head><title>&rsquo;... break ...</title></head><body\nclass=x>'"},
-        {"<html><head></head><p>&rsquo;&#39;</p>", "<html><head></head><p>&rsquo;&#39;</p>"},
+        {"nation&#39;s &#129335; &#0; #3", ""},  // nothing to change
+        {"&#8217;&#x2019;&#X2018;&#8220;&#x201d;&#00233;&#8222;&#x201A;&bdquo;&sbquo;",
+         "'''\"\"e\"'\"'"},
+        {"&#8208;&#8211;&#8212;&#8230;&#233;&#xE9;&#150;", "--&mdash;...ee-"},
+        {"I&rsquo;d &lsquo;x&ldquo;y&rdquo; &ndash; caf&eacute;&hellip; &mdash; &amp;",
+         "I'd 'x\"y\" - cafe... &mdash; &amp;"},
+        // Near misses stay as they are.
+        {"&#; &#xg; &rsquox; &Rsquo; &amp;#8217; &#12", ""},
+        {"&&#8217; &lsquo&rsquo;", "&' &lsquo'"},
+        // Inside tags nothing changes, so no attribute gets a new quote.
+        {"<p title=\"&rsquo;&#8220;\" id=&#x2019;>&#8220;",
+         "<p title=\"&rsquo;&#8220;\" id=&#x2019;>\""},
+        // Google's comment anchor goes, the footnote's stays.
+        {"She left<sup><a href=\"#cmnt1\" id=\"cmnt_ref1\">[a]</a></sup>. Nobody saw.",
+         "She left<sup></sup>. Nobody saw."},
+        {"Ouch<sup><a href=\"#ftnt1\" id=\"ftnt_ref1\">[1]</a></sup>", ""},
     };
-    for (const MapCase& c : cases) EXPECT_EQ(normalized(c.in), c.out) << "input: " << c.in;
-    EXPECT_EQ(normalized(body + "&#35;#", true), body + "&#35;#");
+    for (const MapCase& c : cases) {
+        std::string out;
+        const bool changed = rewrite::map_kept_text(c.in, out);
+        EXPECT_EQ(changed ? out : c.in, c.out.empty() ? c.in : c.out) << "input: " << c.in;
+    }
 }
 
-TEST(NormalizeTypography, ReferenceSplitByTheReadBlockIsStillMapped) {
-    const std::string body = "<html><head></head><body>";
-    for (std::size_t cut = 1; cut <= 6; ++cut) {
-        std::string head = body + std::string(rewrite::slot_block_size - body.size() - cut, 'x');
-        EXPECT_EQ(normalized_file(head + "&#8217;&rsquo;&#39;"), head + "''&#39;") << cut;
+// A "#" paragraph is a spoken break; any other "#" is the writer's.
+TEST(HashBreak, OnlyAParagraphOfHashes) {
+    const struct {
+        std::string tag_free;
+        bool is_break;
+    } cases[] = {
+        {"#", true},   {"# # #", true},  {"###", true},    {" \t#&nbsp;#\xC2\xA0", true},
+        {"", false},   {"   ", false},   {"#3", false},    {"EBook #60153", false},
+        {"C#", false}, {"&#35;", false}, {"#NUM!", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rewrite::is_hash_break(c.tag_free), c.is_break) << c.tag_free;
     }
+    std::string out;
+    rewrite::write_hash_break("<span class=\"c1\"># # #</span>\n", out);
+    EXPECT_EQ(out, "<span class=\"c1\">... break ...</span>");
 }
