@@ -44,16 +44,26 @@ std::size_t distance(const std::u16string& a, const std::u16string& b) {
 }
 
 std::u16string canonical(rewrite::Marker marker) {
-    return util::from_utf8(rewrite::marker_forms(marker).canonical);
+    return util::from_utf8(rewrite::canonical_marker(marker));
+}
+
+// A marker word with its letters only ("endimmersive").
+std::u16string letters_of(std::string_view word) {
+    std::u16string letters;
+    for (const char c : word)
+        if (c != ' ') letters += static_cast<char16_t>(c);
+    return letters;
 }
 
 // The marker word that `word` (letters only, lower case) is a slip of: two
 // letters off at most.
 std::u16string marker_meant(const std::u16string& word) {
-    static const std::array<std::pair<std::u16string, rewrite::Marker>, 2> words{{
-        {util::from_utf8(rewrite::end_marker_word), rewrite::Marker::end},
-        {util::from_utf8(rewrite::start_marker_word), rewrite::Marker::start},
-    }};
+    static const std::vector<std::pair<std::u16string, rewrite::Marker>> words = [] {
+        std::vector<std::pair<std::u16string, rewrite::Marker>> list;
+        for (const rewrite::MarkerWord& w : rewrite::marker_words)
+            list.emplace_back(letters_of(w.word), w.marker);
+        return list;
+    }();
     if (word.size() < 6) return {};
     // "endimmersive" is "immersive" with three letters more: the closer wins.
     std::size_t best = 3;
@@ -73,11 +83,12 @@ bool holds_text(const std::u16string& text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return !is_space(c); });
 }
 
-FoundIn::What what_was_found(const rewrite::RewriteState& rs, const rewrite::MarkerSearch& search) {
-    if (!rs.in_section) return FoundIn::What::end;
+FoundIn::What what_was_found(const rewrite::ParagraphSeen& seen,
+                             const rewrite::MarkerSearch& search) {
+    if (!seen.in_section) return FoundIn::What::end;
     if (!search.folded_trigger.empty()) {
         // The trigger wins over a marker in the same paragraph.
-        if (rewrite::fold_case(rs.found_text).find(search.folded_trigger) != std::string::npos) {
+        if (rewrite::fold_case(seen.found_text).find(search.folded_trigger) != std::string::npos) {
             return FoundIn::What::trigger;
         }
     }
@@ -193,47 +204,28 @@ std::vector<NearMiss> near_misses_in(const std::u16string& text) {
 
 PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& options,
                           bool pandoc_title) {
-    // The first pass, as the run makes it, into memory.
-    std::string normalized;
-    rewrite::ReaderSlot in;
-    rewrite::WriterSlot out;
-    in.open_memory(page);
-    out.create_memory(&normalized);
-    rewrite::normalize_typography(in, out, options.keephash);
-    out.close();
-
+    // The run's own rewrite, in memory, told to show each paragraph.
     PageLook look;
-    rewrite::RewriteState rs;
-    rs.keep_pending = false;
     const rewrite::MarkerSearch search = rewrite::marker_search(options);
-    const rewrite::TagNames head[] = {rewrite::TagNames("html"), rewrite::TagNames("head"),
-                                      rewrite::TagNames("/head"), rewrite::TagNames("body")};
-    const rewrite::TagNames paragraph("h1|h2|h3|h4|h5|h6|p");
-    const rewrite::TagNames paragraph_end("/p");
-    const rewrite::TagNames heading_end("/h1|/h2|/h3|/h4|/h5|/h6");
-    in.open_memory(normalized);
-    for (const rewrite::TagNames& names : head) rewrite::read_to_tag(in, rs, names);
-    for (;;) {
-        rewrite::read_to_tag(in, rs, paragraph);
-        rs.open_tag.swap(rs.tag_content);
-        if (in.at_end()) break;
-        rewrite::read_to_tag(in, rs, rs.open_tag[0] == 'p' ? paragraph_end : heading_end, nullptr,
-                             &rs.tag_free_text);
-        if (pandoc_title && rs.open_tag.find("class=\"title\"") != std::string::npos) continue;
+    rewrite::RewriteOptions looking = options;
+    looking.lexicon = nullptr;
+    looking.on_paragraph = [&](const rewrite::ParagraphSeen& seen) {
+        if (pandoc_title && seen.open_tag.find("class=\"title\"") != std::string_view::npos) return;
         ++look.paragraphs;
-        const std::string paragraph_html = rs.paragraph_text;
-        if (rewrite::scan_for_markers(search, rs, &rs.tag_free_text)) {
-            look.found.push_back({what_was_found(rs, search), look.paragraphs});
+        if (seen.found) {
+            look.found.push_back({what_was_found(seen, search), look.paragraphs});
         } else if (options.use_markers) {
-            for (NearMiss miss : near_misses_in(readable_text(paragraph_html))) {
+            for (NearMiss miss : near_misses_in(readable_text(seen.html))) {
                 miss.paragraph = look.paragraphs;
                 look.near_misses.push_back(miss);
             }
         }
-        if (rs.in_section && holds_text(readable_text(rs.paragraph_text))) ++look.read;
-    }
-    look.open_at_end = rs.in_section && !look.found.empty() &&
-                       look.found.back().what == FoundIn::What::start;
+        if (seen.read && holds_text(readable_text(seen.html))) ++look.read;
+    };
+    std::string rewritten;
+    util::Silent silent;
+    rewrite::rewrite_html_bytes(page, rewritten, looking, silent);
+    look.open_at_end = !look.found.empty() && look.found.back().what == FoundIn::What::start;
     return look;
 }
 

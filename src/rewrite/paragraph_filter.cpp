@@ -179,9 +179,14 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
         rs.open_tag.swap(rs.tag_content);
         // A file that ends right after an opening tag loses that tag.
         if (in.at_end() || !read_element(in, out, options, rs)) break;
-        if (scan_for_markers(search, rs, &rs.tag_free_text)) {
+        const bool found = scan_for_markers(search, rs, &rs.tag_free_text);
+        if (found) {
             ++rs.markers_found;
             report.say(u"...found " + util::from_utf8(rs.found_text));
+        }
+        if (options.on_paragraph) {
+            options.on_paragraph({rs.open_tag, rs.paragraph_text, found, rs.found_text,
+                                  rs.in_section, rs.keep_paragraph});
         }
         if (!rs.keep_paragraph) continue;
         rs.text_kept = true;

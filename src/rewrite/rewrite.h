@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ namespace rewrite {
 
 class Lexicon;
 
+// A paragraph element as the filter passed it, for a caller that looks on
+// (-check): what was found in it, and what of it is read.
+struct ParagraphSeen {
+    std::string_view open_tag;    // between "<" and ">"
+    std::string_view html;        // its content; without the markers when one was found
+    bool found = false;           // it holds a marker or the trigger
+    std::string_view found_text;  // what was found, as "...found" says it
+    bool in_section = false;      // a section is open after it
+    bool read = false;            // some of it is read (with `html`, what is left of it)
+};
+
 struct RewriteOptions {
     bool use_markers = true;  // look for the start and end markers
     std::string trigger;      // UTF-8, as typed; empty when there is none
@@ -25,6 +37,8 @@ struct RewriteOptions {
     // Words said the writer's way in the kept text (rewrite/lexicon.h); null
     // when there is none.
     std::shared_ptr<const Lexicon> lexicon;
+    // Told of each paragraph element the filter passes; none: nobody asks.
+    std::function<void(const ParagraphSeen&)> on_paragraph;
 };
 
 struct RewriteOutcome {
