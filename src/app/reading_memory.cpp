@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "util/text.h"
 
@@ -140,6 +141,33 @@ std::vector<std::u16string> memories_to_forget(std::vector<host::FolderEntry> en
     });
     for (std::size_t i = 0; i + keep <= entries.size(); ++i) forget.push_back(entries[i].name);
     return forget;
+}
+
+std::u16string full_path(const std::u16string& path, const std::u16string& current_folder) {
+    const bool absolute = (!path.empty() && (path[0] == u'/' || path[0] == u'\\')) ||
+                          (path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/'));
+    return absolute ? path : current_folder + path;
+}
+
+void ReadingMemory::before_rewrite(const std::u16string& document, rewrite::RewriteOptions& options,
+                                   util::Reporter& report) {
+    identity_ = document_identity(kind_, full_path(document, host::current_folder()));
+    // Windows does not tell names apart by their letter case.
+    if (host::windows_platform() && kind_ != intake::SourceKind::gdocs)
+        identity_ = host::to_lower(identity_);
+    if (!changed_) return;
+    std::optional<HeardMemory> memory = recall(folder_, identity_);
+    if (!memory) {
+        report.say(u"...first reading of " + document_identity(kind_, document) +
+                   u": the whole section");
+        return;
+    }
+    options.changed_since = std::make_shared<const HeardMemory>(std::move(*memory));
+}
+
+bool ReadingMemory::remember_reading(const rewrite::RewriteOutcome& outcome, std::int64_t now) {
+    if (identity_.empty() || !outcome.text_kept) return false;
+    return remember(folder_, identity_, {now, outcome.section_paragraphs});
 }
 
 std::optional<HeardMemory> recall(const std::u16string& folder, const std::u16string& identity) {

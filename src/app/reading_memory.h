@@ -13,13 +13,13 @@
 
 #include "host/host.h"
 #include "intake/intake.h"
+#include "rewrite/rewrite.h"
+#include "util/reporter.h"
 
 namespace app {
 
-struct HeardMemory {
-    std::int64_t when = 0;                   // clock_seconds() of the reading
-    std::vector<std::uint64_t> paragraphs;  // a hash of each, in order
-};
+// The time of the reading and a hash of each paragraph of the section.
+using HeardMemory = rewrite::LastReading;
 
 // The file's text, and back; none for anything else (another format, a
 // file cut short, garbage).
@@ -58,5 +58,31 @@ std::optional<HeardMemory> recall(const std::u16string& folder, const std::u16st
 // oldest memories beyond memories_kept. False when it could not be written.
 bool remember(const std::u16string& folder, const std::u16string& identity,
               const HeardMemory& memory);
+
+// A run's side of the memory. Before the rewrite, the document the run
+// took is named; with -changed, what was heard of it at the last reading
+// goes to the rewrite ("...first reading of <document>: the whole section"
+// when nothing is remembered, or nothing that can be read). After a run
+// that kept text without a failure, its section's paragraphs are
+// remembered.
+class ReadingMemory {
+public:
+    ReadingMemory(intake::SourceKind kind, bool changed, std::u16string folder)
+        : kind_(kind), changed_(changed), folder_(std::move(folder)) {}
+
+    void before_rewrite(const std::u16string& document, rewrite::RewriteOptions& options,
+                        util::Reporter& report);
+    // False when the memory could not be written.
+    bool remember_reading(const rewrite::RewriteOutcome& outcome, std::int64_t now);
+
+private:
+    intake::SourceKind kind_;
+    bool changed_;
+    std::u16string folder_;
+    std::u16string identity_;  // empty until the document is known
+};
+
+// The full form of a path that may be relative to the current folder.
+std::u16string full_path(const std::u16string& path, const std::u16string& current_folder);
 
 }  // namespace app

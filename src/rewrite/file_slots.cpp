@@ -96,10 +96,16 @@ void WriterSlot::create_memory(std::string* target) {
     target_ = target;
 }
 
+void WriterSlot::create_discarding() {
+    close();
+    failed_ = false;
+    discarding_ = true;
+}
+
 void WriterSlot::flush() {
     std::size_t size = static_cast<std::size_t>(pos_ - block_.data());
     pos_ = block_.data();
-    if (size == 0) return;
+    if (size == 0 || discarding_) return;
     if (target_) {
         target_->append(block_.data(), size);
     } else if (file_ == host::no_file || !host::write_bytes(file_, block_.data(), size)) {
@@ -112,6 +118,8 @@ void WriterSlot::write_beyond_block(std::string_view bytes) {
     if (bytes.size() < block_.size()) {
         std::copy(bytes.begin(), bytes.end(), pos_);
         pos_ += bytes.size();
+    } else if (discarding_) {
+        return;
     } else if (target_) {
         target_->append(bytes);
     } else if (file_ == host::no_file || !host::write_bytes(file_, bytes.data(), bytes.size())) {
@@ -128,6 +136,7 @@ bool WriterSlot::close() {
     if (file_ != host::no_file && !host::close_written(file_)) failed_ = true;
     file_ = host::no_file;
     target_ = nullptr;
+    discarding_ = false;
     return !failed_;
 }
 

@@ -86,10 +86,12 @@ public:
     bool create(const std::u16string& name);
     // Appends everything written to `*target` instead of a file.
     void create_memory(std::string* target);
+    // Drops everything written: for a pass that only looks.
+    void create_discarding();
     // Writes out the buffer and closes. False when some write failed since
     // the slot was opened.
     bool close();
-    bool is_open() const { return file_ != host::no_file || target_ != nullptr; }
+    bool is_open() const { return file_ != host::no_file || target_ != nullptr || discarding_; }
 
     void write_byte(unsigned char byte) {
         if (pos_ == block_end_) flush();
@@ -113,6 +115,7 @@ private:
 
     host::FileHandle file_ = host::no_file;
     std::string* target_ = nullptr;
+    bool discarding_ = false;
     bool failed_ = false;
     std::vector<char> block_;
     char* pos_ = nullptr;

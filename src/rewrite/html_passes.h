@@ -52,6 +52,13 @@ struct RewriteState {
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
     bool keep_pending = true;
+    // The hash of each paragraph of the section that has something to hear,
+    // and whether it is a heading, in order: what -changed remembers.
+    std::vector<std::uint64_t> section_paragraphs;
+    std::vector<bool> section_headings;
+    // With -changed: which of those paragraphs are written; null without.
+    const std::vector<bool>* keep = nullptr;
+    std::int64_t paragraphs_changed = 0;  // of them, with -changed
 };
 
 // First pass: maps typographic punctuation (and "#", unless `keephash` or it
@@ -141,7 +148,25 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
 // Second pass: copies the head and the material between paragraphs, and the
 // paragraph and heading elements that lie inside a marked section. Says
 // "...found <text>" for every paragraph that holds a marker or the trigger.
+// With `changed_since` in the options, `again` holds the same bytes as `in`:
+// a first look there finds the section's paragraphs, and only those not
+// heard at the last reading are written, each run of them with the heading
+// above it; the material between paragraphs then keeps only its tags.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
-                       RewriteState& rs, util::Reporter& report);
+                       RewriteState& rs, util::Reporter& report, ReaderSlot* again = nullptr);
+
+// With -changed and a section: says "...3 of 41 paragraphs changed since the
+// last reading on <date time>", or fails with "...nothing changed since the
+// last reading on <date time>!" and returns false.
+bool report_changes(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report);
+
+// Which paragraphs of the section -changed keeps: those without a partner
+// among the ones heard at the last reading, and for each, the nearest
+// heading above it. Returns how many changed (the headings kept for them
+// not counted unless they changed too).
+std::size_t paragraphs_to_keep(const std::vector<std::uint64_t>& heard,
+                               const std::vector<std::uint64_t>& now,
+                               const std::vector<bool>& headings, std::vector<bool>& keep);
 
 }  // namespace rewrite

@@ -10,6 +10,8 @@
 
 #include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
+#include "rewrite/paragraph_hash.h"
+#include "util/sequence_diff.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -94,7 +96,7 @@ void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteStat
 void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                   RewriteState& rs) {
     const TagNames& paragraph = pass_tags().paragraph;
-    if (!rs.in_section) {
+    if (!rs.in_section || rs.keep) {
         read_tags_to_tag(in, rs, paragraph, out);
         return out.write(rs.paragraph_text);
     }
@@ -102,10 +104,21 @@ void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
     write_kept(out, options, rs, rs.paragraph_text);
 }
 
-}  // namespace
+// The section's paragraphs with something to hear: their hashes, and
+// whether each is written (true when -changed is not asked for).
+bool note_section_paragraph(RewriteState& rs, bool marker_found) {
+    // A paragraph that held a marker is heard without it.
+    const std::uint64_t hash = marker_found ? paragraph_hash_outside_tags(rs.paragraph_text)
+                                            : paragraph_hash(rs.tag_free_text);
+    if (hash == empty_paragraph_hash()) return !rs.keep;
+    const std::size_t index = rs.section_paragraphs.size();
+    rs.section_paragraphs.push_back(hash);
+    rs.section_headings.push_back(rs.open_tag[0] == 'h');
+    return !rs.keep || (index < rs.keep->size() && (*rs.keep)[index]);
+}
 
-void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
-                       RewriteState& rs, util::Reporter& report) {
+void filter_once(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
+                 util::Reporter& report) {
     const MarkerSearch search = marker_search(options);
     const PassTags& tags = pass_tags();
     // Nothing needs the running copy of what was read: the head and the
@@ -120,14 +133,55 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
         if (in.at_end()) return;
         read_to_tag(in, rs, rs.open_tag[0] == 'p' ? tags.paragraph_end : tags.heading_end, nullptr,
                     &rs.tag_free_text);
-        if (scan_for_markers(search, rs, &rs.tag_free_text)) {
+        const bool found = scan_for_markers(search, rs, &rs.tag_free_text);
+        if (found) {
             ++rs.markers_found;
             report.say(u"...found " + util::from_utf8(rs.found_text));
         }
-        if (!rs.in_section) continue;
+        if (!rs.in_section || !note_section_paragraph(rs, found)) continue;
         rs.text_kept = true;
         write_paragraph(out, options, rs);
     }
+}
+
+}  // namespace
+
+std::size_t paragraphs_to_keep(const std::vector<std::uint64_t>& heard,
+                               const std::vector<std::uint64_t>& now,
+                               const std::vector<bool>& headings, std::vector<bool>& keep) {
+    const std::vector<std::ptrdiff_t> partner = util::partners_in_before(heard, now);
+    keep.assign(now.size(), false);
+    std::size_t changed = 0;
+    std::ptrdiff_t heading = -1;  // the last heading so far
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (headings[i]) heading = static_cast<std::ptrdiff_t>(i);
+        if (partner[i] >= 0) continue;
+        keep[i] = true;
+        ++changed;
+        if (heading >= 0) keep[static_cast<std::size_t>(heading)] = true;
+    }
+    return changed;
+}
+
+void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
+                       RewriteState& rs, util::Reporter& report, ReaderSlot* again) {
+    if (!options.changed_since || !again) return filter_once(in, out, options, rs, report);
+    // A first look, writing nothing and saying nothing, finds the section's
+    // paragraphs; the second pass writes the ones that changed.
+    RewriteState look;
+    WriterSlot nowhere;
+    nowhere.create_discarding();
+    util::Silent silent;
+    RewriteOptions looking = options;
+    looking.lexicon = nullptr;
+    looking.emdash = false;
+    filter_once(*again, nowhere, looking, look, silent);
+    std::vector<bool> keep;
+    rs.paragraphs_changed = static_cast<std::int64_t>(paragraphs_to_keep(
+        options.changed_since->paragraphs, look.section_paragraphs, look.section_headings, keep));
+    rs.keep = &keep;
+    filter_once(in, out, options, rs, report);
+    rs.keep = nullptr;
 }
 
 }  // namespace rewrite

@@ -45,14 +45,20 @@ struct Mixer {
     }
 };
 
-}  // namespace
-
-std::uint64_t paragraph_hash(std::string_view text) {
+template <bool skip_tags>
+std::uint64_t hash_text(std::string_view text) {
     Mixer mixer;
     bool space_owed = false;  // white space since the last byte put
     bool started = false;
+    bool in_tag = false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
+        if constexpr (skip_tags) {
+            if (in_tag || c == '<') {
+                in_tag = c != '>';
+                continue;
+            }
+        }
         if (is_white[byte]) {
             space_owed = started;
             continue;
@@ -63,6 +69,17 @@ std::uint64_t paragraph_hash(std::string_view text) {
         mixer.put(byte);
     }
     return mixer.finish();
+}
+
+}  // namespace
+
+std::uint64_t paragraph_hash(std::string_view text) { return hash_text<false>(text); }
+
+std::uint64_t paragraph_hash_outside_tags(std::string_view html) { return hash_text<true>(html); }
+
+std::uint64_t empty_paragraph_hash() {
+    static const std::uint64_t empty = paragraph_hash({});
+    return empty;
 }
 
 }  // namespace rewrite

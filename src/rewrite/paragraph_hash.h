@@ -12,5 +12,9 @@ namespace rewrite {
 // carriage return, form feed) read as one space and none at either end:
 // text that differs only in its white space has the same hash.
 std::uint64_t paragraph_hash(std::string_view text);
+// The same hash of the text of an HTML fragment outside its tags.
+std::uint64_t paragraph_hash_outside_tags(std::string_view html);
+// The hash of a paragraph with nothing to hear.
+std::uint64_t empty_paragraph_hash();
 
 }  // namespace rewrite

@@ -12,11 +12,15 @@ namespace rewrite {
 
 namespace {
 
-RewriteOutcome outcome_of(const RewriteState& rs) {
-    return {rs.text_kept, rs.dash_count, rs.markers_found, rs.lexicon_replacements};
+RewriteOutcome outcome_of(RewriteState& rs) {
+    return {rs.text_kept,         rs.dash_count,
+            rs.markers_found,     rs.lexicon_replacements,
+            std::move(rs.section_paragraphs), rs.paragraphs_changed};
 }
 
-void closing_report(const RewriteOutcome& outcome, util::Reporter& report) {
+void closing_report(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report) {
+    if (!report_changes(outcome, options, report)) return;
     if (!outcome.text_kept) {
         report.fail(u"...no triggers found!");
     } else if (outcome.dashes_replaced > 0) {
@@ -26,6 +30,22 @@ void closing_report(const RewriteOutcome& outcome, util::Reporter& report) {
 }
 
 }  // namespace
+
+bool report_changes(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report) {
+    if (!options.changed_since || outcome.section_paragraphs.empty()) return true;
+    const std::u16string since =
+        u" since the last reading on " +
+        util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", options.changed_since->when);
+    if (outcome.paragraphs_changed == 0) {
+        report.fail(u"...nothing changed" + since + u"!");
+        return false;
+    }
+    report.say(u"..." + util::decimal(outcome.paragraphs_changed) + u" of " +
+               util::decimal(static_cast<std::int64_t>(outcome.section_paragraphs.size())) +
+               u" paragraphs changed" + since);
+    return true;
+}
 
 RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOptions& options,
                             util::Reporter& report) {
@@ -37,12 +57,17 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
             return true;
         },
         [&](ReaderSlot& in, WriterSlot& out) {
-            filter_paragraphs(in, out, options, rs, report);
+            ReaderSlot again;
+            if (options.changed_since && !again.open(scratch_file_for(work_file))) {
+                report.fail(u"...could not read " + scratch_file_for(work_file) + u"!");
+                return false;
+            }
+            filter_paragraphs(in, out, options, rs, report, &again);
             return true;
         },
         report);
     const RewriteOutcome outcome = outcome_of(rs);
-    closing_report(outcome, report);
+    closing_report(outcome, options, report);
     if (options.lexicon && outcome.text_kept) {
         report.say(lexicon_count_line(outcome.lexicon_replacements));
     }
@@ -59,11 +84,16 @@ RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
     normalize_typography(in, out, options.keephash);
     out.close();
     in.open_memory(normalized);
+    // -changed looks at the page twice.
+    std::string normalized_copy;
+    if (options.changed_since) normalized_copy.swap(normalized);
     normalized = std::string();
     result.clear();
     out.create_memory(&result);
     RewriteState rs;
-    filter_paragraphs(in, out, options, rs, report);
+    ReaderSlot again;
+    again.open_memory(normalized_copy);
+    filter_paragraphs(in, out, options, rs, report, &again);
     out.close();
     return outcome_of(rs);
 }
