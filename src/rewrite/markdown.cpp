@@ -3,8 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
+#include "rewrite/paragraph_hash.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -118,9 +120,54 @@ bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& rep
     return found;
 }
 
-void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconLines* lexicon) {
+namespace {
+
+bool is_blank(std::string_view line) {
+    return line.find_first_not_of(" \t\f") == std::string_view::npos;
+}
+
+// A heading line: "#" to "######", then a space.
+bool is_heading(std::string_view line) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ';
+}
+
+}  // namespace
+
+void MarkdownParagraphs::add_line(std::string_view line) {
+    if (is_blank(line)) return end_paragraph();
+    if (text_.empty()) heading_ = is_heading(line);
+    text_ += line;
+    text_ += ' ';
+}
+
+void MarkdownParagraphs::end_paragraph() {
+    if (text_.empty()) return;
+    const std::uint64_t hash = paragraph_hash(text_);
+    text_.clear();
+    if (hash == empty_paragraph_hash()) return;
+    hashes.push_back(hash);
+    headings.push_back(heading_);
+}
+
+void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconLines* lexicon,
+                        MarkdownParagraphs* paragraphs, const std::vector<bool>* keep) {
     std::string line;
+    bool blank_before = true;
     while (in.read_line(line)) {
+        if (paragraphs) {
+            const bool blank = is_blank(line);
+            paragraphs->add_line(line);
+            // -changed: a paragraph goes out only when it is kept; of the
+            // blank lines, one after each kept paragraph.
+            if (keep) {
+                const std::size_t index = paragraphs->hashes.size();
+                if (blank ? blank_before
+                          : !(index < keep->size() && (*keep)[index]))
+                    continue;
+                blank_before = blank;
+            }
+        }
         markdown_second_pass_line(line, keephash);
         if (lexicon) {
             lexicon->add(line, out);
@@ -129,7 +176,26 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
         }
     }
     if (lexicon) lexicon->finish(out);
+    if (paragraphs) paragraphs->end_paragraph();
 }
+
+namespace {
+
+// -changed: the section's paragraphs as the first pass left them, from a
+// look at its result, and which of them are kept.
+std::int64_t changed_markdown_paragraphs(const std::u16string& scratch,
+                                         const LastReading& heard, std::vector<bool>& keep) {
+    ReaderSlot again;
+    if (!again.open(scratch)) return -1;
+    MarkdownParagraphs section;
+    std::string line;
+    while (again.read_line(line)) section.add_line(line);
+    section.end_paragraph();
+    return static_cast<std::int64_t>(
+        paragraphs_to_keep(heard.paragraphs, section.hashes, section.headings, keep));
+}
+
+}  // namespace
 
 RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
                                 util::Reporter& report) {
@@ -142,17 +208,31 @@ RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOp
             return markdown_keep_sections(in, out, report, outcome.markers_found);
         },
         [&](ReaderSlot& in, WriterSlot& out) {
-            markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr);
+            std::vector<bool> keep;
+            if (options.changed_since) {
+                outcome.paragraphs_changed = changed_markdown_paragraphs(
+                    scratch_file_for(work_file), *options.changed_since, keep);
+                if (outcome.paragraphs_changed < 0) {
+                    report.fail(u"...could not read " + scratch_file_for(work_file) + u"!");
+                    return false;
+                }
+            }
+            MarkdownParagraphs section;
+            markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr, &section,
+                               options.changed_since ? &keep : nullptr);
+            outcome.section_paragraphs = std::move(section.hashes);
             return true;
         },
         report);
     // Without a start marker the working file keeps what pandoc wrote.
-    if (found) {
+    if (found && !report_changes(outcome, options, report)) {
+        outcome.text_kept = false;
+    } else if (found) {
         outcome.text_kept = true;
     } else {
         report.fail(u"...no triggers found! xxxx");
     }
-    if (lexicon && found) {
+    if (lexicon && outcome.text_kept) {
         outcome.lexicon_replacements = lexicon->replaced();
         report.say(lexicon_count_line(outcome.lexicon_replacements));
     }

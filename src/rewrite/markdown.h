@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "rewrite/file_slots.h"
 #include "rewrite/rewrite.h"
@@ -33,9 +35,27 @@ void markdown_second_pass_line(std::string& line, bool keephash);
 // `markers_found`. True when a section began.
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
                             std::int64_t& markers_found);
+// The paragraphs of a marked section, runs of lines up to a blank line, as
+// -changed remembers them: a hash of each that has something to hear, and
+// whether it is a heading.
+class MarkdownParagraphs {
+public:
+    void add_line(std::string_view line);
+    void end_paragraph();  // at the end of the text
+    std::vector<std::uint64_t> hashes;
+    std::vector<bool> headings;
+
+private:
+    std::string text_;
+    bool heading_ = false;
+};
+
 // Second pass: every line made speakable, each ending in CR LF; with
-// `lexicon`, the lines go out through it.
+// `lexicon`, the lines go out through it. With `paragraphs`, the section's
+// paragraphs are noted there; with `keep` too, only the paragraphs it marks
+// (by their place among those noted) go out.
 void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash,
-                        LexiconLines* lexicon = nullptr);
+                        LexiconLines* lexicon = nullptr, MarkdownParagraphs* paragraphs = nullptr,
+                        const std::vector<bool>* keep = nullptr);
 
 }  // namespace rewrite

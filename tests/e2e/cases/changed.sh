@@ -170,3 +170,29 @@ if have_realdocs gdocs-zip; then
   vox -gdocs "$(native_path "")" -anytime -nowait -changed
   grep -q '^\.\.\.nothing changed since' "$OUT" || fail "the broken memory was not replaced"
 fi
+
+case_begin "changed: through markdown, the edits heard with their headings"
+if have_realdocs docx; then
+  mkdir novel
+  edit_copy "$REALDOCS/$BIG" novel/book.docx "$MARKS"
+  word_run novel -markdown
+  expect_rc 1
+  edit_copy "$REALDOCS/$BIG" novel/book.docx "$EDITED"
+  word_run novel -markdown -changed
+  expect_rc 1
+  grep -q '^\.\.\.3 of [0-9]* paragraphs changed since the last reading on ' "$OUT" ||
+    fail "no '3 of' line: $(tr -d '\r' <"$OUT")"
+  # What is left: the three headings and the three paragraphs, one line each.
+  python3 - novel/voxtrim.txt >.heard <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", errors="replace").read().replace("\r", "")
+for block in re.split(r"\n\s*\n", text):
+    said = re.sub(r"^#+ ", "", " ".join(block.split()))
+    if said not in ("", "."):
+        print(said[:40])
+PY
+  printf '%s\n' "License and Credits" "Deanna Schneider added Oracle, and more," \
+    "BlueDragon Notes" "Last of all ... I believe there is an issu" \
+    "ColdFusion 6 Notes" "A paragraph typed in." | cut -c1-40 >.expected-heard
+  diff .expected-heard .heard >/dev/null || { fail "heard (expected, then heard):"; diff .expected-heard .heard | sed 's/^/    /'; }
+fi
