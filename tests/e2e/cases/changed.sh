@@ -96,6 +96,9 @@ if have_realdocs docx; then
   memory=$(memory_file)
   [ -n "$memory" ] || fail "nothing was remembered"
   [ -n "$memory" ] && grep -qi "license" "$memory" && fail "the memory holds words of the document"
+  word_run novel -changed -check
+  grep -q "^\.\.\.check: -changed: the last reading of $(native_path novel/book.docx | sed 's/[\\.]/\\&/g'), on [0-9/]* [0-9:]*, had [0-9]* paragraphs" "$OUT" ||
+    fail "-check does not say what is remembered: $(tr -d '\r' <"$OUT")"
   browse voxtrim 0 -word "$(native_path novel/)" -pandoc "$PANDOC_OPTION" -anytime -nowait \
     -edge "$EDGE" -readaloud -changed
   expect_rc 1
