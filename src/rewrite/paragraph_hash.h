@@ -9,7 +9,7 @@
 namespace rewrite {
 
 // A hash of the text with each run of white space (space, tab, line feed,
-// carriage return, form feed) read as one space and none at either end:
+// vertical tab, form feed, carriage return) read as one space and none at either end:
 // text that differs only in its white space has the same hash.
 std::uint64_t paragraph_hash(std::string_view text);
 // The same hash of the text of an HTML fragment outside its tags.
