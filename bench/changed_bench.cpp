@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[1];
     fs::create_directories(folder);
 
-    std::printf("-changed: the paragraph diff, median of 15 rounds (target < 20 ms)\n");
+    std::printf("-changed: the paragraph diff, median of 15 rounds (target < 20 ms for 5,000)\n");
     for (const auto& [count, edits] : std::vector<std::pair<std::size_t, std::size_t>>{
-             {5000, 12}, {5000, 300}, {5000, 5000}}) {
-        std::printf("  %zu paragraphs, %5zu edits                     %10.3f ms\n", count, edits,
+             {5000, 12}, {5000, 300}, {5000, 5000}, {200000, 2000}}) {
+        std::printf("  %6zu paragraphs, %5zu edits                  %10.3f ms\n", count, edits,
                     diff_ms(count, edits));
     }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -86,12 +87,14 @@ public:
     bool create(const std::u16string& name);
     // Appends everything written to `*target` instead of a file.
     void create_memory(std::string* target);
-    // Drops everything written: for a pass that only looks.
-    void create_discarding();
+    // How many bytes were written since the slot was opened.
+    std::uint64_t written() const {
+        return flushed_ + static_cast<std::uint64_t>(pos_ - block_.data());
+    }
     // Writes out the buffer and closes. False when some write failed since
     // the slot was opened.
     bool close();
-    bool is_open() const { return file_ != host::no_file || target_ != nullptr || discarding_; }
+    bool is_open() const { return file_ != host::no_file || target_ != nullptr; }
 
     void write_byte(unsigned char byte) {
         if (pos_ == block_end_) flush();
@@ -115,7 +118,7 @@ private:
 
     host::FileHandle file_ = host::no_file;
     std::string* target_ = nullptr;
-    bool discarding_ = false;
+    std::uint64_t flushed_ = 0;  // bytes that left the block since the slot opened
     bool failed_ = false;
     std::vector<char> block_;
     char* pos_ = nullptr;

@@ -53,12 +53,20 @@ struct RewriteState {
     // hold the whole file in memory.
     bool keep_pending = true;
     // The hash of each paragraph of the section that has something to hear,
-    // and whether it is a heading, in order: what -changed remembers.
+    // in order: what -changed remembers.
     std::vector<std::uint64_t> section_paragraphs;
-    std::vector<bool> section_headings;
-    // With -changed: which of those paragraphs are written; null without.
-    const std::vector<bool>* keep = nullptr;
-    std::int64_t paragraphs_changed = 0;  // of them, with -changed
+    // With -changed, where each paragraph of the section went in the output
+    // and what was counted in it, and after the pass the stretches of the
+    // output that -changed leaves out.
+    struct Written {
+        std::uint64_t start, end;
+        std::int64_t dashes, lexicon_replacements;
+        bool heard;  // it has something to hear (its hash is in section_paragraphs)
+        bool heading;
+    };
+    std::vector<Written> written;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> left_out;
+    std::int64_t paragraphs_changed = 0;
 };
 
 // First pass: maps typographic punctuation (and "#", unless `keephash` or it
@@ -148,12 +156,16 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
 // Second pass: copies the head and the material between paragraphs, and the
 // paragraph and heading elements that lie inside a marked section. Says
 // "...found <text>" for every paragraph that holds a marker or the trigger.
-// With `changed_since` in the options, `again` holds the same bytes as `in`:
-// a first look there finds the section's paragraphs, and only those not
-// heard at the last reading are written, each run of them with the heading
-// above it; the material between paragraphs then keeps only its tags.
+// With `changed_since` in the options, the material between paragraphs keeps
+// only its tags, and `left_out` names the stretches of the output that hold
+// the paragraphs heard at the last reading: leave_out() then takes them out,
+// and the counts and text_kept are those of what stays.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
-                       RewriteState& rs, util::Reporter& report, ReaderSlot* again = nullptr);
+                       RewriteState& rs, util::Reporter& report);
+
+// Copies `in` to `out` without the stretches (ascending, apart) given.
+void leave_out(ReaderSlot& in, WriterSlot& out,
+               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches);
 
 // With -changed and a section: says "...3 of 41 paragraphs changed since the
 // last reading on <date time>", or fails with "...nothing changed since the

@@ -6,6 +6,7 @@
 // stand outside sections. Only the element being looked at, or the material
 // inside a section, is held in memory: the head and the material outside
 // sections stream through the tag reader.
+#include <algorithm>
 #include <array>
 
 #include "rewrite/html_passes.h"
@@ -96,7 +97,7 @@ void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteStat
 void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                   RewriteState& rs) {
     const TagNames& paragraph = pass_tags().paragraph;
-    if (!rs.in_section || rs.keep) {
+    if (!rs.in_section || options.changed_since) {
         read_tags_to_tag(in, rs, paragraph, out);
         return out.write(rs.paragraph_text);
     }
@@ -104,44 +105,51 @@ void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
     write_kept(out, options, rs, rs.paragraph_text);
 }
 
-// The section's paragraphs with something to hear: their hashes, and
-// whether each is written (true when -changed is not asked for).
-bool note_section_paragraph(RewriteState& rs, bool marker_found) {
+// A paragraph of the section is written; with -changed, where it went and
+// what it counted are noted.
+void write_section_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
+                             bool marker_found) {
     // A paragraph that held a marker is heard without it.
     const std::uint64_t hash = marker_found ? paragraph_hash_outside_tags(rs.paragraph_text)
                                             : paragraph_hash(rs.tag_free_text);
-    if (hash == empty_paragraph_hash()) return !rs.keep;
-    const std::size_t index = rs.section_paragraphs.size();
-    rs.section_paragraphs.push_back(hash);
-    rs.section_headings.push_back(rs.open_tag[0] == 'h');
-    return !rs.keep || (index < rs.keep->size() && (*rs.keep)[index]);
+    const bool heard = hash != empty_paragraph_hash();
+    if (heard) rs.section_paragraphs.push_back(hash);
+    rs.text_kept = true;
+    if (!options.changed_since) return write_paragraph(out, options, rs);
+    RewriteState::Written w{out.written(), 0, rs.dash_count, rs.lexicon_replacements, heard,
+                            rs.open_tag[0] == 'h'};
+    write_paragraph(out, options, rs);
+    w.end = out.written();
+    w.dashes = rs.dash_count - w.dashes;
+    w.lexicon_replacements = rs.lexicon_replacements - w.lexicon_replacements;
+    rs.written.push_back(w);
 }
 
-void filter_once(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
-                 util::Reporter& report) {
-    const MarkerSearch search = marker_search(options);
-    const PassTags& tags = pass_tags();
-    // Nothing needs the running copy of what was read: the head and the
-    // material outside sections are written as they are read.
-    rs.pending_text.clear();
-    rs.keep_pending = false;
-    copy_head(in, out, rs);
-    for (;;) {
-        copy_between(in, out, options, rs);
-        rs.open_tag.swap(rs.tag_content);
-        // A file that ends right after an opening tag loses that tag.
-        if (in.at_end()) return;
-        read_to_tag(in, rs, rs.open_tag[0] == 'p' ? tags.paragraph_end : tags.heading_end, nullptr,
-                    &rs.tag_free_text);
-        const bool found = scan_for_markers(search, rs, &rs.tag_free_text);
-        if (found) {
-            ++rs.markers_found;
-            report.say(u"...found " + util::from_utf8(rs.found_text));
+// -changed, after the pass: the paragraphs heard at the last reading are
+// left out (and empty ones, which say nothing), with what they counted.
+void leave_out_heard(const LastReading& heard, RewriteState& rs) {
+    std::vector<bool> headings;
+    for (const RewriteState::Written& w : rs.written)
+        if (w.heard) headings.push_back(w.heading);
+    std::vector<bool> keep;
+    rs.paragraphs_changed = static_cast<std::int64_t>(
+        paragraphs_to_keep(heard.paragraphs, rs.section_paragraphs, headings, keep));
+    rs.text_kept = false;
+    std::size_t index = 0;
+    for (const RewriteState::Written& w : rs.written) {
+        if (w.heard && keep[index++]) {
+            rs.text_kept = true;
+            continue;
         }
-        if (!rs.in_section || !note_section_paragraph(rs, found)) continue;
-        rs.text_kept = true;
-        write_paragraph(out, options, rs);
+        rs.dash_count -= w.dashes;
+        rs.lexicon_replacements -= w.lexicon_replacements;
+        if (!rs.left_out.empty() && rs.left_out.back().second == w.start) {
+            rs.left_out.back().second = w.end;
+        } else {
+            rs.left_out.emplace_back(w.start, w.end);
+        }
     }
+    rs.written.clear();
 }
 
 }  // namespace
@@ -164,24 +172,53 @@ std::size_t paragraphs_to_keep(const std::vector<std::uint64_t>& heard,
 }
 
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
-                       RewriteState& rs, util::Reporter& report, ReaderSlot* again) {
-    if (!options.changed_since || !again) return filter_once(in, out, options, rs, report);
-    // A first look, writing nothing and saying nothing, finds the section's
-    // paragraphs; the second pass writes the ones that changed.
-    RewriteState look;
-    WriterSlot nowhere;
-    nowhere.create_discarding();
-    util::Silent silent;
-    RewriteOptions looking = options;
-    looking.lexicon = nullptr;
-    looking.emdash = false;
-    filter_once(*again, nowhere, looking, look, silent);
-    std::vector<bool> keep;
-    rs.paragraphs_changed = static_cast<std::int64_t>(paragraphs_to_keep(
-        options.changed_since->paragraphs, look.section_paragraphs, look.section_headings, keep));
-    rs.keep = &keep;
-    filter_once(in, out, options, rs, report);
-    rs.keep = nullptr;
+                       RewriteState& rs, util::Reporter& report) {
+    const MarkerSearch search = marker_search(options);
+    const PassTags& tags = pass_tags();
+    // Nothing needs the running copy of what was read: the head and the
+    // material outside sections are written as they are read.
+    rs.pending_text.clear();
+    rs.keep_pending = false;
+    copy_head(in, out, rs);
+    for (;;) {
+        copy_between(in, out, options, rs);
+        rs.open_tag.swap(rs.tag_content);
+        // A file that ends right after an opening tag loses that tag.
+        if (in.at_end()) break;
+        read_to_tag(in, rs, rs.open_tag[0] == 'p' ? tags.paragraph_end : tags.heading_end, nullptr,
+                    &rs.tag_free_text);
+        const bool found = scan_for_markers(search, rs, &rs.tag_free_text);
+        if (found) {
+            ++rs.markers_found;
+            report.say(u"...found " + util::from_utf8(rs.found_text));
+        }
+        if (rs.in_section) write_section_paragraph(out, options, rs, found);
+    }
+    if (options.changed_since) leave_out_heard(*options.changed_since, rs);
+}
+
+void leave_out(ReaderSlot& in, WriterSlot& out,
+               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches) {
+    std::uint64_t at = 0;
+    auto next = stretches.begin();
+    for (std::string_view block = in.buffered(); !block.empty(); block = in.buffered()) {
+        while (next != stretches.end() && next->second <= at) ++next;
+        std::size_t take = block.size();
+        if (next != stretches.end()) {
+            if (at >= next->first) {
+                // Inside a stretch: skip to its end.
+                take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), next->second - at));
+                in.skip(take);
+                at += take;
+                if (at == next->second) ++next;
+                continue;
+            }
+            take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), next->first - at));
+        }
+        out.write(block.substr(0, take));
+        in.skip(take);
+        at += take;
+    }
 }
 
 }  // namespace rewrite

@@ -29,6 +29,26 @@ void closing_report(const RewriteOutcome& outcome, const RewriteOptions& options
     }
 }
 
+// -changed: the working file without the paragraphs heard at the last
+// reading, through the scratch file, which then takes its name.
+void leave_out_of_file(const std::u16string& work_file,
+                       const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches,
+                       util::Reporter& report) {
+    const std::u16string scratch = scratch_file_for(work_file);
+    ReaderSlot in;
+    WriterSlot out;
+    if (!in.open(work_file) || !out.create(scratch)) {
+        report.fail(u"...could not write " + scratch + u"!");
+        return;
+    }
+    leave_out(in, out, stretches);
+    in.close();
+    if (!out.close() || !host::replace_file(scratch, work_file)) {
+        host::delete_file(scratch);
+        report.fail(u"...could not write " + work_file + u"!");
+    }
+}
+
 }  // namespace
 
 bool report_changes(const RewriteOutcome& outcome, const RewriteOptions& options,
@@ -57,15 +77,11 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
             return true;
         },
         [&](ReaderSlot& in, WriterSlot& out) {
-            ReaderSlot again;
-            if (options.changed_since && !again.open(scratch_file_for(work_file))) {
-                report.fail(u"...could not read " + scratch_file_for(work_file) + u"!");
-                return false;
-            }
-            filter_paragraphs(in, out, options, rs, report, &again);
+            filter_paragraphs(in, out, options, rs, report);
             return true;
         },
         report);
+    if (!rs.left_out.empty()) leave_out_of_file(work_file, rs.left_out, report);
     const RewriteOutcome outcome = outcome_of(rs);
     closing_report(outcome, options, report);
     if (options.lexicon && outcome.text_kept) {
@@ -84,17 +100,19 @@ RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
     normalize_typography(in, out, options.keephash);
     out.close();
     in.open_memory(normalized);
-    // -changed looks at the page twice.
-    std::string normalized_copy;
-    if (options.changed_since) normalized_copy.swap(normalized);
     normalized = std::string();
     result.clear();
     out.create_memory(&result);
     RewriteState rs;
-    ReaderSlot again;
-    again.open_memory(normalized_copy);
-    filter_paragraphs(in, out, options, rs, report, &again);
+    filter_paragraphs(in, out, options, rs, report);
     out.close();
+    if (!rs.left_out.empty()) {
+        in.open_memory(result);
+        result.clear();
+        out.create_memory(&result);
+        leave_out(in, out, rs.left_out);
+        out.close();
+    }
     return outcome_of(rs);
 }
 
