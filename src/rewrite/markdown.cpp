@@ -95,7 +95,7 @@ void markdown_second_pass_line(std::string& line, bool keephash) {
 }
 
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
-                            std::int64_t& markers_found) {
+                            std::int64_t& markers_found, MarkdownParagraphs* section) {
     bool in_section = false;
     bool found = false;
     std::string line;
@@ -115,8 +115,11 @@ bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& rep
         case MarkerLine::none:
             break;
         }
-        if (in_section) write_line(out, line);
+        if (!in_section) continue;
+        write_line(out, line);
+        if (section) section->add_line(line);
     }
+    if (section) section->end_paragraph();
     return found;
 }
 
@@ -179,43 +182,25 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
     if (paragraphs) paragraphs->end_paragraph();
 }
 
-namespace {
-
-// -changed: the section's paragraphs as the first pass left them, from a
-// look at its result, and which of them are kept.
-std::int64_t changed_markdown_paragraphs(const std::u16string& scratch,
-                                         const LastReading& heard, std::vector<bool>& keep) {
-    ReaderSlot again;
-    if (!again.open(scratch)) return -1;
-    MarkdownParagraphs section;
-    std::string line;
-    while (again.read_line(line)) section.add_line(line);
-    section.end_paragraph();
-    return static_cast<std::int64_t>(
-        paragraphs_to_keep(heard.paragraphs, section.hashes, section.headings, keep));
-}
-
-}  // namespace
 
 RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
                                 util::Reporter& report) {
     RewriteOutcome outcome;
     std::optional<LexiconLines> lexicon;
     if (options.lexicon) lexicon.emplace(*options.lexicon);
+    MarkdownParagraphs looked;
     const bool found = rewrite_through_scratch(
         work_file,
         [&](ReaderSlot& in, WriterSlot& out) {
-            return markdown_keep_sections(in, out, report, outcome.markers_found);
+            // -changed: the section's paragraphs, noted as they go out.
+            return markdown_keep_sections(in, out, report, outcome.markers_found,
+                                          options.changed_since ? &looked : nullptr);
         },
         [&](ReaderSlot& in, WriterSlot& out) {
             std::vector<bool> keep;
             if (options.changed_since) {
-                outcome.paragraphs_changed = changed_markdown_paragraphs(
-                    scratch_file_for(work_file), *options.changed_since, keep);
-                if (outcome.paragraphs_changed < 0) {
-                    report.fail(u"...could not read " + scratch_file_for(work_file) + u"!");
-                    return false;
-                }
+                outcome.paragraphs_changed = static_cast<std::int64_t>(paragraphs_to_keep(
+                    options.changed_since->paragraphs, looked.hashes, looked.headings, keep));
             }
             MarkdownParagraphs section;
             markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr, &section,

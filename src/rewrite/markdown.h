@@ -30,11 +30,6 @@ MarkerLine markdown_first_pass_line(std::string& line);
 // joined by CR LF.
 void markdown_second_pass_line(std::string& line, bool keephash);
 
-// First pass from `in` to `out`: the lines inside marked sections, each
-// ending in CR LF. Says every marker line found and counts it in
-// `markers_found`. True when a section began.
-bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
-                            std::int64_t& markers_found);
 // The paragraphs of a marked section, runs of lines up to a blank line, as
 // -changed remembers them: a hash of each that has something to hear, and
 // whether it is a heading.
@@ -49,6 +44,13 @@ private:
     std::string text_;
     bool heading_ = false;
 };
+
+// First pass from `in` to `out`: the lines inside marked sections, each
+// ending in CR LF. Says every marker line found and counts it in
+// `markers_found`. True when a section began. With `section`, the
+// section's paragraphs are noted there as they go out.
+bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
+                            std::int64_t& markers_found, MarkdownParagraphs* section = nullptr);
 
 // Second pass: every line made speakable, each ending in CR LF; with
 // `lexicon`, the lines go out through it. With `paragraphs`, the section's
