@@ -25,6 +25,10 @@ build/bench/bench/voxtrim_bench build/bench/data build/bench/voxtrim build/bench
 cmake --build --preset bench --target voxtrim_lexicon_bench
 build/bench/bench/voxtrim_lexicon_bench build/bench/data
 
+# -changed: the paragraph diff, and the rewrite with -changed beside without.
+cmake --build --preset bench --target voxtrim_changed_bench
+build/bench/bench/voxtrim_changed_bench build/bench/data
+
 # The folder sources: needs the program itself, pandoc and python3.
 cmake --build --preset bench --target voxtrim voxtrim_intake_bench
 build/bench/bench/voxtrim_intake_bench build/bench/voxtrim build/bench/data/intake

@@ -4,6 +4,7 @@
 #include "app/help.h"
 #include "app/hints.h"
 #include "app/program_places.h"
+#include "app/reading_memory.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
@@ -339,6 +340,42 @@ void check_document(const RunSettings& s, const std::u16string& document, Facts&
     if (!said.problem.empty()) facts.wrong(said.problem, said.what_to_do);
 }
 
+// The document a run would take: the page or document named, or the newest
+// of the folder; empty when there is none.
+std::u16string document_to_take(const RunSettings& s) {
+    if (s.source_kind == SourceKind::html ||
+        (s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path)))
+        return host::file_exists(s.source_path) ? s.source_path : std::u16string();
+    const std::u16string folder = intake::work_folder(s.source_kind, s.source_path);
+    const intake::ScanRule rule = s.source_kind == SourceKind::gdocs ? intake::gdocs_scan_rule()
+                                  : s.source_kind == SourceKind::doc ? intake::document_scan_rule()
+                                                                     : intake::word_scan_rule();
+    const intake::ScanState scan = intake::scan_once(rule, folder);
+    return scan.newest_name.empty() ? std::u16string() : folder + scan.newest_name;
+}
+
+// -changed: what is remembered of the document the run would take.
+void check_memory(const RunSettings& s, Facts& facts) {
+    const std::u16string document = document_to_take(s);
+    if (document.empty()) return;
+    const std::u16string folder = memory_folder(system_memory_place());
+    ReadingMemory memory(s.source_kind, true, folder);
+    rewrite::RewriteOptions options;
+    util::Silent silent;
+    memory.before_rewrite(document, options, silent);
+    const std::u16string name = document_identity(s.source_kind, document);
+    if (!options.changed_since) {
+        facts.note(u"-changed: nothing remembered of " + name + u" in " + folder,
+                   u"its first run reads the whole section");
+        return;
+    }
+    facts.good(u"-changed: the last reading of " + name + u", on " +
+               util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", options.changed_since->when) +
+               u", had " +
+               util::decimal(static_cast<std::int64_t>(options.changed_since->paragraphs.size())) +
+               u" paragraphs");
+}
+
 void check_pandoc(const RunSettings& s, Facts& facts) {
     const std::u16string pandoc = pandoc_to_use(s);
     if (!host::file_exists(pandoc)) {
@@ -481,6 +518,7 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     if (s.read_aloud && !s.use_edge)
         facts.wrong(u"-readaloud without -edge", u"add -edge ~default~");
     if (s.use_lexicon) check_lexicon(s, facts);
+    if (s.changed && !defaults) check_memory(s, facts);
     check_console(s, facts);
     if (host::windows_platform()) check_windows(facts);
     if (facts.problems() == 0) {

@@ -91,6 +91,8 @@ void apply_option(const std::u16string& word, ParameterReader& reader, RunSettin
         print_version(report);
     } else if (word == u"keephash") {
         s.keephash = true;
+    } else if (word == u"changed") {
+        s.changed = true;
     } else if (word == u"html4") {
         s.html4 = true;
     } else if (word == u"markdown") {

@@ -89,6 +89,8 @@ const char* const help_lines[] = {
     "... (not with markdown)",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
     "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
+    "  -changed          - read only the paragraphs changed since the last reading of the "
+    "document (see below)",
     "  -check            - changes nothing, starts only pandoc --version: says what a run would "
     "find, "
     "and what to do about each problem",
@@ -123,6 +125,14 @@ const char* const help_lines[] = {
     "  - whole words only, letter case counts, the longest written form wins",
     "  - only the text that is read aloud changes; the source document stays as it is",
     "  - example: voxtrim -gdocs ~downloads~ -lexicon ~nearby~names.txt",
+    "",
+    "Note on -changed:",
+    "  - every good run remembers the paragraphs of its section (as hashes, never the words)",
+    "  - with -changed only the paragraphs changed since then are read, with the heading above "
+    "them",
+    "  - nothing changed: return value 1 and no browser, so the batch file sends no key",
+    "  - the first reading of a document reads the whole section",
+    "  - example: voxtrim -gdocs ~downloads~ -cleanup -edge ~default~ -readaloud -changed",
     "",
     "Note on options ('option flag enforced' error message):",
     "  - if any option is preceeded by a dash, then ALL options need to be preceeded by a dash!",

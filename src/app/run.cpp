@@ -4,6 +4,7 @@
 #include "app/help.h"
 #include "app/hints.h"
 #include "app/program_places.h"
+#include "app/reading_memory.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
@@ -68,11 +69,21 @@ int carry_out(const RunSettings& s, util::Reporter& report) {
     // Old working files go even when the run goes no further.
     if (s.cleanup) intake::clean_up_before(s.source_kind, s.source_path, report);
     if (!plan) return 1;
-    const intake::IntakeOutcome outcome = intake::intake(plan->source_kind, plan->intake, report);
-    if (report.failed() || !plan->hand_off || !outcome.rewrite.text_kept) return 1;
-    const handoff::HandOffOutcome handed = handoff::hand_off_to_edge(
-        {plan->browser, outcome.work_file, plan->read_aloud, plan->window_events}, report);
-    return handed.succeeded ? 0 : 1;
+    ReadingMemory memory(plan->source_kind, s.changed, memory_folder(system_memory_place()));
+    intake::IntakeOptions intake = plan->intake;
+    intake.before_rewrite = [&](const std::u16string& document, rewrite::RewriteOptions& options) {
+        memory.before_rewrite(document, options, report);
+    };
+    const intake::IntakeOutcome outcome = intake::intake(plan->source_kind, intake, report);
+    if (report.failed() || !outcome.rewrite.text_kept) return 1;
+    if (plan->hand_off) {
+        const handoff::HandOffOutcome handed = handoff::hand_off_to_edge(
+            {plan->browser, outcome.work_file, plan->read_aloud, plan->window_events}, report);
+        if (!handed.succeeded) return 1;
+    }
+    // A reading that was heard, or that a batch file of its own hands on.
+    memory.remember_reading(outcome.rewrite, host::clock_seconds());
+    return plan->hand_off ? 0 : 1;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct RunSettings {
     bool use_markers = true;
     bool emdash = false;
     bool keephash = false;
+    bool changed = false;  // read only what changed since the last reading
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
     std::optional<std::u16string> scan_wait;  // -scanwait as typed

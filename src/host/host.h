@@ -91,6 +91,12 @@ inline bool folder_exists(const std::u16string& name) {
 bool copy_file(const std::u16string& from, const std::u16string& to);
 // A read-only file stays (false).
 bool delete_file(const std::u16string& name);
+// Makes a folder and the folders above it that are missing; true when the
+// folder is there afterwards.
+bool make_folders(const std::u16string& folder);
+// Gives `from` the name `to` in one step, replacing a file of that name:
+// a reader of `to` sees the old file or the new one, never a part.
+bool replace_file(const std::u16string& from, const std::u16string& to);
 // Makes an existing file plain and writable again, before voxtrim replaces
 // a working file of its own (Windows: clears the read-only, hidden and
 // system attributes; POSIX: gives its owner write permission back).

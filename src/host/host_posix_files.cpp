@@ -75,6 +75,21 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
     return false;
 }
 
+bool make_folders(const std::u16string& folder) {
+    const std::string path = native(folder);
+    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) break;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool replace_file(const std::u16string& from, const std::u16string& to) {
+    return ::rename(native(from).c_str(), native(to).c_str()) == 0;
+}
+
 bool delete_file(const std::u16string& name) {
     std::string path = native(name);
     struct stat st;

@@ -4,6 +4,7 @@
 // Opening, creating, copying and deleting wait a moment for a file that
 // another program holds (file_rules.h says when that is worth it).
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -183,6 +184,23 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
     }
     clear_odd_attributes(target);
     return true;
+}
+
+bool make_folders(const std::u16string& folder) {
+    if (folder.empty()) return false;
+    // Makes every missing folder on the way; it takes a full path.
+    const std::wstring path = win32::wide(folder);
+    SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool replace_file(const std::u16string& from, const std::u16string& to) {
+    const std::wstring source = file_path(from), target = file_path(to);
+    return patiently(target, [&] {
+        return MoveFileExW(source.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
 }
 
 bool delete_file(const std::u16string& name) {

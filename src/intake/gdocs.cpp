@@ -72,7 +72,9 @@ IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report)
     if (!unpack_first_entry(archive_path, outcome.work_file, report)) return outcome;
 
     report.say(u"...processing...");
-    outcome.rewrite = rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+    outcome.document = archive_path;
+    outcome.rewrite = rewrite::rewrite_html(outcome.work_file,
+                                            rewrite_options_for(options, archive_path), report);
     report.say(u"...done");
 
     if (!report.failed() && outcome.rewrite.text_kept && options.cleanup) {

@@ -23,7 +23,9 @@ IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report) 
         report.fail(u"...could not copy " + page + u" to " + outcome.work_file + u"!");
         return outcome;
     }
-    outcome.rewrite = rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+    outcome.document = page;
+    outcome.rewrite =
+        rewrite::rewrite_html(outcome.work_file, rewrite_options_for(options, page), report);
     report.say(u"...done");
     return outcome;
 }

@@ -25,6 +25,13 @@ IntakeOutcome intake(SourceKind kind, const IntakeOptions& options, util::Report
     return {};
 }
 
+rewrite::RewriteOptions rewrite_options_for(const IntakeOptions& options,
+                                            const std::u16string& document) {
+    rewrite::RewriteOptions rewriting = options.rewrite;
+    if (options.before_rewrite) options.before_rewrite(document, rewriting);
+    return rewriting;
+}
+
 bool names_folder(const std::u16string& source_path) {
     return (!source_path.empty() && host::is_separator(source_path.back())) ||
            host::folder_exists(source_path);

@@ -8,6 +8,7 @@
 // back an outcome record.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/host.h"
@@ -34,12 +35,21 @@ struct IntakeOptions {
     // word, doc: pandoc is ended when it takes longer than this.
     int pandoc_seconds = default_pandoc_seconds;
     rewrite::RewriteOptions rewrite;
+    // Called with the document a flow took (the page, the archive, the
+    // document), right before its rewrite, which it may tell more: what was
+    // heard of that document at its last reading, for -changed.
+    std::function<void(const std::u16string& document, rewrite::RewriteOptions&)> before_rewrite;
 };
 
 struct IntakeOutcome {
     std::u16string work_file;  // the working file, once the flow has named it
+    std::u16string document;   // the page, archive or document taken
     rewrite::RewriteOutcome rewrite;
 };
+
+// The rewrite options for the document a flow took.
+rewrite::RewriteOptions rewrite_options_for(const IntakeOptions& options,
+                                            const std::u16string& document);
 
 // The page is copied to "voxtrim.html" beside it and rewritten.
 IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report);

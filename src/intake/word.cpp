@@ -56,9 +56,11 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
         return outcome;
     }
     report.say(u"...processing...");
+    outcome.document = document;
+    const rewrite::RewriteOptions rewriting = rewrite_options_for(options, outcome.document);
     outcome.rewrite = options.markdown
-                          ? rewrite::rewrite_markdown(outcome.work_file, options.rewrite, report)
-                          : rewrite::rewrite_html(outcome.work_file, options.rewrite, report);
+                          ? rewrite::rewrite_markdown(outcome.work_file, rewriting, report)
+                          : rewrite::rewrite_html(outcome.work_file, rewriting, report);
     report.say(u"...done");
     return outcome;
 }

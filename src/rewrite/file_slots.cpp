@@ -86,6 +86,7 @@ WriterSlot::~WriterSlot() { close(); }
 bool WriterSlot::create(const std::u16string& name) {
     close();
     failed_ = false;
+    flushed_ = 0;
     file_ = host::create_for_writing(name);
     return file_ != host::no_file;
 }
@@ -93,12 +94,14 @@ bool WriterSlot::create(const std::u16string& name) {
 void WriterSlot::create_memory(std::string* target) {
     close();
     failed_ = false;
+    flushed_ = 0;
     target_ = target;
 }
 
 void WriterSlot::flush() {
     std::size_t size = static_cast<std::size_t>(pos_ - block_.data());
     pos_ = block_.data();
+    flushed_ += size;
     if (size == 0) return;
     if (target_) {
         target_->append(block_.data(), size);
@@ -112,7 +115,10 @@ void WriterSlot::write_beyond_block(std::string_view bytes) {
     if (bytes.size() < block_.size()) {
         std::copy(bytes.begin(), bytes.end(), pos_);
         pos_ += bytes.size();
-    } else if (target_) {
+        return;
+    }
+    flushed_ += bytes.size();
+    if (target_) {
         target_->append(bytes);
     } else if (file_ == host::no_file || !host::write_bytes(file_, bytes.data(), bytes.size())) {
         failed_ = true;

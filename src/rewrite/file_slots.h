@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ public:
     bool create(const std::u16string& name);
     // Appends everything written to `*target` instead of a file.
     void create_memory(std::string* target);
+    // How many bytes were written since the slot was opened.
+    std::uint64_t written() const {
+        return flushed_ + static_cast<std::uint64_t>(pos_ - block_.data());
+    }
     // Writes out the buffer and closes. False when some write failed since
     // the slot was opened.
     bool close();
@@ -113,6 +118,7 @@ private:
 
     host::FileHandle file_ = host::no_file;
     std::string* target_ = nullptr;
+    std::uint64_t flushed_ = 0;  // bytes that left the block since the slot opened
     bool failed_ = false;
     std::vector<char> block_;
     char* pos_ = nullptr;

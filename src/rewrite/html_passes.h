@@ -74,6 +74,21 @@ struct RewriteState {
     // it off: once the head is out nothing reads it, and keeping it would
     // hold the whole file in memory.
     bool keep_pending = true;
+    // The hash of each paragraph of the section that has something to hear,
+    // in order: what -changed remembers.
+    std::vector<std::uint64_t> section_paragraphs;
+    // With -changed, where each paragraph of the section went in the output
+    // and what was counted in it, and after the pass the stretches of the
+    // output that -changed leaves out.
+    struct Written {
+        std::uint64_t start, end;
+        std::int64_t dashes, lexicon_replacements;
+        bool heard;  // it has something to hear (its hash is in section_paragraphs)
+        bool heading;
+    };
+    std::vector<Written> written;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> left_out;
+    std::int64_t paragraphs_changed = 0;
 };
 
 // First pass: maps the bytes of typographic punctuation (typographic_map.h)
@@ -185,11 +200,33 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs,
 // Second pass: copies the head and the material between paragraphs, and the
 // paragraph and heading elements that lie inside a marked section. Says
 // "...found <text>" for every paragraph that holds a marker or the trigger.
+// With `changed_since` in the options, the material between paragraphs keeps
+// only its tags, and `left_out` names the stretches of the output that hold
+// the paragraphs heard at the last reading: leave_out() then takes them out,
+// and the counts and text_kept are those of what stays.
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report);
 
 // "...no << endimmersive >> after << immersive >>: reading to the end": said
 // by either route when a section that a start marker opened runs to the end.
 std::u16string unended_section_line();
+
+// Copies `in` to `out` without the stretches (ascending, apart) given.
+void leave_out(ReaderSlot& in, WriterSlot& out,
+               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches);
+
+// With -changed and a section: says "...3 of 41 paragraphs changed since the
+// last reading on <date time>", or fails with "...nothing changed since the
+// last reading on <date time>!" and returns false.
+bool report_changes(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report);
+
+// Which paragraphs of the section -changed keeps: those without a partner
+// among the ones heard at the last reading, and for each, the nearest
+// heading above it. Returns how many changed (the headings kept for them
+// not counted unless they changed too).
+std::size_t paragraphs_to_keep(const std::vector<std::uint64_t>& heard,
+                               const std::vector<std::uint64_t>& now,
+                               const std::vector<bool>& headings, std::vector<bool>& keep);
 
 }  // namespace rewrite

@@ -8,6 +8,7 @@
 #include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
+#include "rewrite/paragraph_hash.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -85,8 +86,9 @@ bool only_hashes_and_spaces(std::string_view text) {
 // wherever its lines break them.
 class SectionKeeper {
 public:
-    SectionKeeper(WriterSlot& out, util::Reporter& report, std::int64_t& markers_found)
-        : out_(out), report_(report), markers_found_(markers_found) {}
+    SectionKeeper(WriterSlot& out, util::Reporter& report, std::int64_t& markers_found,
+                  MarkdownParagraphs* section)
+        : out_(out), report_(report), markers_found_(markers_found), section_(section) {}
 
     void line(std::string& line) {
         if (!is_blank(line)) {
@@ -110,6 +112,7 @@ private:
     void write_kept_line(std::string& line) {
         markdown_quote_line(line);
         write_line(out_, line);
+        if (section_) section_->add_line(line);
     }
 
     void write_paragraph() {
@@ -174,6 +177,7 @@ private:
     WriterSlot& out_;
     util::Reporter& report_;
     std::int64_t& markers_found_;
+    MarkdownParagraphs* section_;  // -changed: the section's paragraphs, noted
     std::string paragraph_;
     HeardText heard_;
     bool in_section_ = false;
@@ -183,18 +187,60 @@ private:
 }  // namespace
 
 bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& report,
-                            std::int64_t& markers_found) {
-    SectionKeeper keeper(out, report, markers_found);
+                            std::int64_t& markers_found, MarkdownParagraphs* section) {
+    SectionKeeper keeper(out, report, markers_found, section);
     std::string line;
     while (in.read_line(line)) keeper.line(line);
     const bool found = keeper.finish();
+    if (section) section->end_paragraph();
     if (found && keeper.reads_to_end()) report.say(unended_section_line());
     return found;
 }
 
-void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconLines* lexicon) {
+namespace {
+
+// A heading line: "#" to "######", then a space.
+bool is_heading(std::string_view line) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ';
+}
+
+}  // namespace
+
+void MarkdownParagraphs::add_line(std::string_view line) {
+    if (is_blank(line)) return end_paragraph();
+    if (text_.empty()) heading_ = is_heading(line);
+    text_ += line;
+    text_ += ' ';
+}
+
+void MarkdownParagraphs::end_paragraph() {
+    if (text_.empty()) return;
+    const std::uint64_t hash = paragraph_hash(text_);
+    text_.clear();
+    if (hash == empty_paragraph_hash()) return;
+    hashes.push_back(hash);
+    headings.push_back(heading_);
+}
+
+void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconLines* lexicon,
+                        MarkdownParagraphs* paragraphs, const std::vector<bool>* keep) {
     std::string line;
+    bool blank_before = true;
     while (in.read_line(line)) {
+        if (paragraphs) {
+            const bool blank = is_blank(line);
+            paragraphs->add_line(line);
+            // -changed: a paragraph goes out only when it is kept; of the
+            // blank lines, one after each kept paragraph.
+            if (keep) {
+                const std::size_t index = paragraphs->hashes.size();
+                if (blank ? blank_before
+                          : !(index < keep->size() && (*keep)[index]))
+                    continue;
+                blank_before = blank;
+            }
+        }
         markdown_second_pass_line(line, keephash);
         if (lexicon) {
             lexicon->add(line, out);
@@ -203,30 +249,45 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
         }
     }
     if (lexicon) lexicon->finish(out);
+    if (paragraphs) paragraphs->end_paragraph();
 }
+
 
 RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
                                 util::Reporter& report) {
     RewriteOutcome outcome;
     std::optional<LexiconLines> lexicon;
     if (options.lexicon) lexicon.emplace(*options.lexicon);
+    MarkdownParagraphs looked;
     const bool found = rewrite_through_scratch(
         work_file,
         [&](ReaderSlot& in, WriterSlot& out) {
-            return markdown_keep_sections(in, out, report, outcome.markers_found);
+            // -changed: the section's paragraphs, noted as they go out.
+            return markdown_keep_sections(in, out, report, outcome.markers_found,
+                                          options.changed_since ? &looked : nullptr);
         },
         [&](ReaderSlot& in, WriterSlot& out) {
-            markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr);
+            std::vector<bool> keep;
+            if (options.changed_since) {
+                outcome.paragraphs_changed = static_cast<std::int64_t>(paragraphs_to_keep(
+                    options.changed_since->paragraphs, looked.hashes, looked.headings, keep));
+            }
+            MarkdownParagraphs section;
+            markdown_speakable(in, out, options.keephash, lexicon ? &*lexicon : nullptr, &section,
+                               options.changed_since ? &keep : nullptr);
+            outcome.section_paragraphs = std::move(section.hashes);
             return true;
         },
         report);
     // Without a start marker the working file keeps what pandoc wrote.
-    if (found) {
+    if (found && !report_changes(outcome, options, report)) {
+        outcome.text_kept = false;
+    } else if (found) {
         outcome.text_kept = true;
     } else {
         report.fail(u"...no triggers found! xxxx");
     }
-    if (lexicon && found) {
+    if (lexicon && outcome.text_kept) {
         outcome.lexicon_replacements = lexicon->replaced();
         report.say(lexicon_count_line(outcome.lexicon_replacements));
     }

@@ -7,11 +7,14 @@
 // outside sections. Only the element being looked at, or the material
 // inside a section, is held in memory: the head and the material outside
 // sections stream through the tag reader.
+#include <algorithm>
 #include <array>
 
 #include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
+#include "rewrite/paragraph_hash.h"
+#include "util/sequence_diff.h"
 #include "util/text.h"
 
 namespace rewrite {
@@ -112,7 +115,7 @@ void write_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteStat
 void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                   RewriteState& rs) {
     const TagNames& paragraph = pass_tags().paragraph;
-    if (!rs.in_section) {
+    if (!rs.in_section || options.changed_since) {
         read_tags_to_tag(in, rs, paragraph, out);
         return out.write(rs.paragraph_text);
     }
@@ -124,7 +127,7 @@ void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
 // breaks only.
 void write_material(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
                     std::string& text) {
-    if (rs.in_section) return write_kept(out, options, rs, text);
+    if (rs.in_section && !options.changed_since) return write_kept(out, options, rs, text);
     bool in_tag = false, quoted = false;
     for (char c : text) {
         if (in_tag) {
@@ -164,7 +167,71 @@ bool read_element(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
     }
 }
 
+// A paragraph of the section is written; with -changed, where it went and
+// what it counted are noted.
+void write_section_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
+                             bool marker_found) {
+    // A paragraph that held a marker is heard without it.
+    const std::uint64_t hash = marker_found ? paragraph_hash_outside_tags(rs.paragraph_text)
+                                            : paragraph_hash(rs.tag_free_text);
+    const bool heard = hash != empty_paragraph_hash();
+    if (heard) rs.section_paragraphs.push_back(hash);
+    rs.text_kept = true;
+    if (!options.changed_since) return write_paragraph(out, options, rs);
+    RewriteState::Written w{out.written(), 0, rs.dash_count, rs.lexicon_replacements, heard,
+                            rs.open_tag[0] == 'h'};
+    write_paragraph(out, options, rs);
+    w.end = out.written();
+    w.dashes = rs.dash_count - w.dashes;
+    w.lexicon_replacements = rs.lexicon_replacements - w.lexicon_replacements;
+    rs.written.push_back(w);
+}
+
+// -changed, after the pass: the paragraphs heard at the last reading are
+// left out (and empty ones, which say nothing), with what they counted.
+void leave_out_heard(const LastReading& heard, RewriteState& rs) {
+    std::vector<bool> headings;
+    for (const RewriteState::Written& w : rs.written)
+        if (w.heard) headings.push_back(w.heading);
+    std::vector<bool> keep;
+    rs.paragraphs_changed = static_cast<std::int64_t>(
+        paragraphs_to_keep(heard.paragraphs, rs.section_paragraphs, headings, keep));
+    rs.text_kept = false;
+    std::size_t index = 0;
+    for (const RewriteState::Written& w : rs.written) {
+        if (w.heard && keep[index++]) {
+            rs.text_kept = true;
+            continue;
+        }
+        rs.dash_count -= w.dashes;
+        rs.lexicon_replacements -= w.lexicon_replacements;
+        if (!rs.left_out.empty() && rs.left_out.back().second == w.start) {
+            rs.left_out.back().second = w.end;
+        } else {
+            rs.left_out.emplace_back(w.start, w.end);
+        }
+    }
+    rs.written.clear();
+}
+
 }  // namespace
+
+std::size_t paragraphs_to_keep(const std::vector<std::uint64_t>& heard,
+                               const std::vector<std::uint64_t>& now,
+                               const std::vector<bool>& headings, std::vector<bool>& keep) {
+    const std::vector<std::ptrdiff_t> partner = util::partners_in_before(heard, now);
+    keep.assign(now.size(), false);
+    std::size_t changed = 0;
+    std::ptrdiff_t heading = -1;  // the last heading so far
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (headings[i]) heading = static_cast<std::ptrdiff_t>(i);
+        if (partner[i] >= 0) continue;
+        keep[i] = true;
+        ++changed;
+        if (heading >= 0) keep[static_cast<std::size_t>(heading)] = true;
+    }
+    return changed;
+}
 
 void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options,
                        RewriteState& rs, util::Reporter& report) {
@@ -188,11 +255,35 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
             options.on_paragraph({rs.open_tag, rs.paragraph_text, found, rs.found_text,
                                   rs.in_section, rs.keep_paragraph});
         }
-        if (!rs.keep_paragraph) continue;
-        rs.text_kept = true;
-        write_paragraph(out, options, rs);
+        if (rs.keep_paragraph) write_section_paragraph(out, options, rs, found);
     }
     if (rs.in_section && rs.opened_by_start) report.say(unended_section_line());
+    if (options.changed_since) leave_out_heard(*options.changed_since, rs);
+}
+
+void leave_out(ReaderSlot& in, WriterSlot& out,
+               const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches) {
+    std::uint64_t at = 0;
+    auto next = stretches.begin();
+    for (std::string_view block = in.buffered(); !block.empty(); block = in.buffered()) {
+        while (next != stretches.end() && next->second <= at) ++next;
+        std::size_t take = block.size();
+        if (next != stretches.end()) {
+            if (at >= next->first) {
+                // Inside a stretch: skip to its end.
+                take = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(block.size(), next->second - at));
+                in.skip(take);
+                at += take;
+                if (at == next->second) ++next;
+                continue;
+            }
+            take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), next->first - at));
+        }
+        out.write(block.substr(0, take));
+        in.skip(take);
+        at += take;
+    }
 }
 
 std::u16string unended_section_line() {

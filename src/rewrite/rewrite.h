@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/reporter.h"
 
@@ -29,6 +30,13 @@ struct ParagraphSeen {
     bool read = false;            // some of it is read (with `html`, what is left of it)
 };
 
+// What was heard of a document at its last reading: a hash of each
+// paragraph of its section (rewrite/paragraph_hash.h), in order.
+struct LastReading {
+    std::int64_t when = 0;  // clock_seconds() of that reading
+    std::vector<std::uint64_t> paragraphs;
+};
+
 struct RewriteOptions {
     bool use_markers = true;  // look for the start and end markers
     std::string trigger;      // UTF-8, as typed; empty when there is none
@@ -39,6 +47,10 @@ struct RewriteOptions {
     std::shared_ptr<const Lexicon> lexicon;
     // Told of each paragraph element the filter passes; none: nobody asks.
     std::function<void(const ParagraphSeen&)> on_paragraph;
+    // -changed with a last reading: a paragraph of the section is kept only
+    // when it is not one heard then (a paragraph diff), and a heading of the
+    // section with the changed paragraphs under it.
+    std::shared_ptr<const LastReading> changed_since;
 };
 
 struct RewriteOutcome {
@@ -46,6 +58,10 @@ struct RewriteOutcome {
     std::int64_t dashes_replaced = 0;
     std::int64_t markers_found = 0;  // paragraphs (or lines) reported as found
     std::int64_t lexicon_replacements = 0;
+    // Every paragraph of the section, as it is remembered for -changed: its
+    // hash, taken before -changed drops any.
+    std::vector<std::uint64_t> section_paragraphs;
+    std::int64_t paragraphs_changed = 0;  // with changed_since: how many were kept
 };
 
 // Rewrites the HTML working file in place: typography into the scratch

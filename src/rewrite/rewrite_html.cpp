@@ -12,11 +12,15 @@ namespace rewrite {
 
 namespace {
 
-RewriteOutcome outcome_of(const RewriteState& rs) {
-    return {rs.text_kept, rs.dash_count, rs.markers_found, rs.lexicon_replacements};
+RewriteOutcome outcome_of(RewriteState& rs) {
+    return {rs.text_kept,         rs.dash_count,
+            rs.markers_found,     rs.lexicon_replacements,
+            std::move(rs.section_paragraphs), rs.paragraphs_changed};
 }
 
-void closing_report(const RewriteOutcome& outcome, util::Reporter& report) {
+void closing_report(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report) {
+    if (!report_changes(outcome, options, report)) return;
     if (!outcome.text_kept) {
         report.fail(u"...no triggers found!");
     } else if (outcome.dashes_replaced > 0) {
@@ -25,7 +29,43 @@ void closing_report(const RewriteOutcome& outcome, util::Reporter& report) {
     }
 }
 
+// -changed: the working file without the paragraphs heard at the last
+// reading, through the scratch file, which then takes its name.
+void leave_out_of_file(const std::u16string& work_file,
+                       const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches,
+                       util::Reporter& report) {
+    const std::u16string scratch = scratch_file_for(work_file);
+    ReaderSlot in;
+    WriterSlot out;
+    if (!in.open(work_file) || !out.create(scratch)) {
+        report.fail(u"...could not write " + scratch + u"!");
+        return;
+    }
+    leave_out(in, out, stretches);
+    in.close();
+    if (!out.close() || !host::replace_file(scratch, work_file)) {
+        host::delete_file(scratch);
+        report.fail(u"...could not write " + work_file + u"!");
+    }
+}
+
 }  // namespace
+
+bool report_changes(const RewriteOutcome& outcome, const RewriteOptions& options,
+                    util::Reporter& report) {
+    if (!options.changed_since || outcome.section_paragraphs.empty()) return true;
+    const std::u16string since =
+        u" since the last reading on " +
+        util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", options.changed_since->when);
+    if (outcome.paragraphs_changed == 0) {
+        report.fail(u"...nothing changed" + since + u"!");
+        return false;
+    }
+    report.say(u"..." + util::decimal(outcome.paragraphs_changed) + u" of " +
+               util::decimal(static_cast<std::int64_t>(outcome.section_paragraphs.size())) +
+               u" paragraphs changed" + since);
+    return true;
+}
 
 RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOptions& options,
                             util::Reporter& report) {
@@ -41,8 +81,9 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
             return true;
         },
         report);
+    if (!rs.left_out.empty()) leave_out_of_file(work_file, rs.left_out, report);
     const RewriteOutcome outcome = outcome_of(rs);
-    closing_report(outcome, report);
+    closing_report(outcome, options, report);
     if (options.lexicon && outcome.text_kept) {
         report.say(lexicon_count_line(outcome.lexicon_replacements));
     }
@@ -65,6 +106,13 @@ RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
     RewriteState rs;
     filter_paragraphs(in, out, options, rs, report);
     out.close();
+    if (!rs.left_out.empty()) {
+        in.open_memory(result);
+        result.clear();
+        out.create_memory(&result);
+        leave_out(in, out, rs.left_out);
+        out.close();
+    }
     return outcome_of(rs);
 }
 

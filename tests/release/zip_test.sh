@@ -46,7 +46,8 @@ fi
 # Exactly these files; the texts are the repository's and the build's, with
 # CR LF line ends.
 expected=$(printf '%s\n' LICENSE.txt MANUAL.md README.txt THIRD-PARTY-NOTICES.txt check.bat \
-  examples/gdocs.bat examples/lexicon.txt examples/story.html examples/word.bat voxtrim.exe)
+  examples/changed.bat examples/gdocs.bat examples/lexicon.txt examples/story.html examples/word.bat \
+  voxtrim.exe)
 listed=$(unzip -Z1 "$archive" | grep -v '/$' | sort)
 [ "$listed" = "$expected" ] || fail "the archive holds:"$'\n'"$listed"
 mkdir "$WORK/app"
@@ -69,6 +70,7 @@ same_text_crlf check.bat "$REPO/package/check.bat"
 same_text_crlf examples/story.html "$REPO/examples/story.html"
 same_text_crlf LICENSE.txt "$REPO/LICENSE"
 same_text_crlf THIRD-PARTY-NOTICES.txt "$BUILD/THIRD-PARTY-NOTICES.txt"
+same_text_crlf examples/changed.bat "$REPO/examples/changed.bat"
 same_text_crlf examples/gdocs.bat "$REPO/examples/gdocs.bat"
 same_text_crlf examples/word.bat "$REPO/examples/word.bat"
 same_text_crlf examples/lexicon.txt "$REPO/examples/lexicon.txt"

@@ -1,0 +1,20 @@
+// What a paragraph says, as one number: the hash that the memory of a
+// reading keeps of each paragraph, so that -changed can tell the revised
+// ones from the rest without keeping any of their words.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace rewrite {
+
+// A hash of the text with each run of white space (space, tab, line feed,
+// vertical tab, form feed, carriage return) read as one space and none at either end:
+// text that differs only in its white space has the same hash.
+std::uint64_t paragraph_hash(std::string_view text);
+// The same hash of the text of an HTML fragment outside its tags.
+std::uint64_t paragraph_hash_outside_tags(std::string_view html);
+// The hash of a paragraph with nothing to hear.
+std::uint64_t empty_paragraph_hash();
+
+}  // namespace rewrite
