@@ -168,7 +168,9 @@ have_realdocs() {
 }
 
 expect_rc() {
-  [ "$RC" -eq "$1" ] || fail "exit code $RC, expected $1"
+  [ "$RC" -eq "$1" ] && return
+  fail "exit code $RC, expected $1; the output ends:"
+  tr -d '\r' <"$OUT" 2>/dev/null | tail -6 | cut -c1-300 | sed 's/^/    /'
 }
 
 # What the run wrote to its standard error (Wine's own complaints among it),
