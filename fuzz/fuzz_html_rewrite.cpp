@@ -160,6 +160,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(got.rs.lexicon_replacements == expected.lexicon_count, "the lexicon's count differs");
     expect(!got.log.failed(), "the filter itself never fails");
 
+    // -changed: the same page again changes nothing, and against an empty
+    // memory every paragraph is new; either way the hashes are the run's
+    // own, and what is left out lies in order inside what was written.
+    if (flags & 16) {
+        const auto same = std::make_shared<rewrite::LastReading>();
+        same->paragraphs = got.rs.section_paragraphs;
+        for (const bool empty_memory : {false, true}) {
+            rewrite::RewriteOptions again = options;
+            again.changed_since =
+                empty_memory ? std::make_shared<rewrite::LastReading>() : same;
+            Filtered changed;
+            filter(scratch, again, changed);
+            const std::size_t count = got.rs.section_paragraphs.size();
+            expect(changed.rs.section_paragraphs == got.rs.section_paragraphs,
+                   "-changed hashed other paragraphs");
+            expect(changed.rs.paragraphs_changed ==
+                       static_cast<std::int64_t>(empty_memory ? count : 0),
+                   "-changed counted other changes");
+            expect(changed.rs.text_kept == (empty_memory && count > 0),
+                   "-changed kept other text");
+            std::uint64_t last_end = 0;
+            for (const auto& [from, to] : changed.rs.left_out) {
+                expect(from >= last_end && from < to && to <= changed.output.size(),
+                       "-changed leaves out a stretch out of order");
+                last_end = to;
+            }
+        }
+    }
+
     // Real files cost more than the rest of the run together: one input in
     // sixty-four or so.
     if ((flags & 0xD0) == 0 && size % 4 == 0) check_on_disk(page, options, got);

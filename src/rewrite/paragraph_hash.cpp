@@ -31,7 +31,7 @@ std::uint64_t hash_bytes(std::string_view bytes) {
         mix(word);
     }
     std::uint64_t last = 0;
-    std::memcpy(&last, p, n);
+    if (n > 0) std::memcpy(&last, p, n);
     mix(last);
     h ^= bytes.size();
     h ^= h >> 33;
