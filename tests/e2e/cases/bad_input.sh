@@ -109,6 +109,7 @@ while IFS='|' read -r -u 3 what tail expected; do
   expect_out <<'OUT'
 ...processing page.html...
 ...found << immersive >>
+...no << endimmersive >> after << immersive >>: reading to the end
 ...done
 OUT
   printf "$KEPT_HEAD$expected" >expected.html
@@ -166,6 +167,7 @@ expect_rc 1
 expect_out <<'OUT'
 ...processing page.html...
 ...found << immersive >>
+...no << endimmersive >> after << immersive >>: reading to the end
 ...done
 OUT
 {
@@ -190,6 +192,7 @@ expect_rc 1
 expect_out <<'OUT'
 ...processing page.html...
 ...found << immersive >>
+...no << endimmersive >> after << immersive >>: reading to the end
 ...done
 OUT
 {
