@@ -119,8 +119,9 @@ std::string heard_trigger(std::string_view trigger) {
         const unsigned char b = static_cast<unsigned char>(trigger[i]);
         std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
         if (i + n > trigger.size()) n = 1;
-        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (trigger[i + k] & 0x3F);
+        char32_t c = n == 1 ? b : static_cast<char32_t>(b & (0x3F >> (n - 1)));
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | static_cast<char32_t>(static_cast<unsigned char>(trigger[i + k]) & 0x3F);
         if (const TypographicRow* row = typographic_row(c)) {
             heard += row->heard;
         } else {
