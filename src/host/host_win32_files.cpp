@@ -188,8 +188,11 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
 
 bool make_folders(const std::u16string& folder) {
     if (folder.empty()) return false;
-    // Makes every missing folder on the way; it takes a full path.
-    const std::wstring path = win32::wide(folder);
+    // Makes every missing folder on the way; it takes a full path, with
+    // backslashes only.
+    std::wstring path = win32::wide(folder);
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
     SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
