@@ -2,47 +2,14 @@
 # Google Docs download or a Word document, then voxtrim, then the text of the
 # result as the read-aloud view says it.
 
+# shellcheck source=../document_edits.sh
+source "$HERE/document_edits.sh"
+
 # hear_copy SOURCE EDITS: a copy of SOURCE (a .zip download or a .docx) in
-# this case's folder, with paragraphs typed in. EDITS, " ; " between them:
-# "before ANCHOR: TEXT" or "after ANCHOR: TEXT" puts a paragraph holding TEXT
-# next to the paragraph, heading or list item whose markup holds ANCHOR (its
-# first occurrence, as the page or word/document.xml has it).
+# this case's folder, with paragraphs typed in ("before ANCHOR: TEXT" or
+# "after ANCHOR: TEXT", " ; " between them; see edit_copy).
 hear_copy() {
-  python3 - "$1" "$WORK/$(basename "$1")" "$2" <<'PY'
-import html, re, sys, zipfile
-source, target, edits = sys.argv[1:]
-docx = source.endswith(".docx")
-with zipfile.ZipFile(source) as z:
-    entries = [(i.filename, z.read(i)) for i in z.infolist()]
-page = "word/document.xml" if docx else entries[0][0]
-text = dict(entries)[page].decode("utf-8")
-for edit in filter(None, edits.split(" ; ")):
-    where, rest = edit.split(" ", 1)
-    anchor, typed = rest.split(": ", 1)
-    at = text.find(anchor)
-    if at < 0:
-        sys.exit(f"no {anchor!r} in {page}")
-    typed = html.escape(typed, quote=False)
-    if docx:
-        start = max(text.rfind("<w:p>", 0, at), text.rfind("<w:p ", 0, at))
-        end = text.index("</w:p>", at) + len("</w:p>")
-        new = f"<w:p><w:r><w:t>{typed}</w:t></w:r></w:p>"
-    else:
-        opening = list(re.finditer(r"<(p|li|h[1-6])[ >]", text[:at]))[-1]
-        start, name = opening.start(), opening.group(1)
-        end = text.index(f"</{name}>", at) + len(name) + 3
-        new = f'<p class="c1"><span>{typed}</span></p>'
-        if name == "li":
-            # Typed between list items, a paragraph splits the list in two.
-            lst = max(text.rfind("<ol", 0, start), text.rfind("<ul", 0, start))
-            opener = text[lst:text.index(">", lst) + 1]
-            new = f"</{opener[1:3]}>{new}{opener}"
-    at = start if where == "before" else end
-    text = text[:at] + new + text[at:]
-with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
-    for name, data in entries:
-        z.writestr(name, text.encode("utf-8") if name == page else data)
-PY
+  edit_copy "$1" "$WORK/$(basename "$1")" "$2"
 }
 
 # heard FILE: the text of voxtrim.html as it is read aloud (style sheets and
