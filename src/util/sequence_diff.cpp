@@ -1,11 +1,16 @@
 #include "util/sequence_diff.h"
 
+#include <algorithm>
+
 
 namespace util {
 
 namespace {
 
 using Index = std::ptrdiff_t;
+// The place of an entry in its list: four bytes, for a list of many
+// paragraphs costs memory that each run must first touch.
+using Place = std::uint32_t;
 
 // A run of equal entries from (x, y) to (u, v), on the middle of a shortest
 // path through the edit graph.
@@ -13,17 +18,20 @@ struct Snake {
     Index x, y, u, v;
 };
 
+// Pairs entries of `a` with entries of `b`, each list given as the places of
+// its entries in a longer one.
 class Differ {
 public:
-    Differ(std::span<const std::uint64_t> a, std::span<const std::uint64_t> b,
+    Differ(std::span<const std::uint64_t> a_list, const std::vector<Place>& a,
+           std::span<const std::uint64_t> b_list, const std::vector<Place>& b, Index shift,
            std::vector<Index>& partner)
-        : a_(a), b_(b), partner_(partner) {}
+        : a_list_(a_list), a_(a), b_list_(b_list), b_(b), shift_(shift), partner_(partner) {}
 
     // Pairs a[a_lo, a_hi) with b[b_lo, b_hi).
     void compare(Index a_lo, Index a_hi, Index b_lo, Index b_hi) {
         for (;;) {
-            while (a_lo < a_hi && b_lo < b_hi && at(a_, a_lo) == at(b_, b_lo)) pair(a_lo++, b_lo++);
-            while (a_lo < a_hi && b_lo < b_hi && at(a_, a_hi - 1) == at(b_, b_hi - 1))
+            while (a_lo < a_hi && b_lo < b_hi && a_at(a_lo) == b_at(b_lo)) pair(a_lo++, b_lo++);
+            while (a_lo < a_hi && b_lo < b_hi && a_at(a_hi - 1) == b_at(b_hi - 1))
                 pair(--a_hi, --b_hi);
             if (a_lo == a_hi || b_lo == b_hi) return;
             // Both ends differ: at least two edits, and each side of the
@@ -37,13 +45,37 @@ public:
     }
 
 private:
-    static std::uint64_t at(std::span<const std::uint64_t> list, Index i) {
-        return list[static_cast<std::size_t>(i)];
+    std::uint64_t a_at(Index i) const {
+        return a_list_[a_[static_cast<std::size_t>(i)]];
     }
-    void pair(Index in_a, Index in_b) { partner_[static_cast<std::size_t>(in_b)] = in_a; }
+    std::uint64_t b_at(Index i) const {
+        return b_list_[b_[static_cast<std::size_t>(i)]];
+    }
+    void pair(Index in_a, Index in_b) {
+        partner_[b_[static_cast<std::size_t>(in_b)] + static_cast<std::size_t>(shift_)] =
+            static_cast<Index>(a_[static_cast<std::size_t>(in_a)]) + shift_;
+    }
 
-    Index& f(Index k) { return forward_[static_cast<std::size_t>(k + offset_)]; }
-    Index& r(Index k) { return backward_[static_cast<std::size_t>(k + offset_)]; }
+    Index& f(Index k) { return forward_[static_cast<std::size_t>(k + reach_)]; }
+    Index& r(Index k) { return backward_[static_cast<std::size_t>(k + reach_)]; }
+
+    // Makes room for the diagonals -reach .. reach (and one beyond each
+    // side). The searches of a long list with few edits go no further than
+    // a few diagonals, so the tables start small and keep what they hold.
+    void reach_out(Index reach) {
+        if (reach <= reach_) return;
+        Index grown = std::max<Index>(reach_ * 2, 64);
+        while (grown < reach) grown *= 2;
+        const auto widen = [&](std::vector<Index>& table) {
+            std::vector<Index> wider(static_cast<std::size_t>(2 * grown + 3), 0);
+            if (!table.empty())
+                std::copy(table.begin(), table.end(), wider.begin() + (grown - reach_));
+            table.swap(wider);
+        };
+        widen(forward_);
+        widen(backward_);
+        reach_ = grown;
+    }
 
     // The middle snake of a[a_lo, a_hi) against b[b_lo, b_hi), in
     // coordinates relative to (a_lo, b_lo). The backward search runs over
@@ -51,17 +83,13 @@ private:
     Snake middle_snake(Index a_lo, Index a_hi, Index b_lo, Index b_hi) {
         const Index n = a_hi - a_lo, m = b_hi - b_lo, delta = n - m;
         const bool odd = (delta & 1) != 0;
-        // The first search is the widest: later ones work on parts of it.
-        if (offset_ == 0) {
-            offset_ = (n + m) / 2 + 2;
-            forward_.assign(static_cast<std::size_t>(2 * offset_ + 2), 0);
-            backward_.assign(static_cast<std::size_t>(2 * offset_ + 2), 0);
-        }
-        const auto a = [&](Index i) { return at(a_, a_lo + i); };
-        const auto b = [&](Index i) { return at(b_, b_lo + i); };
+        const auto a = [&](Index i) { return a_at(a_lo + i); };
+        const auto b = [&](Index i) { return b_at(b_lo + i); };
+        reach_out(2);
         f(1) = 0;
         r(1) = 0;
         for (Index d = 0; d <= (n + m + 1) / 2; ++d) {
+            reach_out(d + 1);
             for (Index k = -d; k <= d; k += 2) {
                 Index x = (k == -d || (k != d && f(k - 1) < f(k + 1))) ? f(k + 1) : f(k - 1) + 1;
                 Index y = x - k;
@@ -85,37 +113,36 @@ private:
         return {0, 0, 0, 0};  // not reached: the searches meet by then
     }
 
-    std::span<const std::uint64_t> a_, b_;
+    std::span<const std::uint64_t> a_list_;
+    const std::vector<Place>& a_;
+    std::span<const std::uint64_t> b_list_;
+    const std::vector<Place>& b_;
+    Index shift_;
     std::vector<Index>& partner_;
     std::vector<Index> forward_, backward_;
-    Index offset_ = 0;
+    Index reach_ = 0;
 };
 
-// The values of a list, for asking whether it holds one: open addressing
-// over the values spread, a table at most two thirds full.
-class ValueSet {
+// Which values a list may hold: one bit for each, at a place its value
+// picks, in a table of about 16 bits per entry (small enough to stay in the
+// processor's cache for a long manuscript). A value the list does not hold
+// now and then finds a bit set: it is then kept as if it were held, which
+// costs the search an edit but never changes which pairs it finds.
+class MayHold {
 public:
-    explicit ValueSet(std::span<const std::uint64_t> values) {
-        std::size_t size = 16;
-        while (size < values.size() + values.size() / 2) size *= 2;
-        mask_ = size - 1;
-        slots_.assign(size, 0);
+    explicit MayHold(std::span<const std::uint64_t> values) {
+        std::size_t bits = 64;
+        while (bits < values.size() * 16) bits *= 2;
+        mask_ = bits - 1;
+        words_.assign(bits / 64, 0);
         for (const std::uint64_t v : values) {
-            if (v == 0) {
-                has_zero_ = true;
-                continue;
-            }
-            std::size_t at = spread(v) & mask_;
-            while (slots_[at] != 0 && slots_[at] != v) at = (at + 1) & mask_;
-            slots_[at] = v;
+            const std::size_t at = spread(v) & mask_;
+            words_[at / 64] |= std::uint64_t{1} << (at % 64);
         }
     }
-    bool holds(std::uint64_t v) const {
-        if (v == 0) return has_zero_;
-        for (std::size_t at = spread(v) & mask_;; at = (at + 1) & mask_) {
-            if (slots_[at] == v) return true;
-            if (slots_[at] == 0) return false;
-        }
+    bool may_hold(std::uint64_t v) const {
+        const std::size_t at = spread(v) & mask_;
+        return ((words_[at / 64] >> (at % 64)) & 1) != 0;
     }
 
 private:
@@ -125,22 +152,19 @@ private:
         v *= 0x9e3779b97f4a7c15ull;
         return static_cast<std::size_t>(v ^ (v >> 29));
     }
-    std::vector<std::uint64_t> slots_;  // 0: empty
+    std::vector<std::uint64_t> words_;
     std::size_t mask_ = 0;
-    bool has_zero_ = false;
 };
 
-// The entries of `list` whose value is also in `other`, and their places.
-void entries_also_in(std::span<const std::uint64_t> list, std::span<const std::uint64_t> other,
-                     std::vector<std::uint64_t>& values, std::vector<Index>& places) {
-    const ValueSet in_other(other);
-    values.reserve(list.size());
+// The places of the entries of `list` whose value `other` may hold.
+std::vector<Place> entries_also_in(std::span<const std::uint64_t> list,
+                                   std::span<const std::uint64_t> other) {
+    const MayHold in_other(other);
+    std::vector<Place> places;
     places.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!in_other.holds(list[i])) continue;
-        values.push_back(list[i]);
-        places.push_back(static_cast<Index>(i));
-    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (in_other.may_hold(list[i])) places.push_back(static_cast<Place>(i));
+    return places;
 }
 
 }  // namespace
@@ -164,19 +188,10 @@ std::vector<std::ptrdiff_t> partners_in_before(std::span<const std::uint64_t> be
     }
     before = before.subspan(head, before.size() - head - tail);
     now = now.subspan(head, now.size() - head - tail);
-    std::vector<std::uint64_t> a, b;
-    std::vector<Index> a_places, b_places;
-    entries_also_in(before, now, a, a_places);
-    entries_also_in(now, before, b, b_places);
-    std::vector<Index> partner_in_a(b.size(), -1);
-    Differ differ(a, b, partner_in_a);
+    const std::vector<Place> a = entries_also_in(before, now);
+    const std::vector<Place> b = entries_also_in(now, before);
+    Differ differ(before, a, now, b, static_cast<Index>(head), partner);
     differ.compare(0, static_cast<Index>(a.size()), 0, static_cast<Index>(b.size()));
-    const auto shift = static_cast<Index>(head);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-        if (partner_in_a[j] >= 0)
-            partner[static_cast<std::size_t>(b_places[j] + shift)] =
-                a_places[static_cast<std::size_t>(partner_in_a[j])] + shift;
-    }
     return partner;
 }
 

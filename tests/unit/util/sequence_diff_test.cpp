@@ -54,10 +54,15 @@ TEST(SequenceDiff, WhatIsNew) {
 TEST(SequenceDiff, PairsALongestCommonSubsequence) {
     std::mt19937 random(20261214);
     for (int round = 0; round < 3000; ++round) {
-        const std::uint64_t letters = 1 + random() % 4;
-        List a(random() % 14), b(random() % 14);
-        for (auto& v : a) v = random() % letters;
-        for (auto& v : b) v = random() % letters;
+        // Few letters, so that the lists share many; spread over 64 bits in
+        // every other round, so that some that differ look alike to the
+        // search's first sifting.
+        List letters(1 + random() % 4);
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            letters[i] = round % 2 ? (std::uint64_t{random()} << 32 | random()) : i;
+        List a(random() % 160), b(random() % 160);
+        for (auto& v : a) v = letters[random() % letters.size()];
+        for (auto& v : b) v = letters[random() % letters.size()];
         const auto partner = util::partners_in_before(a, b);
         ASSERT_EQ(partner.size(), b.size());
         std::ptrdiff_t last = -1;
