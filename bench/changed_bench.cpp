@@ -2,6 +2,7 @@
 // 50 MB page with -changed beside the same rewrite without it.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -69,14 +70,24 @@ double diff_ms(std::size_t count, std::size_t edits) {
     return median(times) * 1000;
 }
 
-// rewrite_html on a fresh copy of the page, with the options given.
-double rewrite_seconds(const fs::path& page, const rewrite::RewriteOptions& options) {
+struct Timing {
+    double wall, processor;  // seconds
+};
+
+// rewrite_html on a fresh copy of the page, with the options given: the time
+// it took, and the processor time it used, which a busy machine spoils less.
+Timing rewrite_seconds(const fs::path& page, const rewrite::RewriteOptions& options) {
     const fs::path work = page.parent_path() / "voxtrim_changed.html";
-    return seconds_of([&] { fs::copy_file(page, work, fs::copy_options::overwrite_existing); },
-                      [&] {
-                          util::Silent quiet;
-                          rewrite::rewrite_html(work.u16string(), options, quiet);
-                      });
+    std::clock_t used = 0;
+    const double wall =
+        seconds_of([&] { fs::copy_file(page, work, fs::copy_options::overwrite_existing); },
+                   [&] {
+                       const std::clock_t start = std::clock();
+                       util::Silent quiet;
+                       rewrite::rewrite_html(work.u16string(), options, quiet);
+                       used = std::clock() - start;
+                   });
+    return {wall, static_cast<double>(used) / CLOCKS_PER_SEC};
 }
 
 }  // namespace
@@ -111,16 +122,21 @@ int main(int argc, char** argv) {
     rewrite::RewriteOptions changed = plain;
     changed.changed_since = last;
 
-    std::vector<double> without, with;
-    for (int round = 0; round < 7; ++round) {
-        without.push_back(rewrite_seconds(big, plain));
-        with.push_back(rewrite_seconds(big, changed));
+    std::vector<double> without, with, without_processor, with_processor;
+    for (int round = 0; round < 9; ++round) {
+        const Timing a = rewrite_seconds(big, plain), b = rewrite_seconds(big, changed);
+        without.push_back(a.wall);
+        with.push_back(b.wall);
+        without_processor.push_back(a.processor);
+        with_processor.push_back(b.processor);
     }
     const double a = median(without), b = median(with);
-    std::printf("50 MB page (%zu paragraphs in its section), median of 7 rounds, taking turns\n",
+    const double pa = median(without_processor), pb = median(with_processor);
+    std::printf("50 MB page (%zu paragraphs in its section), median of 9 rounds, taking turns\n",
                 last->paragraphs.size());
-    std::printf("  %-46s %10.3f s\n", "rewrite_html", a);
-    std::printf("  %-46s %10.3f s\n", "rewrite_html -changed (1 in 100 revised)", b);
-    std::printf("  %-46s %10.3f x\n", "-changed / without (target <= 1.3)", b / a);
+    std::printf("  %-46s %10s %10s\n", "", "time", "processor");
+    std::printf("  %-46s %10.3f %10.3f s\n", "rewrite_html", a, pa);
+    std::printf("  %-46s %10.3f %10.3f s\n", "rewrite_html -changed (1 in 100 revised)", b, pb);
+    std::printf("  %-46s %10.3f %10.3f x\n", "-changed / without (target <= 1.3)", b / a, pb / pa);
     return 0;
 }

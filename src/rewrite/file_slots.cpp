@@ -35,15 +35,37 @@ void ReaderSlot::close() {
     zero_known_ = false;
 }
 
-bool ReaderSlot::refill() {
+bool ReaderSlot::refill(std::size_t want) {
     if (file_ == host::no_file) return false;
-    std::int64_t got = host::read_bytes(file_, block_.data(), block_.size());
+    constexpr std::size_t page = 4096;
+    want = std::min(block_.size(), std::max(page, (want + page - 1) / page * page));
+    std::int64_t got = host::read_bytes(file_, block_.data(), want);
     // A read error ends the file as the end would: the pass writes what it has.
     if (got <= 0) return false;
     pos_ = block_.data();
     end_ = pos_ + got;
     zero_known_ = false;
     return true;
+}
+
+void ReaderSlot::skip_far(std::uint64_t count) {
+    const auto held = static_cast<std::uint64_t>(end_ - pos_);
+    if (count <= held) {
+        pos_ += count;
+        return;
+    }
+    pos_ = end_;
+    count -= held;
+    if (file_ == host::no_file) return;  // the memory form holds everything
+    if (host::seek_file(file_, static_cast<std::int64_t>(count), host::SeekFrom::current) >= 0) {
+        return;
+    }
+    // A file that cannot seek is read through instead.
+    while (count > 0 && refill()) {
+        const std::uint64_t step = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(end_ - pos_));
+        pos_ += step;
+        count -= step;
+    }
 }
 
 void ReaderSlot::find_zero() {

@@ -49,6 +49,16 @@ public:
     }
     // Consumes `count` of the bytes that buffered() showed.
     void skip(std::size_t count) { pos_ += count; }
+    // For a reader that wants a few stretches of a long file: buffered(),
+    // but a buffer that ran empty is refilled with about `want` bytes (a
+    // page at least, a block at most) ...
+    std::string_view buffered_some(std::size_t want) {
+        if (pos_ == end_) refill(want);
+        return {pos_, static_cast<std::size_t>(end_ - pos_)};
+    }
+    // ... and passes over `count` bytes, those beyond the buffered ones left
+    // unread on the disk.
+    void skip_far(std::uint64_t count);
     // How many of the buffered bytes come before the next zero byte (all of
     // them when there is none). Found once per zero byte, not per call.
     std::size_t before_zero() {
@@ -62,7 +72,7 @@ public:
     bool read_line(std::string& line);
 
 private:
-    bool refill();
+    bool refill(std::size_t want = slot_block_size);
     void find_zero();
 
     host::FileHandle file_ = host::no_file;

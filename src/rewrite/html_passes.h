@@ -77,16 +77,21 @@ struct RewriteState {
     // The hash of each paragraph of the section that has something to hear,
     // in order: what -changed remembers.
     std::vector<std::uint64_t> section_paragraphs;
-    // With -changed, where each paragraph of the section went in the output
-    // and what was counted in it, and after the pass the stretches of the
-    // output that -changed leaves out.
+    // With -changed, where each paragraph of the section that has something
+    // to hear went in the output (one for each hash of section_paragraphs),
+    // which of them are headings, what the few that counted something
+    // counted, and after the pass the stretches of the output that -changed
+    // leaves out.
     struct Written {
         std::uint64_t start, end;
-        std::int64_t dashes, lexicon_replacements;
-        bool heard;  // it has something to hear (its hash is in section_paragraphs)
-        bool heading;
     };
     std::vector<Written> written;
+    std::vector<bool> headings;
+    struct Counted {
+        std::size_t paragraph;
+        std::int64_t dashes, lexicon_replacements;
+    };
+    std::vector<Counted> counted;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> left_out;
     std::int64_t paragraphs_changed = 0;
 };

@@ -8,6 +8,7 @@
 // inside a section, is held in memory: the head and the material outside
 // sections stream through the tag reader.
 #include <algorithm>
+#include <limits>
 #include <array>
 
 #include "rewrite/html_passes.h"
@@ -168,7 +169,8 @@ bool read_element(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
 }
 
 // A paragraph of the section is written; with -changed, where it went and
-// what it counted are noted.
+// what it counted are noted, and one with nothing to hear is not written,
+// since what is left out at the end is at least that.
 void write_section_paragraph(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
                              bool marker_found) {
     // A paragraph that held a marker is heard without it.
@@ -176,42 +178,46 @@ void write_section_paragraph(WriterSlot& out, const RewriteOptions& options, Rew
                                             : paragraph_hash(rs.tag_free_text);
     const bool heard = hash != empty_paragraph_hash();
     if (heard) rs.section_paragraphs.push_back(hash);
-    rs.text_kept = true;
-    if (!options.changed_since) return write_paragraph(out, options, rs);
-    RewriteState::Written w{out.written(), 0, rs.dash_count, rs.lexicon_replacements, heard,
-                            rs.open_tag[0] == 'h'};
+    if (!options.changed_since) {
+        rs.text_kept = true;
+        return write_paragraph(out, options, rs);
+    }
+    if (!heard) return;
+    const std::uint64_t start = out.written();
+    const std::int64_t dashes = rs.dash_count, replacements = rs.lexicon_replacements;
     write_paragraph(out, options, rs);
-    w.end = out.written();
-    w.dashes = rs.dash_count - w.dashes;
-    w.lexicon_replacements = rs.lexicon_replacements - w.lexicon_replacements;
-    rs.written.push_back(w);
+    rs.written.push_back({start, out.written()});
+    rs.headings.push_back(rs.open_tag[0] == 'h');
+    if (rs.dash_count != dashes || rs.lexicon_replacements != replacements) {
+        rs.counted.push_back({rs.written.size() - 1, rs.dash_count - dashes,
+                              rs.lexicon_replacements - replacements});
+    }
 }
 
 // -changed, after the pass: the paragraphs heard at the last reading are
-// left out (and empty ones, which say nothing), with what they counted.
+// left out, with what they counted.
 void leave_out_heard(const LastReading& heard, RewriteState& rs) {
-    std::vector<bool> headings;
-    for (const RewriteState::Written& w : rs.written)
-        if (w.heard) headings.push_back(w.heading);
     std::vector<bool> keep;
     rs.paragraphs_changed = static_cast<std::int64_t>(
-        paragraphs_to_keep(heard.paragraphs, rs.section_paragraphs, headings, keep));
-    rs.text_kept = false;
-    std::size_t index = 0;
-    for (const RewriteState::Written& w : rs.written) {
-        if (w.heard && keep[index++]) {
+        paragraphs_to_keep(heard.paragraphs, rs.section_paragraphs, rs.headings, keep));
+    for (const RewriteState::Counted& c : rs.counted) {
+        if (keep[c.paragraph]) continue;
+        rs.dash_count -= c.dashes;
+        rs.lexicon_replacements -= c.lexicon_replacements;
+    }
+    for (std::size_t i = 0; i < rs.written.size(); ++i) {
+        const RewriteState::Written& w = rs.written[i];
+        if (keep[i]) {
             rs.text_kept = true;
-            continue;
-        }
-        rs.dash_count -= w.dashes;
-        rs.lexicon_replacements -= w.lexicon_replacements;
-        if (!rs.left_out.empty() && rs.left_out.back().second == w.start) {
+        } else if (!rs.left_out.empty() && rs.left_out.back().second == w.start) {
             rs.left_out.back().second = w.end;
         } else {
             rs.left_out.emplace_back(w.start, w.end);
         }
     }
-    rs.written.clear();
+    rs.written = {};
+    rs.headings = {};
+    rs.counted = {};
 }
 
 }  // namespace
@@ -263,23 +269,24 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
 
 void leave_out(ReaderSlot& in, WriterSlot& out,
                const std::vector<std::pair<std::uint64_t, std::uint64_t>>& stretches) {
+    // What -changed keeps of a long page is often a few bytes here and
+    // there: the stretches left out are passed over unread.
     std::uint64_t at = 0;
     auto next = stretches.begin();
-    for (std::string_view block = in.buffered(); !block.empty(); block = in.buffered()) {
+    for (;;) {
         while (next != stretches.end() && next->second <= at) ++next;
-        std::size_t take = block.size();
-        if (next != stretches.end()) {
-            if (at >= next->first) {
-                // Inside a stretch: skip to its end.
-                take = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(block.size(), next->second - at));
-                in.skip(take);
-                at += take;
-                if (at == next->second) ++next;
-                continue;
-            }
-            take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), next->first - at));
+        if (next != stretches.end() && at >= next->first) {
+            in.skip_far(next->second - at);
+            at = next->second;
+            continue;
         }
+        const std::uint64_t until =
+            next == stretches.end() ? std::numeric_limits<std::uint64_t>::max() : next->first;
+        const std::string_view block = in.buffered_some(
+            static_cast<std::size_t>(std::min<std::uint64_t>(until - at, slot_block_size)));
+        if (block.empty()) break;
+        const std::size_t take =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), until - at));
         out.write(block.substr(0, take));
         in.skip(take);
         at += take;

@@ -337,11 +337,17 @@ HOME="$WORK/.home" exec chromium --no-sandbox --no-first-run --no-default-browse
   --user-data-dir="$WORK/.profile" \$new "\$@"
 SCRIPT
     chmod +x browser.sh
-    ("$WORK/browser.sh" about:blank >/dev/null 2>&1 &)
-    local tries=0
+    ("$WORK/browser.sh" about:blank >"$WORK/.chromium.log" 2>&1 &)
+    # A cold start on a loaded machine can take minutes: wait while the
+    # browser lives, up to five of them.
+    local tries=0 pid
     until xwininfo -root -tree 2>/dev/null | grep -q '"about:blank - Chromium"'; do
       tries=$((tries + 1))
-      [ "$tries" -gt 1200 ] && { fail "Chromium did not start"; return; }
+      pid=$(cat "$WORK/.chromium.pid" 2>/dev/null)
+      if [ "$tries" -gt 3000 ] || { [ "$tries" -gt 100 ] && [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; }; then
+        fail "Chromium did not start (after $((tries / 10)) s; process ${pid:-none}$( [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && echo ' running' || echo ' gone'); windows: $(xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*Chromium[^"]*"' | sort -u | tr '\n' ' '); log: $(tail -c 300 "$WORK/.chromium.log" 2>/dev/null))"
+        return
+      fi
       sleep 0.1
     done
     touch .new-window

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "rewrite/file_slots.h"
+#include "rewrite/html_passes.h"
 #include "rewrite_support.h"
 
 using rewrite::ReaderSlot;
@@ -118,4 +119,58 @@ TEST(Slots, ReopeningASlotClosesItsFileFirst) {
     ASSERT_TRUE(out.close());
     EXPECT_EQ(read_file(folder / "a.txt"), "first");
     EXPECT_EQ(read_file(folder / "b.txt"), "second");
+}
+
+// -changed takes stretches out of a written page: from a file (passed over
+// unread, on the disk) and from memory alike, whatever their sizes and
+// however they lie against the blocks.
+TEST(Slots, LeaveOutTakesTheStretchesOut) {
+    TempFolder folder;
+    std::mt19937 random(15);
+    std::string bytes(3 * slot_block_size + 777, '\0');
+    for (char& b : bytes) b = static_cast<char>('a' + random() % 26);
+    write_file(folder / "page.html", bytes);
+    const std::uint64_t size = bytes.size();
+    using Stretches = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    std::vector<Stretches> cases = {
+        {},
+        {{0, size}},
+        {{0, 1}, {size - 1, size}},
+        {{10, slot_block_size + 5}, {slot_block_size + 6, 3 * slot_block_size}},
+        {{slot_block_size - 1, slot_block_size + 1}, {size - 10, size + 50}},
+    };
+    // Many small stretches with a few bytes kept between them, as a
+    // -changed reading of a long page has.
+    Stretches many;
+    for (std::uint64_t at = 5; at + 5000 < size;) {
+        const std::uint64_t end = at + 1 + random() % 4000;
+        many.emplace_back(at, end);
+        at = end + 1 + random() % 60;
+    }
+    cases.push_back(many);
+    for (const Stretches& stretches : cases) {
+        std::string expected;
+        std::uint64_t at = 0;
+        for (const auto& [from, to] : stretches) {
+            expected += bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+            at = std::min(to, size);
+        }
+        expected += bytes.substr(static_cast<std::size_t>(at));
+
+        ReaderSlot in;
+        WriterSlot out;
+        ASSERT_TRUE(in.open((folder / "page.html").u16string()));
+        ASSERT_TRUE(out.create((folder / "kept.html").u16string()));
+        rewrite::leave_out(in, out, stretches);
+        in.close();
+        ASSERT_TRUE(out.close());
+        EXPECT_EQ(read_file(folder / "kept.html"), expected) << stretches.size() << " stretches";
+
+        std::string kept;
+        in.open_memory(bytes);
+        out.create_memory(&kept);
+        rewrite::leave_out(in, out, stretches);
+        out.close();
+        EXPECT_EQ(kept, expected) << stretches.size() << " stretches, in memory";
+    }
 }
