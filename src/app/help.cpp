@@ -172,7 +172,9 @@ const char* const help_lines[] = {
     "\"<path><newest>.docx\"",
     "",
     "Call made to pandoc.exe using docx to html (generates markdown):",
-    "  \"pandoc.exe\" -s --metadata title=voxtrim -o \"<path>voxtrim.txt\" -f docx "
+    "  \"pandoc.exe\" -w markdown-bracketed_spans-native_spans-link_attributes-header_attributes"
+    "-fenced_divs-native_divs-raw_html-raw_attribute-inline_notes",
+    "    --wrap=none -s --metadata title=voxtrim -o \"<path>voxtrim.txt\" -f docx "
     "\"<path><newest>.docx\"",
     "",
     "Errors:",

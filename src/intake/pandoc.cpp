@@ -17,7 +17,11 @@ std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_f
                                                     bool html4, char16_t separator) {
     std::vector<host::ProgramArgument> arguments;
     auto plain = [&](const char16_t* text) { arguments.push_back({text, false}); };
-    if (html4 && !markdown) {
+    if (markdown) {
+        plain(u"-w");
+        plain(markdown_writer);
+        plain(u"--wrap=none");
+    } else if (html4) {
         plain(u"-w");
         plain(u"html4");
     }

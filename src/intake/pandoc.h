@@ -9,11 +9,23 @@
 
 namespace intake {
 
+// The markdown that the markdown route asks pandoc for: the writer's words
+// and the markup of their structure (headings, lists, emphasis, links,
+// notes), without the markup that only says how they look or where they
+// came from (spans, attribute blocks, divs, raw HTML), which Edge would
+// read out. Every name here is known to pandoc 2.0 and later.
+inline constexpr const char16_t* markdown_writer =
+    u"markdown-bracketed_spans-native_spans-link_attributes-header_attributes"
+    u"-fenced_divs-native_divs-raw_html-raw_attribute-inline_notes";
+
 // pandoc's arguments: [-w html4] -s --metadata title=voxtrim -o "<working
-// file>" -f <reader> "<document>". On Windows they make the one-line command
-// line that pandoc has always received; on POSIX each goes to pandoc as it
-// is, so no file name can add options of its own. `html4` only counts for
-// an HTML working file (not with `markdown`). `separator` is the
+// file>" -f <reader> "<document>", and for the markdown route -w
+// <markdown_writer> --wrap=none in front instead of -w html4 (a paragraph
+// on one line, so that no link or image is broken over two). On Windows
+// they make the one-line command line that pandoc has always received; on
+// POSIX each goes to pandoc as it is, so no file name can add options of
+// its own. `html4` only counts for an HTML working file (not with
+// `markdown`). `separator` is the
 // platform's: a path that would begin with "-" gets "." and it in front,
 // so pandoc cannot read it as an option.
 std::vector<host::ProgramArgument> pandoc_arguments(const std::u16string& work_file,

@@ -53,6 +53,138 @@ void dashes_and_stars(std::string& line) {
     stars_and_escapes(line);
 }
 
+// pandoc's inline markup, and what of it is heard: the first row whose
+// opening stands at a place and that closes on the line is taken. What a
+// row keeps of its inside is read for markup in its turn (a link's text may
+// hold an image); the target in parentheses after a link or an image goes.
+struct InlineMarkup {
+    std::string_view open, close;
+    bool target;  // "(...)" follows the close
+    bool heard;   // the inside is heard
+};
+constexpr InlineMarkup inline_markup[] = {
+    {"![", "]", true, true},    // an image: its description, if it has one
+    {"[^", "]", false, false},  // a footnote reference
+    {"[", "]", true, true},     // a link: its text
+    {"<!--", "-->", false, false},  // a comment
+    // With raw HTML turned off, pandoc escapes every "<" of the text: one
+    // left standing opens an address it made a link of.
+    {"<", ">", false, true},
+};
+
+// Where each bracket of a line closes, for rows that nest: for every "["
+// and "(" that is not escaped, the place of its "]" or ")" on the line, or
+// npos. Found in one sweep, so that no line costs more than its length.
+class Brackets {
+public:
+    explicit Brackets(std::string_view line) : closes_(line.size(), std::string_view::npos) {
+        std::vector<std::size_t> squares, rounds;
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            const char c = line[at];
+            if (c == '\\') {
+                ++at;
+            } else if (c == '[') {
+                squares.push_back(at);
+            } else if (c == '(') {
+                rounds.push_back(at);
+            } else if (c == ']' && !squares.empty()) {
+                closes_[squares.back()] = at;
+                squares.pop_back();
+            } else if (c == ')' && !rounds.empty()) {
+                closes_[rounds.back()] = at;
+                rounds.pop_back();
+            }
+        }
+    }
+    std::size_t close_of(std::size_t open) const { return closes_[open]; }
+
+private:
+    std::vector<std::size_t> closes_;
+};
+
+// The words of a line without pandoc's inline markup. Escapes are left for
+// stars_and_escapes.
+void markup_to_words(std::string& line) {
+    if (line.find_first_of("[<") == std::string::npos) return;
+    const std::string_view text = line;
+    const Brackets brackets(text);
+    // Ends of the insides being read, innermost last, each with where the
+    // row that opened it ends.
+    std::vector<std::pair<std::size_t, std::size_t>> insides;
+    std::size_t next_space_or_close = 0, next_comment_end = 0;  // found lazily, for "<"
+    std::string words;
+    words.reserve(line.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (!insides.empty() && at == insides.back().first) {
+            at = insides.back().second;
+            insides.pop_back();
+            continue;
+        }
+        const std::size_t limit = insides.empty() ? text.size() : insides.back().first;
+        const char c = text[at];
+        if (c == '\\') {
+            words.append(text.substr(at, std::min<std::size_t>(2, limit - at)));
+            at += std::min<std::size_t>(2, limit - at);
+            continue;
+        }
+        const InlineMarkup* row = nullptr;
+        std::size_t inside = 0, close = 0, end = 0;
+        for (const InlineMarkup& m : inline_markup) {
+            if (text.substr(at, limit - at).substr(0, m.open.size()) != m.open) continue;
+            inside = at + m.open.size();
+            if (m.close == "]") {
+                close = brackets.close_of(at + m.open.find('['));
+            } else if (m.close == ">") {
+                if (next_space_or_close <= at) {
+                    next_space_or_close = text.find_first_of(" \t>", inside);
+                }
+                close = next_space_or_close;
+                if (close == inside || (close != std::string_view::npos && text[close] != '>')) {
+                    close = std::string_view::npos;
+                }
+            } else {
+                if (next_comment_end < inside) next_comment_end = text.find(m.close, inside);
+                close = next_comment_end;
+            }
+            if (close == std::string_view::npos || close + m.close.size() > limit) continue;
+            end = close + m.close.size();
+            if (m.target) {
+                if (end >= limit || text[end] != '(') continue;
+                const std::size_t target_close = brackets.close_of(end);
+                if (target_close == std::string_view::npos || target_close >= limit) continue;
+                end = target_close + 1;
+            }
+            row = &m;
+            break;
+        }
+        if (!row) {
+            words += c;
+            ++at;
+        } else if (row->heard) {
+            insides.emplace_back(close, end);
+            at = inside;
+        } else {
+            at = end;
+        }
+    }
+    line.swap(words);
+}
+
+// A heading line: "#" to "######", then a space. Its count of "#", or 0.
+std::size_t heading_level(std::string_view line) {
+    const std::size_t hashes = line.find_first_not_of('#');
+    return hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ' ? hashes : 0;
+}
+
+// The first line of a footnote's text, "[^name]: ...", which pandoc writes
+// at the end of the document; the note is not read where it stands.
+bool begins_footnote(std::string_view line) {
+    if (!line.starts_with("[^")) return false;
+    const std::size_t close = line.find("]:", 2);
+    return close != std::string_view::npos && close > 2 &&
+           line.substr(2, close - 2).find_first_of(" \t[]") == std::string_view::npos;
+}
+
 void write_line(WriterSlot& out, std::string_view line) {
     out.write(line);
     out.write(crlf);
@@ -67,7 +199,10 @@ void markdown_quote_line(std::string& line) {
 
 void markdown_second_pass_line(std::string& line, bool keephash) {
     if (line == "#" || line == "\\x" || line == "\\#") line = keephash ? "#" : ".\r\nbreak\r\n.";
-    if (line.starts_with("# ")) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
+    if (const std::size_t hashes = heading_level(line)) {
+        line = ".\r\n\r\n" + line.substr(hashes + 1) + "\r\n\r\n.";
+    }
+    markup_to_words(line);
     dashes_and_stars(line);
 }
 
@@ -199,11 +334,7 @@ bool markdown_keep_sections(ReaderSlot& in, WriterSlot& out, util::Reporter& rep
 
 namespace {
 
-// A heading line: "#" to "######", then a space.
-bool is_heading(std::string_view line) {
-    const std::size_t hashes = line.find_first_not_of('#');
-    return hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ';
-}
+bool is_heading(std::string_view line) { return heading_level(line) > 0; }
 
 }  // namespace
 
@@ -227,7 +358,15 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
                         MarkdownParagraphs* paragraphs, const std::vector<bool>* keep) {
     std::string line;
     bool blank_before = true;
+    bool in_note = false;
     while (in.read_line(line)) {
+        // A footnote's text, with the blank and indented lines of its
+        // further paragraphs, is not read.
+        if (in_note && (is_blank(line) || line.starts_with("    ") || line.starts_with('\t'))) {
+            continue;
+        }
+        in_note = begins_footnote(line);
+        if (in_note) continue;
         if (paragraphs) {
             const bool blank = is_blank(line);
             paragraphs->add_line(line);

@@ -62,6 +62,8 @@ a start marker with a capital letter|gdocs-zip/Water.zip|before >Aims<: << Immer
 a trigger with a curly apostrophe, the document a straight one|docx/bigfile-01.docx||-noimmersive -trigger "I’d like"|I'd like to call out a few special contributors below. ; Deanna Schneider added Oracle|Welcome to BlogCFC
 a paragraph holding only "#", through markdown|docx/test04.docx|before Firstly, some currency symbols: << immersive >> ; after EUR - €: # ; before That’s it for page one: << endimmersive >>|-markdown|EUR - € ; break|\#
 quotes and apostrophes through markdown|docx/bigfile-01.docx|before Many users have provided support: << immersive >> ; before BlogCFC makes use of code from: << endimmersive >>|-markdown|I'd like ; "No more table" conversion ; Charlie's may be found|\" ; \'
+words, not pandoc's markup, through markdown: underlines, links, headings, an image|docx/test17.docx|before Maecenas non lorem: << immersive >>|-markdown|Aenean congue fringilla justo ut aliquam. ; Mauris id ex erat. Nunc vulputate ; In eleifend velit vitae libero sollicitudin euismod.|.underline ; ]( ; ![ ; media/image ; {width ; ## ; {=html}
+a footnote's number and text not read, through markdown|docx/test07.docx|before THE ROBERT GORDON: << immersive >>|-markdown|Proposal Type: ; The Principal Investigator is|[^1] ; Refers to Expression of Interest
 TABLE
 
 # Small pages written here, one row a behaviour: what it is; "html" (the page

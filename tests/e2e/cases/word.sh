@@ -116,6 +116,9 @@ expect_out <<OUT
 ...done
 OUT
 expect_pandoc_args <<ARGS
+-w
+markdown-bracketed_spans-native_spans-link_attributes-header_attributes-fenced_divs-native_divs-raw_html-raw_attribute-inline_notes
+--wrap=none
 -s
 --metadata
 title=voxtrim

@@ -30,7 +30,9 @@ TEST(PandocArguments, WindowsCommandLine) {
          u"\"d:\\novel\\voxtrim.html\" -f docx \"d:\\novel\\book.docx\""},
         {"markdown ignores html4", u"C:\\tools\\pandoc.exe", u"d:\\novel\\voxtrim.txt",
          u"d:\\novel\\book.docx", true, true,
-         u"\"C:\\tools\\pandoc.exe\" -s --metadata title=voxtrim -o \"d:\\novel\\voxtrim.txt\" "
+         u"\"C:\\tools\\pandoc.exe\" -w markdown-bracketed_spans-native_spans-link_attributes"
+         u"-header_attributes-fenced_divs-native_divs-raw_html-raw_attribute-inline_notes "
+         u"--wrap=none -s --metadata title=voxtrim -o \"d:\\novel\\voxtrim.txt\" "
          u"-f docx \"d:\\novel\\book.docx\""},
         {"spaces stay inside the quotes, a quoted program is not quoted again",
          u"\"C:\\Program Files\\pandoc\\pandoc.exe\"", u"C:\\My Docs\\voxtrim.html",
@@ -58,7 +60,8 @@ TEST(PandocArguments, PosixVectorKeepsEachNameWhole) {
     std::vector<std::u16string> texts;
     for (const host::ProgramArgument& a : arguments) texts.push_back(a.text);
     EXPECT_EQ(texts,
-              (std::vector<std::u16string>{u"-s", u"--metadata", u"title=voxtrim", u"-o",
+              (std::vector<std::u16string>{u"-w", intake::markdown_writer, u"--wrap=none",
+                                           u"-s", u"--metadata", u"title=voxtrim", u"-o",
                                            u"/home/ann/voxtrim.txt", u"-f", u"docx", document}));
 }
 

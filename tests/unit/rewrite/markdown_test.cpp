@@ -92,6 +92,10 @@ TEST(MarkdownRewrite, SectionsAndLineEnds) {
         {"emphasis around and in a marker", "**\\<\\< *Immersive* \\>\\>**\nyes\n", "\r\nyes\r\n"},
         {"a near miss is no marker, and is read",
          "<< immersive >>\n\\<\\<\\< endimmersive \\>\\>\\>\n", "\r\n<<< endimmersive >>>\r\n"},
+        {"a footnote's text, all its paragraphs, is not read where pandoc puts it",
+         "<< immersive >>\nOuch[^1].\n\n[^1]: The note.\n\n    More of it.\n\n"
+         "[^x]: Another.\n\nAfter.\n",
+         "\r\nOuch.\r\n\r\nAfter.\r\n"},
         {"CR, CR LF and a last line without an end", "<< immersive >>\ra\r\nb\rc",
          "\r\na\r\nb\r\nc\r\n"},
         {"a final line end gives no extra empty line", "<< immersive >>\n\n", "\r\n\r\n"},
@@ -141,7 +145,11 @@ TEST(MarkdownSecondPass, LineRules) {
         {"# Title", false, ".\r\n\r\nTitle\r\n\r\n."},
         {"# Title", true, ".\r\n\r\nTitle\r\n\r\n."},
         {"# ", false, ".\r\n\r\n\r\n\r\n."},
-        {"## Sub", false, "## Sub"},
+        // Headings of every level.
+        {"## Sub", false, ".\r\n\r\nSub\r\n\r\n."},
+        {"###### Six", false, ".\r\n\r\nSix\r\n\r\n."},
+        {"####### Seven", false, "####### Seven"},
+        {"##Tag", false, "##Tag"},
         {"#x", false, "#x"},
         {"----", false, "...-"},
         {"a -- b", false, "a ... b"},
@@ -159,6 +167,20 @@ TEST(MarkdownSecondPass, LineRules) {
         {"5 \\* 3 is *not* \\#1", false, "5 * 3 is not #1"},
         {"C:\\\\dir \\\\\\* \\a \\\u00e9 end\\", false, "C:\\dir \\* \\a \\\u00e9 end\\"},
         {"\\# Not a heading", false, "# Not a heading"},
+        // pandoc's inline markup: the words stay, the rest goes.
+        {"See ![A cat](media/image1.png) here", false, "See A cat here"},
+        {"![](media/image1.png)", false, ""},
+        {"Read [the *guide*](https://x.org/a_(b)) now", false, "Read the guide now"},
+        {"[![Logo](l.png)](https://x.org)", false, "Logo"},
+        {"Ouch[^1]. Then[^note-2] more", false, "Ouch. Then more"},
+        {"Mail <ann@x.org> or see <http://x.org/?a=1&b=2>.", false,
+         "Mail ann@x.org or see http://x.org/?a=1&b=2."},
+        {"Before <!-- --> after", false, "Before  after"},
+        // What only looks like it stays.
+        {"[sic] and [a] (b) and x[^", false, "[sic] and [a] (b) and x[^"},
+        {"\\[not a link\\](x) \\<b\\> a < b > c", false, "[not a link](x) <b> a < b > c"},
+        {"[open](never closed", false, "[open](never closed"},
+        {"<>", false, "<>"},
     };
     for (const Case& c : cases) {
         std::string line = c.line;
