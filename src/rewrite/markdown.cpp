@@ -68,7 +68,8 @@ constexpr InlineMarkup inline_markup[] = {
     {"[", "]", true, true},     // a link: its text
     {"<!--", "-->", false, false},  // a comment
     // With raw HTML turned off, pandoc escapes every "<" of the text: one
-    // left standing opens an address it made a link of.
+    // left standing opens an address it made a link of (no blank and no
+    // backslash in it).
     {"<", ">", false, true},
 };
 
@@ -136,7 +137,7 @@ void markup_to_words(std::string& line) {
                 close = brackets.close_of(at + m.open.find('['));
             } else if (m.close == ">") {
                 if (next_space_or_close <= at) {
-                    next_space_or_close = text.find_first_of(" \t>", inside);
+                    next_space_or_close = text.find_first_of(" \t\\>", inside);
                 }
                 close = next_space_or_close;
                 if (close == inside || (close != std::string_view::npos && text[close] != '>')) {

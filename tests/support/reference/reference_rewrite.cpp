@@ -531,6 +531,75 @@ std::vector<std::string> split_lines(std::string_view text) {
 
 }  // namespace
 
+// Where the bracket at t[open] closes, nested ones and escaped characters
+// passed over; npos when it does not.
+std::size_t matching(std::string_view t, std::size_t open) {
+    const char opening = t[open], closing = opening == '[' ? ']' : ')';
+    int depth = 0;
+    for (std::size_t i = open; i < t.size(); ++i) {
+        if (t[i] == '\\') {
+            ++i;
+        } else if (t[i] == opening) {
+            ++depth;
+        } else if (t[i] == closing && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The words of a line of pandoc's markdown: an image is its description, a
+// link its text, an address in angle brackets the address; footnote
+// references and comments go. Escapes stay.
+std::string markup_words(std::string_view t) {
+    std::string out;
+    const auto npos = std::string_view::npos;
+    for (std::size_t i = 0; i < t.size();) {
+        if (t[i] == '\\') {
+            out += t.substr(i, 2);
+            i += 2;
+            continue;
+        }
+        // "![text](target)" and "[text](target)"
+        const std::size_t square = t.substr(i, 2) == "![" ? i + 1 : t[i] == '[' ? i : npos;
+        if (square != npos && t.substr(i, 2) != "[^") {
+            const std::size_t close = matching(t, square);
+            if (close != npos && close + 1 < t.size() && t[close + 1] == '(') {
+                const std::size_t target = matching(t, close + 1);
+                if (target != npos) {
+                    out += markup_words(t.substr(square + 1, close - square - 1));
+                    i = target + 1;
+                    continue;
+                }
+            }
+        }
+        if (t.substr(i, 2) == "[^") {
+            const std::size_t close = matching(t, i);
+            if (close != npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        if (t.substr(i, 4) == "<!--") {
+            const std::size_t end = t.find("-->", i + 4);
+            if (end != npos) {
+                i = end + 3;
+                continue;
+            }
+        }
+        if (t[i] == '<') {
+            const std::size_t end = t.find_first_of(" \t\\>", i + 1);
+            if (end != npos && end > i + 1 && t[end] == '>') {
+                out += markup_words(t.substr(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+        }
+        out += t[i++];
+    }
+    return out;
+}
+
 MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon* lexicon) {
     MarkdownResult r;
     std::string scratch;
@@ -604,10 +673,21 @@ MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon
         r.output += paragraph;
         paragraph.clear();
     };
+    bool note = false;
     for (std::string line : split_lines(scratch)) {
+        // A footnote's text "[^name]: ...", with the blank and indented
+        // lines after it, is not read.
+        if (note && (blank(line) || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0)) continue;
+        const std::size_t colon = line.find("]:");
+        note = line.rfind("[^", 0) == 0 && colon != std::string::npos && colon > 2 &&
+               line.substr(2, colon - 2).find_first_of(" \t[]") == std::string::npos;
+        if (note) continue;
         if (line == "#" || line == "\\x" || line == "\\#")
             line = keephash ? "#" : ".\r\nbreak\r\n.";
-        if (line.rfind("# ", 0) == 0) line = ".\r\n\r\n" + line.substr(2) + "\r\n\r\n.";
+        const std::size_t hashes = line.find_first_not_of('#');
+        if (hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ')
+            line = ".\r\n\r\n" + line.substr(hashes + 1) + "\r\n\r\n.";
+        line = markup_words(line);
         line = replace_every(line, "\\...", "...");
         line = replace_every(line, "---", "...");
         line = replace_every(line, "--", "...");
