@@ -246,6 +246,13 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
     // material outside sections are written as they are read.
     rs.pending_text.clear();
     rs.keep_pending = false;
+    if (options.changed_since) {
+        // The last reading tells about how many paragraphs there are.
+        const std::size_t expected = options.changed_since->paragraphs.size() * 9 / 8 + 64;
+        rs.section_paragraphs.reserve(expected);
+        rs.written.reserve(expected);
+        rs.headings.reserve(expected);
+    }
     copy_head(in, out, rs);
     for (;;) {
         copy_between(in, out, options, rs);
