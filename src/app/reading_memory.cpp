@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view memory_header = "voxtrim heard 1\n";
+constexpr std::string_view memory_header = "voxtrim heard 2\n";
 
 // The next line of `text` from `at`, without its line feed; none at the end
 // or for a last line without one.
@@ -73,8 +73,14 @@ std::string memory_text(const HeardMemory& memory) {
     std::string out(memory_header);
     out += "when " + std::to_string(memory.when) + "\n";
     out += "paragraphs " + std::to_string(memory.paragraphs.size()) + "\n";
-    out.reserve(out.size() + memory.paragraphs.size() * 17);
-    for (const std::uint64_t hash : memory.paragraphs) out += hex(hash) + "\n";
+    // Sixteen hex digits and a line feed each, written in place.
+    std::size_t at = out.size();
+    out.resize(at + memory.paragraphs.size() * 17);
+    for (std::uint64_t hash : memory.paragraphs) {
+        for (std::size_t i = 16; i-- > 0; hash >>= 4) out[at + i] = "0123456789abcdef"[hash & 15];
+        out[at + 16] = '\n';
+        at += 17;
+    }
     return out;
 }
 

@@ -15,24 +15,35 @@ namespace {
 // return.
 constexpr bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The bytes eight at a time, then their number.
+// The bytes 32 at a time in four lanes that do not wait on each other (so
+// that a long text is hashed at about the speed it is read), then the rest
+// eight at a time, then their number.
 std::uint64_t hash_bytes(std::string_view bytes) {
     constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
-    std::uint64_t h = 0x243f6a8885a308d3ull;
-    const auto mix = [&](std::uint64_t word) {
+    const auto mix = [](std::uint64_t h, std::uint64_t word) {
         h = (h ^ word) * multiplier;
-        h ^= h >> 29;
+        return h ^ (h >> 29);
+    };
+    const auto word_at = [](const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        return word;
     };
     const char* p = bytes.data();
     std::size_t n = bytes.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        mix(word);
+    std::uint64_t h = 0x243f6a8885a308d3ull;
+    if (n >= 32) {
+        std::uint64_t lane[4] = {h, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
+                                 0x082efa98ec4e6c89ull};
+        for (; n >= 32; p += 32, n -= 32) {
+            for (int i = 0; i < 4; ++i) lane[i] = mix(lane[i], word_at(p + 8 * i));
+        }
+        h = mix(mix(mix(lane[0], lane[1]), lane[2]), lane[3]);
     }
+    for (; n >= 8; p += 8, n -= 8) h = mix(h, word_at(p));
     std::uint64_t last = 0;
     if (n > 0) std::memcpy(&last, p, n);
-    mix(last);
+    h = mix(h, last);
     h ^= bytes.size();
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;

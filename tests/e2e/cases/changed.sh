@@ -124,7 +124,7 @@ if have_realdocs gdocs-zip; then
   vox -gdocs "$(native_path "")" -anytime -nowait -changed
   expect_rc 1
   grep -q '^\.\.\.nothing changed since' "$OUT" || fail "Energy (1).zip is another document: $(tr -d '\r' <"$OUT")"
-  printf 'voxtrim heard 0\nwhen 1\n' >"$(memory_file)"
+  printf 'voxtrim heard 1\nwhen 1\n' >"$(memory_file)"
   vox -gdocs "$(native_path "")" -anytime -nowait -changed
   expect_rc 1
   expect_line "...first reading of Energy: the whole section"
