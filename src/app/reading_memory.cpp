@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <span>
 
 #include "util/text.h"
 
@@ -69,18 +70,32 @@ std::size_t download_number_length(std::u16string_view name) {
 
 }  // namespace
 
-std::string memory_text(const HeardMemory& memory) {
+namespace {
+
+// The lines before the hashes.
+std::string memory_head(const HeardMemory& memory) {
     std::string out(memory_header);
     out += "when " + std::to_string(memory.when) + "\n";
     out += "paragraphs " + std::to_string(memory.paragraphs.size()) + "\n";
-    // Sixteen hex digits and a line feed each, written in place.
+    return out;
+}
+
+// Sixteen hex digits and a line feed for each hash, written in place.
+void append_hash_lines(std::span<const std::uint64_t> hashes, std::string& out) {
     std::size_t at = out.size();
-    out.resize(at + memory.paragraphs.size() * 17);
-    for (std::uint64_t hash : memory.paragraphs) {
+    out.resize(at + hashes.size() * 17);
+    for (std::uint64_t hash : hashes) {
         for (std::size_t i = 16; i-- > 0; hash >>= 4) out[at + i] = "0123456789abcdef"[hash & 15];
         out[at + 16] = '\n';
         at += 17;
     }
+}
+
+}  // namespace
+
+std::string memory_text(const HeardMemory& memory) {
+    std::string out = memory_head(memory);
+    append_hash_lines(memory.paragraphs, out);
     return out;
 }
 
@@ -171,9 +186,9 @@ void ReadingMemory::before_rewrite(const std::u16string& document, rewrite::Rewr
     options.changed_since = std::make_shared<const HeardMemory>(std::move(*memory));
 }
 
-bool ReadingMemory::remember_reading(const rewrite::RewriteOutcome& outcome, std::int64_t now) {
+bool ReadingMemory::remember_reading(rewrite::RewriteOutcome&& outcome, std::int64_t now) {
     if (identity_.empty() || !outcome.text_kept) return false;
-    return remember(folder_, identity_, {now, outcome.section_paragraphs});
+    return remember(folder_, identity_, {now, std::move(outcome.section_paragraphs)});
 }
 
 std::optional<HeardMemory> recall(const std::u16string& folder, const std::u16string& identity) {
@@ -194,10 +209,20 @@ bool remember(const std::u16string& folder, const std::u16string& identity,
             host::delete_file(folder + old);
     }
     const std::u16string temporary = folder + name + u".new";
-    const std::string text = memory_text(memory);
     host::FileHandle file = host::create_for_writing(temporary);
     if (file == host::no_file) return false;
-    const bool written = host::write_bytes(file, text.data(), text.size());
+    // A few thousand hashes at a time: a long manuscript's memory is not
+    // made whole in memory first.
+    std::string chunk = memory_head(memory);
+    std::span<const std::uint64_t> rest = memory.paragraphs;
+    bool written = true;
+    do {
+        const std::size_t take = std::min<std::size_t>(rest.size(), 4096);
+        append_hash_lines(rest.first(take), chunk);
+        rest = rest.subspan(take);
+        written = host::write_bytes(file, chunk.data(), chunk.size());
+        chunk.clear();
+    } while (written && !rest.empty());
     if (!host::close_written(file) || !written) {
         host::delete_file(temporary);
         return false;

@@ -72,8 +72,9 @@ public:
 
     void before_rewrite(const std::u16string& document, rewrite::RewriteOptions& options,
                         util::Reporter& report);
-    // False when the memory could not be written.
-    bool remember_reading(const rewrite::RewriteOutcome& outcome, std::int64_t now);
+    // False when the memory could not be written. The outcome's hashes are
+    // taken, not copied: a long manuscript has many.
+    bool remember_reading(rewrite::RewriteOutcome&& outcome, std::int64_t now);
 
 private:
     intake::SourceKind kind_;

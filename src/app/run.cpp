@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <utility>
+
 #include "app/check.h"
 #include "app/help.h"
 #include "app/hints.h"
@@ -74,7 +76,7 @@ int carry_out(const RunSettings& s, util::Reporter& report) {
     intake.before_rewrite = [&](const std::u16string& document, rewrite::RewriteOptions& options) {
         memory.before_rewrite(document, options, report);
     };
-    const intake::IntakeOutcome outcome = intake::intake(plan->source_kind, intake, report);
+    intake::IntakeOutcome outcome = intake::intake(plan->source_kind, intake, report);
     if (report.failed() || !outcome.rewrite.text_kept) return 1;
     if (plan->hand_off) {
         const handoff::HandOffOutcome handed = handoff::hand_off_to_edge(
@@ -82,7 +84,7 @@ int carry_out(const RunSettings& s, util::Reporter& report) {
         if (!handed.succeeded) return 1;
     }
     // A reading that was heard, or that a batch file of its own hands on.
-    memory.remember_reading(outcome.rewrite, host::clock_seconds());
+    memory.remember_reading(std::move(outcome.rewrite), host::clock_seconds());
     return plan->hand_off ? 0 : 1;
 }
 

@@ -246,13 +246,17 @@ void filter_paragraphs(ReaderSlot& in, WriterSlot& out, const RewriteOptions& op
     // material outside sections are written as they are read.
     rs.pending_text.clear();
     rs.keep_pending = false;
+    // Room for the hashes of a long manuscript's paragraphs, taken once: the
+    // memory is touched only as far as it is used, and growing the list a
+    // page at a time would copy it over and over. With -changed, the last
+    // reading tells about how many paragraphs there are.
+    std::size_t expected = std::size_t{1} << 20;
     if (options.changed_since) {
-        // The last reading tells about how many paragraphs there are.
-        const std::size_t expected = options.changed_since->paragraphs.size() * 9 / 8 + 64;
-        rs.section_paragraphs.reserve(expected);
+        expected = std::max(expected, options.changed_since->paragraphs.size() * 9 / 8 + 64);
         rs.written.reserve(expected);
         rs.headings.reserve(expected);
     }
+    rs.section_paragraphs.reserve(expected);
     copy_head(in, out, rs);
     for (;;) {
         copy_between(in, out, options, rs);
