@@ -55,7 +55,7 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
                       "<p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>");
     const std::string command =
         "cd '" + folder.string() + "' && VOXTRIM_TEST_DELAY=20000 VOXTRIM_TEST_STOP='" +
-        native(folder / ".stop", wine) + "' " + (wine ? "wine '" : "'") + voxtrim.string() +
+        native(fs::absolute(folder / ".stop"), wine) + "' " + (wine ? "wine '" : "'") + voxtrim.string() +
         "' -html story.html -edge '" + native(stand_in, wine) + "' -nowait" +
         (read_aloud ? " -readaloud" : "") + " 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
