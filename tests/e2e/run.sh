@@ -169,8 +169,13 @@ have_realdocs() {
 
 expect_rc() {
   [ "$RC" -eq "$1" ] && return
-  fail "exit code $RC, expected $1; the output ends:"
-  tr -d '\r' <"$OUT" 2>/dev/null | tail -6 | cut -c1-300 | sed 's/^/    /'
+  if [ -s "$OUT" ]; then
+    fail "exit code $RC, expected $1; the output ends:"
+    tr -d '\r' <"$OUT" 2>/dev/null | tail -6 | cut -c1-300 | sed 's/^/    /'
+  else
+    fail "exit code $RC, expected $1, and not a line of output"
+  fi
+  show_stderr
 }
 
 # What the run wrote to its standard error (Wine's own complaints among it),
