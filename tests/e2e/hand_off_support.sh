@@ -12,6 +12,15 @@ program_path() {
   fi
 }
 
+# The browser stand-in of the build under test, and its path as voxtrim
+# takes it (-edge "$EDGE").
+if [ "$WINE" -eq 1 ]; then
+  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
+else
+  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/x11_test_window}
+fi
+EDGE=$(program_path "$STAND_IN")
+
 # A page with one marked section; $2 is its title.
 marked_page() {
   mkdir -p "$(dirname "$1")"

@@ -3,14 +3,8 @@
 # heading above it. A real Word document and a real Google Docs download,
 # edited the way a writer edits between two listenings.
 
-if [ "$WINE" -eq 1 ]; then
-  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
-else
-  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/x11_test_window}
-fi
 # shellcheck source=../hand_off_support.sh
 source "$HERE/hand_off_support.sh"
-EDGE=$(program_path "$STAND_IN")
 
 # shellcheck source=../document_edits.sh
 source "$HERE/document_edits.sh"

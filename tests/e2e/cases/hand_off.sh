@@ -6,18 +6,11 @@
 # browser; its settings travel in VOXTRIM_TEST_* variables (see
 # tests/tools/test_window_common.h). One case uses a real Chromium.
 
-if [ "$WINE" -eq 1 ]; then
-  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
-else
-  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/x11_test_window}
-fi
-
 # shellcheck source=../hand_off_support.sh
 source "$HERE/hand_off_support.sh"
 
 # ---- Ways through a run that never reach the hand-off ---------------------
 
-EDGE=$(program_path "$STAND_IN")
 # Each row: what the run meets, then its parameters; EDGE is the stand-in.
 ways=(
   "help with a source and the edge option|-help -html story.html -edge EDGE"
