@@ -1,7 +1,9 @@
 #include "app/reading_memory.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -11,7 +13,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view memory_header = "voxtrim heard 2\n";
+constexpr std::string_view memory_header = "voxtrim heard 3\n";
 
 // The next line of `text` from `at`, without its line feed; none at the end
 // or for a last line without one.
@@ -80,14 +82,25 @@ std::string memory_head(const HeardMemory& memory) {
     return out;
 }
 
-// Sixteen hex digits and a line feed for each hash, written in place.
+// The two hex digits of each byte value.
+constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b)
+        pairs[b] = {"0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
+    return pairs;
+}();
+
+// Sixteen hex digits and a line feed for each hash, written in place, a
+// byte of the hash at a time: a long manuscript has a hundred thousand.
 void append_hash_lines(std::span<const std::uint64_t> hashes, std::string& out) {
     std::size_t at = out.size();
     out.resize(at + hashes.size() * 17);
+    char* line = out.data() + at;
     for (std::uint64_t hash : hashes) {
-        for (std::size_t i = 16; i-- > 0; hash >>= 4) out[at + i] = "0123456789abcdef"[hash & 15];
-        out[at + 16] = '\n';
-        at += 17;
+        for (std::size_t i = 8; i-- > 0; hash >>= 8)
+            std::memcpy(line + 2 * i, hex_pairs[hash & 0xFF].data(), 2);
+        line[16] = '\n';
+        line += 17;
     }
 }
 

@@ -85,6 +85,31 @@ private:
     const char* end_ = nullptr;
 };
 
+// Copies `n` bytes. Most writes of the passes are a few bytes (a quote, the
+// words between two of them), which are copied here in two overlapping
+// moves rather than by a call.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 class WriterSlot {
 public:
     WriterSlot();
@@ -114,12 +139,20 @@ public:
     // both the single-byte and the UTF-8 text form.
     void write(std::string_view bytes) {
         if (bytes.size() <= static_cast<std::size_t>(block_end_ - pos_)) {
-            if (!bytes.empty()) std::memcpy(pos_, bytes.data(), bytes.size());
+            copy_bytes(pos_, bytes.data(), bytes.size());
             pos_ += bytes.size();
             return;
         }
         write_beyond_block(bytes);
     }
+    // Room for at least `n` bytes (n at most a block) after what is written,
+    // for a pass that puts bytes there itself and then says how many with
+    // advance(): it may put more than it keeps.
+    char* room(std::size_t n) {
+        if (n > static_cast<std::size_t>(block_end_ - pos_)) flush();
+        return pos_;
+    }
+    void advance(std::size_t n) { pos_ += n; }
     bool failed() const { return failed_; }
 
 private:

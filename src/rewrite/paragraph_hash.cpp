@@ -1,10 +1,13 @@
 #include "rewrite/paragraph_hash.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "util/aes_round.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <wmmintrin.h>
 #endif
 
 namespace rewrite {
@@ -15,67 +18,150 @@ namespace {
 // return.
 constexpr bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The bytes 32 at a time in four lanes that do not wait on each other (so
-// that a long text is hashed at about the speed it is read), then the rest
-// eight at a time, then their number.
-std::uint64_t hash_bytes(std::string_view bytes) {
-    constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15ull;
-    const auto mix = [](std::uint64_t h, std::uint64_t word) {
-        h = (h ^ word) * multiplier;
-        return h ^ (h >> 29);
-    };
-    const auto word_at = [](const char* p) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        return word;
-    };
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    std::uint64_t h = 0x243f6a8885a308d3ull;
-    if (n >= 32) {
-        std::uint64_t lane[4] = {h, 0x13198a2e03707344ull, 0xa4093822299f31d0ull,
-                                 0x082efa98ec4e6c89ull};
-        for (; n >= 32; p += 32, n -= 32) {
-            for (int i = 0; i < 4; ++i) lane[i] = mix(lane[i], word_at(p + 8 * i));
-        }
-        h = mix(mix(mix(lane[0], lane[1]), lane[2]), lane[3]);
+// The hash takes the text 64 bytes at a time, a stripe, in four lanes of
+// sixteen that do not wait on each other: each lane is one AES round keyed
+// by its sixteen bytes of the stripe. The last stripe is the text's last 64
+// bytes, overlapping the one before, so that nothing is copied; a text
+// shorter than that is filled up with `fill` first. Then the lanes, the
+// length and two more rounds are mixed into the hash. On the way it looks
+// at whether the text is plain: no byte below a space, and no two spaces
+// in a row. (It takes every control byte for "not plain", which only sends
+// such a text the long way.)
+constexpr std::size_t stripe = 64;
+constexpr unsigned char fill = 0x7F;
+constexpr std::uint64_t seeds[4][2] = {{0x243f6a8885a308d3ull, 0x13198a2e03707344ull},
+                                       {0xa4093822299f31d0ull, 0x082efa98ec4e6c89ull},
+                                       {0x452821e638d01377ull, 0xbe5466cf34e90c6cull},
+                                       {0xc0ac29b7c97c50ddull, 0x3f84d5b5b5470917ull}};
+constexpr std::uint64_t length_key = 0x9e3779b97f4a7c15ull;
+constexpr std::uint64_t last_keys[2][2] = {{0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull},
+                                           {0x94d049bb133111ebull, 0xbf58476d1ce4e5b9ull}};
+
+// A text shorter than a stripe, filled up, with room for the look at each
+// byte's neighbour.
+struct FilledStripe {
+    unsigned char bytes[stripe + 16];
+    explicit FilledStripe(std::string_view text) {
+        std::memset(bytes, fill, sizeof bytes);
+        if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
     }
-    for (; n >= 8; p += 8, n -= 8) h = mix(h, word_at(p));
-    std::uint64_t last = 0;
-    if (n > 0) std::memcpy(&last, p, n);
-    h = mix(h, last);
-    h ^= bytes.size();
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
+};
+
+struct Hashed {
+    std::uint64_t hash;
+    bool plain;
+};
+
+// In portable code.
+util::AesBlock block_of(std::uint64_t low, std::uint64_t high) {
+    util::AesBlock block;
+    std::memcpy(block.data(), &low, 8);
+    std::memcpy(block.data() + 8, &high, 8);
+    return block;
 }
 
-// Whether text without white space at either end is plain already: no
-// white space but single spaces. Most paragraphs of a page are.
-bool is_plain(std::string_view text) {
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
-    for (; at + 17 <= text.size(); at += 16) {
-        const auto* p = reinterpret_cast<const __m128i*>(text.data() + at);
-        const __m128i bytes = _mm_loadu_si128(p);
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
-        const __m128i control = _mm_sub_epi8(bytes, tab);
-        const __m128i other_white = _mm_cmpeq_epi8(_mm_min_epu8(control, four), control);
-        const __m128i two_spaces =
-            _mm_and_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(next, space));
-        if (_mm_movemask_epi8(_mm_or_si128(other_white, two_spaces))) return false;
+util::AesBlock block_at(const unsigned char* p) {
+    util::AesBlock block;
+    std::memcpy(block.data(), p, 16);
+    return block;
+}
+
+Hashed hash_portably(std::string_view text) {
+    util::AesBlock lane[4];
+    for (int i = 0; i < 4; ++i) lane[i] = block_of(seeds[i][0], seeds[i][1]);
+    unsigned char lowest = 0xFF, lowest_pair = 0xFF;
+    // Each byte of the stripe at `at`, and it with the byte after it (the
+    // one before it in the last sixteen of a text's last stripe).
+    const auto take = [&](const unsigned char* at, bool last_of_text) {
+        for (std::size_t k = 0; k < stripe; ++k) {
+            const unsigned char neighbour = last_of_text && k >= 48 ? at[k - 1] : at[k + 1];
+            lowest = std::min(lowest, at[k]);
+            lowest_pair = std::min(lowest_pair, std::max(at[k], neighbour));
+        }
+        for (int i = 0; i < 4; ++i) lane[i] = util::aes_round(lane[i], block_at(at + 16 * i));
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (text.size() < stripe) {
+        const FilledStripe filled(text);
+        take(filled.bytes, false);
+    } else {
+        for (std::size_t n = text.size(); n > stripe; p += stripe, n -= stripe) take(p, false);
+        take(reinterpret_cast<const unsigned char*>(text.data()) + text.size() - stripe, true);
     }
+    util::AesBlock h =
+        util::aes_round(util::aes_round(lane[0], lane[1]), util::aes_round(lane[2], lane[3]));
+    h = util::aes_round(h, block_of(text.size(), length_key));
+    h = util::aes_round(h, block_of(last_keys[0][0], last_keys[0][1]));
+    h = util::aes_round(h, block_of(last_keys[1][0], last_keys[1][1]));
+    std::uint64_t low, high;
+    std::memcpy(&low, h.data(), 8);
+    std::memcpy(&high, h.data() + 8, 8);
+    return {low ^ high, lowest >= 0x20 && lowest_pair > 0x20};
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// The same with the processor's AES round.
+struct AesLanes {
+    __m128i lane[4];
+    __m128i lowest, lowest_pair;
+};
+
+__attribute__((target("aes,sse2"))) inline __m128i block_of_halves(std::uint64_t low,
+                                                                   std::uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+__attribute__((target("aes,sse2"))) inline void take_block(AesLanes& s, int i, const char* at,
+                                                           const char* neighbours) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(neighbours));
+    s.lowest = _mm_min_epu8(s.lowest, bytes);
+    s.lowest_pair = _mm_min_epu8(s.lowest_pair, _mm_max_epu8(bytes, next));
+    s.lane[i] = _mm_aesenc_si128(s.lane[i], bytes);
+}
+
+// A stripe whose bytes are followed by one more.
+__attribute__((target("aes,sse2"))) inline void take_stripe(AesLanes& s, const char* at) {
+    for (int i = 0; i < 4; ++i) take_block(s, i, at + 16 * i, at + 16 * i + 1);
+}
+
+__attribute__((target("aes,sse2"))) Hashed hash_with_aes_instructions(std::string_view text) {
+    AesLanes s;
+    for (int i = 0; i < 4; ++i) s.lane[i] = block_of_halves(seeds[i][0], seeds[i][1]);
+    s.lowest = s.lowest_pair = _mm_set1_epi8(-1);
+    if (text.size() < stripe) {
+        const FilledStripe filled(text);
+        take_stripe(s, reinterpret_cast<const char*>(filled.bytes));
+    } else {
+        const char* p = text.data();
+        for (std::size_t n = text.size(); n > stripe; p += stripe, n -= stripe) take_stripe(s, p);
+        // The text's last 64 bytes: the last sixteen are looked at with the
+        // byte before each, there being none after the last.
+        const char* last = text.data() + text.size() - stripe;
+        for (int i = 0; i < 3; ++i) take_block(s, i, last + 16 * i, last + 16 * i + 1);
+        take_block(s, 3, last + 48, last + 47);
+    }
+    __m128i h = _mm_aesenc_si128(_mm_aesenc_si128(s.lane[0], s.lane[1]),
+                                 _mm_aesenc_si128(s.lane[2], s.lane[3]));
+    h = _mm_aesenc_si128(h, block_of_halves(text.size(), length_key));
+    h = _mm_aesenc_si128(h, block_of_halves(last_keys[0][0], last_keys[0][1]));
+    h = _mm_aesenc_si128(h, block_of_halves(last_keys[1][0], last_keys[1][1]));
+    alignas(16) std::uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), h);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(s.lowest, _mm_set1_epi8(0x1F)), s.lowest);
+    const __m128i pair =
+        _mm_cmpeq_epi8(_mm_min_epu8(s.lowest_pair, _mm_set1_epi8(0x20)), s.lowest_pair);
+    return {halves[0] ^ halves[1], _mm_movemask_epi8(_mm_or_si128(control, pair)) == 0};
+}
+
 #endif
-    for (; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (c != ' ' && is_white(c)) return false;
-        if (c == ' ' && at + 1 < text.size() && text[at + 1] == ' ') return false;
-    }
-    return true;
+
+Hashed hash_of(std::string_view text) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (util::aes_instructions_available()) return hash_with_aes_instructions(text);
+#endif
+    return hash_portably(text);
 }
 
 // Appends the text made plain: each run of white space as one space, none
@@ -96,7 +182,7 @@ void append_plain(std::string_view text, std::string& out) {
 
 std::uint64_t hash_of_plain(std::string& plain) {
     if (!plain.empty() && plain.back() == ' ') plain.pop_back();
-    return hash_bytes(plain);
+    return hash_of(plain).hash;
 }
 
 // The plain form of a paragraph that is not plain already; its memory
@@ -106,9 +192,13 @@ thread_local std::string plain_text;
 }  // namespace
 
 std::uint64_t paragraph_hash(std::string_view text) {
-    while (!text.empty() && is_white(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && is_white(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    if (is_plain(text)) return hash_bytes(text);
+    while (!text.empty() && is_white(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && is_white(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    // Most paragraphs are plain already, and hashed as they stand.
+    const Hashed hashed = hash_of(text);
+    if (hashed.plain) return hashed.hash;
     plain_text.clear();
     append_plain(text, plain_text);
     return hash_of_plain(plain_text);
@@ -133,5 +223,7 @@ std::uint64_t empty_paragraph_hash() {
     static const std::uint64_t empty = paragraph_hash({});
     return empty;
 }
+
+std::uint64_t paragraph_hash_portably(std::string_view plain) { return hash_portably(plain).hash; }
 
 }  // namespace rewrite

@@ -16,5 +16,8 @@ std::uint64_t paragraph_hash(std::string_view text);
 std::uint64_t paragraph_hash_outside_tags(std::string_view html);
 // The hash of a paragraph with nothing to hear.
 std::uint64_t empty_paragraph_hash();
+// paragraph_hash of plain text as a processor without AES instructions
+// computes it: the same number, more slowly.
+std::uint64_t paragraph_hash_portably(std::string_view plain);
 
 }  // namespace rewrite

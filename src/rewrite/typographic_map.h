@@ -5,6 +5,9 @@
 // quotes finds the page's straight ones.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace rewrite {
@@ -31,8 +34,35 @@ inline constexpr TypographicRow typographic_map[] = {
     {0x00E9, "e", "e"},      // e with acute
 };
 
+namespace typographic_detail {
+
+// Most rows are of the punctuation block U+2000 to U+203F, which the first
+// pass meets at every curly quote of a page: the row of each of its
+// characters, found once (the number of rows where there is none).
+constexpr char32_t block_start = 0x2000;
+constexpr std::size_t block_size = 64;
+constexpr std::size_t row_count = std::size(typographic_map);
+constexpr std::array<unsigned char, block_size> block_rows = [] {
+    std::array<unsigned char, block_size> rows{};
+    rows.fill(static_cast<unsigned char>(row_count));
+    for (std::size_t i = 0; i < row_count; ++i) {
+        const char32_t c = typographic_map[i].character;
+        if (c >= block_start && c - block_start < block_size) {
+            rows[c - block_start] = static_cast<unsigned char>(i);
+        }
+    }
+    return rows;
+}();
+
+}  // namespace typographic_detail
+
 // The row of `c`, or null when it is not mapped.
-inline const TypographicRow* typographic_row(char32_t c) {
+constexpr const TypographicRow* typographic_row(char32_t c) {
+    using namespace typographic_detail;
+    if (c >= block_start && c - block_start < block_size) {
+        const std::size_t row = block_rows[c - block_start];
+        return row < row_count ? &typographic_map[row] : nullptr;
+    }
     for (const TypographicRow& row : typographic_map) {
         if (row.character == c) return &row;
     }

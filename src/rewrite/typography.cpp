@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
@@ -70,29 +71,99 @@ bool is_comment_anchor(std::string_view tag) {
 
 }  // namespace
 
+namespace {
+
+// What the first pass writes for each sequence E2 80 80 to E2 80 BF (the
+// characters U+2000 to U+203F): its page form, or the same three bytes.
+struct PageForm {
+    char bytes[8];
+    std::size_t length;
+};
+constexpr std::array<PageForm, 64> punctuation_forms = [] {
+    std::array<PageForm, 64> forms{};
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        PageForm& form = forms[i];
+        const TypographicRow* row = typographic_row(static_cast<char32_t>(0x2000 + i));
+        if (row) {
+            for (std::size_t k = 0; k < row->page.size(); ++k) form.bytes[k] = row->page[k];
+            form.length = row->page.size();
+        } else {
+            form.bytes[0] = '\xE2';
+            form.bytes[1] = '\x80';
+            form.bytes[2] = static_cast<char>(0x80 + i);
+            form.length = 3;
+        }
+    }
+    return forms;
+}();
+
+// The sequence at run[at] (C3 or E2, with two bytes after it in the run):
+// writes what it becomes and returns how many bytes it took.
+std::size_t map_whole_sequence(std::string_view run, std::size_t at, WriterSlot& out) {
+    const unsigned char second = static_cast<unsigned char>(run[at + 1]);
+    if (run[at] == '\xE2') {
+        const unsigned char third = static_cast<unsigned char>(run[at + 2]);
+        if (second != 0x80 || (third & 0xC0) != 0x80) {
+            out.write(run.substr(at, second == 0x80 ? 3 : 2));
+            return second == 0x80 ? 3 : 2;
+        }
+        // Every form fits in eight bytes, which go out whole.
+        const PageForm& form = punctuation_forms[third & 0x3F];
+        std::memcpy(out.room(sizeof form.bytes), form.bytes, sizeof form.bytes);
+        out.advance(form.length);
+        return 3;
+    }
+    if (second == 0xA9) {
+        out.write(page_form(0xE9));
+    } else {
+        out.write(run.substr(at, 2));
+    }
+    return 2;
+}
+
+// Maps the sequences that stand whole in `run`; returns where the part
+// that is left begins (a sequence that the end of the run may cut).
+std::size_t map_run(std::string_view run, WriterSlot& out) {
+    std::size_t from = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time go out as they are, before the look at them:
+    // only those before the first sequence among them are kept.
+    const __m128i c3 = _mm_set1_epi8('\xC3'), e2 = _mm_set1_epi8('\xE2');
+    while (from + 16 <= run.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.room(16)), bytes);
+        const unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, c3), _mm_cmpeq_epi8(bytes, e2))));
+        if (hits == 0) {
+            out.advance(16);
+            from += 16;
+            continue;
+        }
+        const std::size_t before = static_cast<std::size_t>(__builtin_ctz(hits));
+        out.advance(before);
+        from += before;
+        if (from + 3 > run.size()) return from;
+        from += map_whole_sequence(run, from, out);
+    }
+#endif
+    std::size_t stop = find_any<'\xC3', '\xE2'>(run, from);
+    for (; stop + 3 <= run.size(); stop = find_any<'\xC3', '\xE2'>(run, from)) {
+        out.write(run.substr(from, stop - from));
+        from = stop + map_whole_sequence(run, stop, out);
+    }
+    out.write(run.substr(from, stop - from));
+    return stop;
+}
+
+}  // namespace
+
 void normalize_typography(ReaderSlot& in, WriterSlot& out) {
     for (;;) {
         const std::string_view run = in.buffered();
         if (run.empty()) return;
-        // Sequences whole in the run are mapped here; one cut by the end of
+        // Sequences whole in the run are mapped there; one cut by the end of
         // the run is read byte by byte.
-        std::size_t from = 0, stop = find_any<'\xC3', '\xE2'>(run, 0);
-        for (; stop + 3 <= run.size(); stop = find_any<'\xC3', '\xE2'>(run, from)) {
-            out.write(run.substr(from, stop - from));
-            const unsigned char second = static_cast<unsigned char>(run[stop + 1]);
-            std::string_view mapped;
-            std::size_t taken = 2;
-            if (run[stop] == '\xC3') {
-                if (second == 0xA9) mapped = page_form(0xE9);
-            } else if (second == 0x80) {
-                const unsigned char third = static_cast<unsigned char>(run[stop + 2]);
-                taken = 3;
-                if (third >= 0x80 && third <= 0xBF) mapped = page_form(0x2000 + (third & 0x3F));
-            }
-            out.write(mapped.empty() ? run.substr(stop, taken) : mapped);
-            from = stop + taken;
-        }
-        out.write(run.substr(from, stop - from));
+        const std::size_t stop = map_run(run, out);
         in.skip(stop);
         if (stop < run.size()) map_sequence(in, out);
     }
@@ -125,9 +196,18 @@ struct MappedNames {
     }
 };
 
-bool is_name_byte(char c) {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
+// The bytes of a reference's name: digits and ASCII letters. A page has a
+// reference every few sentences, so this is a look-up.
+constexpr std::array<bool, 256> name_bytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        bytes[static_cast<std::size_t>(c)] =
+            (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    }
+    return bytes;
+}();
+
+bool is_name_byte(char c) { return name_bytes[static_cast<unsigned char>(c)]; }
 
 // Whether the reference at text[at] would be mapped, were it outside tags.
 bool mapped_reference_at(std::string_view text, std::size_t at) {

@@ -12,27 +12,28 @@ TEST(ReadingMemory, TheFileHoldsHashesAndTheTimeOnly) {
     const HeardMemory memory{1794787416, {0, 0xffffffffffffffffull, 0x0123456789abcdefull}};
     const std::string text = app::memory_text(memory);
     EXPECT_EQ(text,
-              "voxtrim heard 2\nwhen 1794787416\nparagraphs 3\n0000000000000000\n"
+              "voxtrim heard 3\nwhen 1794787416\nparagraphs 3\n0000000000000000\n"
               "ffffffffffffffff\n0123456789abcdef\n");
     const auto back = app::read_memory_text(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->when, memory.when);
     EXPECT_EQ(back->paragraphs, memory.paragraphs);
-    EXPECT_TRUE(app::read_memory_text("voxtrim heard 2\nwhen 5\nparagraphs 0\n"));
+    EXPECT_TRUE(app::read_memory_text("voxtrim heard 3\nwhen 5\nparagraphs 0\n"));
 }
 
 TEST(ReadingMemory, AnythingElseIsNoMemory) {
     const char* const texts[] = {
         "",
         "garbage\x01\x02",
-        "voxtrim heard 1\nwhen 5\nparagraphs 0\n",                      // an older format
-        "voxtrim heard 2\nwhen 5\nparagraphs 2\n0000000000000001\n",   // cut short
-        "voxtrim heard 2\nwhen 5\nparagraphs 1\n0000000000000001",     // no last line feed
-        "voxtrim heard 2\nwhen 5\nparagraphs 1\n000000000000000g\n",   // not hex
-        "voxtrim heard 2\nwhen 5\nparagraphs 1\n00000000000000001\n",  // too long
-        "voxtrim heard 2\nwhen 5\nparagraphs 0\nextra\n",
-        "voxtrim heard 2\nwhen x\nparagraphs 0\n",
-        "voxtrim heard 2\nwhen 5\nparagraphs 99999999999999\n",
+        "voxtrim heard 1\nwhen 5\nparagraphs 0\n",                      // older formats
+        "voxtrim heard 2\nwhen 5\nparagraphs 0\n",
+        "voxtrim heard 3\nwhen 5\nparagraphs 2\n0000000000000001\n",   // cut short
+        "voxtrim heard 3\nwhen 5\nparagraphs 1\n0000000000000001",     // no last line feed
+        "voxtrim heard 3\nwhen 5\nparagraphs 1\n000000000000000g\n",   // not hex
+        "voxtrim heard 3\nwhen 5\nparagraphs 1\n00000000000000001\n",  // too long
+        "voxtrim heard 3\nwhen 5\nparagraphs 0\nextra\n",
+        "voxtrim heard 3\nwhen x\nparagraphs 0\n",
+        "voxtrim heard 3\nwhen 5\nparagraphs 99999999999999\n",
         "voxtrim heard 1\nparagraphs 0\nwhen 5\n",
     };
     for (const char* text : texts) EXPECT_FALSE(app::read_memory_text(text)) << text;
@@ -110,7 +111,7 @@ TEST(ReadingMemory, RememberAndRecall) {
 
     test_support::write_file(temp.path() / "state/voxtrim/heard" /
                                  util::to_utf8(app::memory_file_name(u"Other")),
-                             "voxtrim heard 2\nwhen");
+                             "voxtrim heard 3\nwhen");
     EXPECT_FALSE(app::recall(folder, u"Other"));
     EXPECT_TRUE(app::remember(folder, u"Other", {300, {9}}));
     EXPECT_EQ(app::recall(folder, u"Other")->paragraphs, std::vector<std::uint64_t>{9});

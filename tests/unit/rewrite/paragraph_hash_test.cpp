@@ -28,9 +28,45 @@ TEST(ParagraphHash, OnlyWhiteSpaceMayDiffer) {
             << "'" << row.a << "' against '" << row.b << "'";
 }
 
+// A processor without AES instructions computes the same hashes, at every
+// length around the stripes of 64 bytes and their sixteen-byte lanes.
+TEST(ParagraphHash, TheSameWithoutAesInstructions) {
+    std::string text;
+    for (std::size_t length = 1; length <= 300; ++length) {
+        text += static_cast<char>('a' + (length * 7) % 26);
+        if (length % 9 == 0) text.back() = ' ';
+        if (length % 50 == 0) text.back() = '\xC3';
+        if (text.back() == ' ') continue;  // not plain: paragraph_hash drops it
+        ASSERT_EQ(paragraph_hash(text), rewrite::paragraph_hash_portably(text)) << length;
+    }
+    EXPECT_EQ(paragraph_hash(""), rewrite::paragraph_hash_portably(""));
+}
+
+// A space made two spaces, a tab or a line break, at every place of texts
+// around one, two and three stripes of 64 bytes: the look at each byte and
+// its neighbour must miss none.
+TEST(ParagraphHash, SeesWhiteSpaceAtEveryPlace) {
+    for (std::size_t length = 3; length <= 200; ++length) {
+        for (std::size_t offset = 0; offset < 6; ++offset) {
+            std::string plain(length, 'k');
+            for (std::size_t i = 1; i + 1 < length; ++i)
+                if ((i + offset) % 6 == 5) plain[i] = ' ';
+            const std::uint64_t expected = paragraph_hash(plain);
+            for (std::size_t at = plain.find(' '); at != std::string::npos;
+                 at = plain.find(' ', at + 1)) {
+                for (const char* white : {"  ", "\t", " \n ", "\r\n"}) {
+                    std::string text = plain;
+                    text.replace(at, 1, white);
+                    ASSERT_EQ(paragraph_hash(text), expected) << length << " " << at;
+                }
+            }
+        }
+    }
+}
+
 // Every length and place of white space, against the same text made plain
 // first (runs as one space, none at the ends), which the hash must not
-// tell apart: the fast scan and the loads of eight bytes at a time must
+// tell apart: the fast scan and the loads of sixteen bytes at a time must
 // agree with the plain meaning for every alignment.
 TEST(ParagraphHash, AgreesWithTheTextMadePlain) {
     const std::string words[] = {"a", "in", "the", "fixed", "sentences", "alphabetically!", "x\x80\xff"};
