@@ -56,17 +56,21 @@ constexpr std::array<unsigned char, block_size> block_rows = [] {
 
 }  // namespace typographic_detail
 
-// The row of `c`, or null when it is not mapped.
-constexpr const TypographicRow* typographic_row(char32_t c) {
+// Where the row of `c` stands in the table; the number of rows when it is
+// not mapped.
+constexpr std::size_t typographic_index(char32_t c) {
     using namespace typographic_detail;
-    if (c >= block_start && c - block_start < block_size) {
-        const std::size_t row = block_rows[c - block_start];
-        return row < row_count ? &typographic_map[row] : nullptr;
+    if (c >= block_start && c - block_start < block_size) return block_rows[c - block_start];
+    for (std::size_t i = 0; i < row_count; ++i) {
+        if (typographic_map[i].character == c) return i;
     }
-    for (const TypographicRow& row : typographic_map) {
-        if (row.character == c) return &row;
-    }
-    return nullptr;
+    return row_count;
+}
+
+// The row of `c`, or null when it is not mapped.
+inline const TypographicRow* typographic_row(char32_t c) {
+    const std::size_t i = typographic_index(c);
+    return i < typographic_detail::row_count ? &typographic_map[i] : nullptr;
 }
 
 }  // namespace rewrite

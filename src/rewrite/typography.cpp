@@ -83,10 +83,11 @@ constexpr std::array<PageForm, 64> punctuation_forms = [] {
     std::array<PageForm, 64> forms{};
     for (std::size_t i = 0; i < forms.size(); ++i) {
         PageForm& form = forms[i];
-        const TypographicRow* row = typographic_row(static_cast<char32_t>(0x2000 + i));
-        if (row) {
-            for (std::size_t k = 0; k < row->page.size(); ++k) form.bytes[k] = row->page[k];
-            form.length = row->page.size();
+        const std::size_t row = typographic_index(static_cast<char32_t>(0x2000 + i));
+        if (row < std::size(typographic_map)) {
+            const std::string_view page = typographic_map[row].page;
+            for (std::size_t k = 0; k < page.size(); ++k) form.bytes[k] = page[k];
+            form.length = page.size();
         } else {
             form.bytes[0] = '\xE2';
             form.bytes[1] = '\x80';
