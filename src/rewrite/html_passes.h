@@ -115,6 +115,10 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map = true,
 ReferenceLook look_at_references(std::string_view tag_free);
 // Whether the reference at text[at] ("&") is one that map_kept_text changes.
 bool is_mapped_reference(std::string_view text, std::size_t at);
+// The same for a reference in a run of text that goes on past its end:
+// `cut` when the end of the run may cut it, so that it may be anything.
+enum class ReferenceKind { unmapped, mapped, cut };
+ReferenceKind reference_in_run(std::string_view run, std::size_t at);
 
 // Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
 // paragraph of its own made of "#" and spaces.

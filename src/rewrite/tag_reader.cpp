@@ -57,28 +57,20 @@ struct TagReader {
         std::size_t from = 0;       // run[from...] is not in paragraph_text yet
         std::size_t text_from = 0;  // where the text being read began in run
         for (std::size_t i = 0;;) {
-            const std::size_t stop = scan == Scan::text  ? find_any<'<', '&'>(run, i)
-                                     : scan == Scan::tag ? find_any<'"', '>', '#'>(run, i)
-                                                         : find_any<'"', '#'>(run, i);
+            const std::size_t stop =
+                scan == Scan::text ? find_any<'<', '&'>(run, i) : tag_end(run, i);
             if (stop == run.size()) break;
             i = stop + 1;
-            const char c = run[stop];
-            if (c == '#' && scan != Scan::text) {
-                rs.hash_in_tags = true;
-                continue;
-            }
-            if (c == '&' && scan == Scan::text) {
-                if (tag_free) note_reference(run, stop);
-                continue;
-            }
             if (scan == Scan::text) {
+                if (run[stop] == '&') {
+                    if (tag_free) note_reference(run, stop);
+                    continue;
+                }
                 if (tag_free) tag_free->append(run.substr(text_from, stop - text_from));
                 if (tags_only) from = keep_tags(run, from, text_from, stop);
                 open_in_run = true;
                 tag_open = stop;
                 scan = Scan::tag;
-            } else if (c == '"') {
-                scan = scan == Scan::tag ? Scan::quoted : Scan::tag;
             } else {
                 scan = Scan::text;
                 text_from = i;
@@ -101,6 +93,24 @@ struct TagReader {
         return run.size();
     }
 
+    // The ">" that ends the tag being read, from run[from] on (run.size()
+    // when the run ends first). Most tags are short: each look at sixteen
+    // bytes follows every quote in them, rather than looking again after
+    // each.
+    std::size_t tag_end(std::string_view run, std::size_t from) {
+        return visit_each<'"', '>', '#'>(run, from, [&](std::size_t at) {
+            const char c = run[at];
+            if (c == '#') {
+                rs.hash_in_tags = true;
+            } else if (c == '"') {
+                scan = scan == Scan::tag ? Scan::quoted : Scan::tag;
+            } else {
+                return scan == Scan::tag;
+            }
+            return false;
+        });
+    }
+
     // Takes run[from, text_from), which holds only tags, and the line breaks
     // of the text run[text_from, text_end); returns text_end.
     std::size_t keep_tags(std::string_view run, std::size_t from, std::size_t text_from,
@@ -119,18 +129,15 @@ struct TagReader {
     void note_reference(std::string_view run, std::size_t at) {
         ReferenceLook& look = rs.references;
         look.any = true;
-        std::size_t end = at + 1;
-        while (end < run.size() && end - at < 40 && run[end] != ';' && run[end] != '&' &&
-               run[end] != '<' && run[end] != ' ') {
-            ++end;
-        }
-        if (end == run.size() || end - at >= 40) {
+        if (look.may_bracket && look.may_map) return;  // nothing more to learn
+        const ReferenceKind kind = reference_in_run(run, at);
+        if (kind == ReferenceKind::cut) {
             look.may_bracket = look.may_map = true;
             return;
         }
         const char next = run[at + 1];
         look.may_bracket = look.may_bracket || next == '#' || next == 'l' || next == 'L';
-        look.may_map = look.may_map || is_mapped_reference(run, at);
+        look.may_map = look.may_map || kind == ReferenceKind::mapped;
     }
 
     void flush() {

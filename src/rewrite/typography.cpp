@@ -99,58 +99,93 @@ constexpr std::array<PageForm, 64> punctuation_forms = [] {
 }();
 
 // The sequence at run[at] (C3 or E2, with two bytes after it in the run):
-// writes what it becomes and returns how many bytes it took.
-std::size_t map_whole_sequence(std::string_view run, std::size_t at, WriterSlot& out) {
+// puts what it becomes at `to` (at most eight bytes) and moves both on.
+void map_whole_sequence(std::string_view run, std::size_t& at, char*& to) {
     const unsigned char second = static_cast<unsigned char>(run[at + 1]);
     if (run[at] == '\xE2') {
         const unsigned char third = static_cast<unsigned char>(run[at + 2]);
-        if (second != 0x80 || (third & 0xC0) != 0x80) {
-            out.write(run.substr(at, second == 0x80 ? 3 : 2));
-            return second == 0x80 ? 3 : 2;
+        if (second == 0x80 && (third & 0xC0) == 0x80) {
+            // Every form fits in eight bytes, which go out whole.
+            const PageForm& form = punctuation_forms[third & 0x3F];
+            std::memcpy(to, form.bytes, sizeof form.bytes);
+            to += form.length;
+            at += 3;
+            return;
         }
-        // Every form fits in eight bytes, which go out whole.
-        const PageForm& form = punctuation_forms[third & 0x3F];
-        std::memcpy(out.room(sizeof form.bytes), form.bytes, sizeof form.bytes);
-        out.advance(form.length);
-        return 3;
+        const std::size_t taken = second == 0x80 ? 3 : 2;
+        std::memcpy(to, run.data() + at, 3);
+        to += taken;
+        at += taken;
+        return;
     }
     if (second == 0xA9) {
-        out.write(page_form(0xE9));
+        *to++ = 'e';
     } else {
-        out.write(run.substr(at, 2));
+        std::memcpy(to, run.data() + at, 2);
+        to += 2;
     }
-    return 2;
+    at += 2;
 }
 
 // Maps the sequences that stand whole in `run`; returns where the part
 // that is left begins (a sequence that the end of the run may cut).
 std::size_t map_run(std::string_view run, WriterSlot& out) {
     std::size_t from = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time go out as they are, before the look at them:
-    // only those before the first sequence among them are kept.
-    const __m128i c3 = _mm_set1_epi8('\xC3'), e2 = _mm_set1_epi8('\xE2');
+    // A slice of the run at a time goes to room taken in the writer for what
+    // it can become at most (a sequence of three bytes may become seven, and
+    // sixteen bytes go out before they are looked at), through a pointer of
+    // its own.
+    constexpr std::size_t slice = 4096;
+    constexpr std::size_t most_out = slice * 3 + 64;
     while (from + 16 <= run.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.room(16)), bytes);
-        const unsigned hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, c3), _mm_cmpeq_epi8(bytes, e2))));
-        if (hits == 0) {
-            out.advance(16);
-            from += 16;
-            continue;
+        const std::size_t slice_end = std::min(run.size(), from + slice);
+        char* const start = out.room(most_out);
+        char* to = start;
+        bool cut = false;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time go out as they are, before the look at
+        // them: only those before the first sequence among them are kept.
+        const __m128i c3 = _mm_set1_epi8('\xC3'), e2 = _mm_set1_epi8('\xE2');
+        while (from + 16 <= slice_end) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+            const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, c3), _mm_cmpeq_epi8(bytes, e2))));
+            if (hits == 0) {
+                to += 16;
+                from += 16;
+                continue;
+            }
+            const std::size_t before = static_cast<std::size_t>(__builtin_ctz(hits));
+            to += before;
+            from += before;
+            if (from + 3 > run.size()) {
+                cut = true;
+                break;
+            }
+            map_whole_sequence(run, from, to);
         }
-        const std::size_t before = static_cast<std::size_t>(__builtin_ctz(hits));
-        out.advance(before);
-        from += before;
-        if (from + 3 > run.size()) return from;
-        from += map_whole_sequence(run, from, out);
-    }
 #endif
+        while (from + 3 <= slice_end) {
+            if (run[from] == '\xC3' || run[from] == '\xE2') {
+                map_whole_sequence(run, from, to);
+            } else {
+                *to++ = run[from++];
+            }
+        }
+        out.advance(static_cast<std::size_t>(to - start));
+        if (cut || from + 3 > run.size()) break;
+    }
+    // The last bytes of the run, where a sequence may be cut.
     std::size_t stop = find_any<'\xC3', '\xE2'>(run, from);
     for (; stop + 3 <= run.size(); stop = find_any<'\xC3', '\xE2'>(run, from)) {
         out.write(run.substr(from, stop - from));
-        from = stop + map_whole_sequence(run, stop, out);
+        char* const start = out.room(8);
+        char* to = start;
+        map_whole_sequence(run, stop, to);
+        out.advance(static_cast<std::size_t>(to - start));
+        from = stop;
     }
     out.write(run.substr(from, stop - from));
     return stop;
@@ -210,9 +245,35 @@ constexpr std::array<bool, 256> name_bytes = [] {
 
 bool is_name_byte(char c) { return name_bytes[static_cast<unsigned char>(c)]; }
 
+// How many name bytes stand at run[from] on: sixteen looked at together
+// where the run has them.
+std::size_t name_length(std::string_view run, std::size_t from) {
+#if defined(__SSE2__)
+    if (from + 16 <= run.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
+        const __m128i digit = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const __m128i letter =
+            _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+        const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
+        const unsigned other =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)));
+        return static_cast<std::size_t>(__builtin_ctz(other | 0x10000u));
+    }
+#endif
+    std::size_t end = from;
+    while (end < run.size() && is_name_byte(run[end])) ++end;
+    return end - from;
+}
+
+const MappedNames& mapped_names() {
+    static const MappedNames mapped;
+    return mapped;
+}
+
 // Whether the reference at text[at] would be mapped, were it outside tags.
 bool mapped_reference_at(std::string_view text, std::size_t at) {
-    static const MappedNames mapped;
+    const MappedNames& mapped = mapped_names();
     if (at + 1 < text.size() && text[at + 1] != '#') {
         std::size_t end = at + 1;
         while (end < text.size() && is_name_byte(text[end])) ++end;
@@ -252,6 +313,24 @@ bool may_change(std::string_view text, bool may_map, bool& anchors) {
 
 bool is_mapped_reference(std::string_view text, std::size_t at) {
     return mapped_reference_at(text, at);
+}
+
+ReferenceKind reference_in_run(std::string_view run, std::size_t at) {
+    // A reference is at most 40 bytes long; one that the run may cut is not
+    // looked up.
+    const std::size_t limit = std::min(run.size(), at + 40);
+    // Most are a name and ";" ("&nbsp;", "&mdash;"): one look at its bytes.
+    std::size_t end = at + 1 + name_length(run, at + 1);
+    if (end > limit) end = limit;
+    if (end == limit) return ReferenceKind::cut;
+    if (run[end] == ';' && end > at + 1) {
+        return mapped_names().holds(run.substr(at + 1, end - at - 1)) ? ReferenceKind::mapped
+                                                                       : ReferenceKind::unmapped;
+    }
+    while (end < limit && run[end] != ';' && run[end] != '&' && run[end] != '<' && run[end] != ' ')
+        ++end;
+    if (end == limit) return ReferenceKind::cut;
+    return mapped_reference_at(run, at) ? ReferenceKind::mapped : ReferenceKind::unmapped;
 }
 
 ReferenceLook look_at_references(std::string_view tag_free) {

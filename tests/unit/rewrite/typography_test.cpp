@@ -57,7 +57,21 @@ TEST(NormalizeTypography, MapsTheTableBytes) {
          "e \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 \x80\xFF\xFE"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const MapCase& c : cases) EXPECT_EQ(normalized(c.in), c.out) << "input: " << c.in;
+    for (const MapCase& c : cases) {
+        EXPECT_EQ(normalized(c.in), c.out) << "input: " << c.in;
+        // The same at every place of sixteen bytes looked at together, and
+        // in a page long enough to be taken a slice at a time.
+        for (std::size_t before = 1; before <= 40; ++before) {
+            const std::string head(before, 'x'), tail(40, 'y');
+            ASSERT_EQ(normalized(head + c.in + tail), head + c.out + tail) << "input: " << c.in;
+        }
+        std::string page, expected;
+        for (std::size_t n = 0; page.size() < 20000; ++n) {
+            page += c.in + std::string(n % 23, 'z');
+            expected += c.out + std::string(n % 23, 'z');
+        }
+        ASSERT_EQ(normalized(page), expected) << "input: " << c.in;
+    }
 }
 
 // A file that ends inside a sequence writes the bytes that are there.
@@ -103,6 +117,41 @@ TEST(MapKeptText, ReferencesAndCommentAnchors) {
         std::string out;
         const bool changed = rewrite::map_kept_text(c.in, out);
         EXPECT_EQ(changed ? out : c.in, c.out.empty() ? c.in : c.out) << "input: " << c.in;
+    }
+}
+
+// What the tag reader learns of a reference where it stands, in a run of
+// text that may go on past its end: a name is looked at sixteen bytes at
+// a time where the run holds them.
+TEST(ReferenceInRun, MappedUnmappedOrCut) {
+    using rewrite::ReferenceKind;
+    struct Row {
+        std::string text;
+        ReferenceKind kind;
+    };
+    const Row rows[] = {
+        {"&nbsp; x", ReferenceKind::unmapped},
+        {"&mdash; x", ReferenceKind::unmapped},  // the page keeps it
+        {"&rsquo; x", ReferenceKind::mapped},
+        {"&Rsquo; x", ReferenceKind::unmapped},
+        {"&#8217; x", ReferenceKind::mapped},
+        {"&#x201C; x", ReferenceKind::mapped},
+        {"&#39; x", ReferenceKind::unmapped},
+        {"&eacute x", ReferenceKind::mapped},  // a browser takes it without ";"
+        {"&; x", ReferenceKind::unmapped},
+        {"&CounterClockwiseContourIntegral; x", ReferenceKind::unmapped},
+        {"&rsq", ReferenceKind::cut},
+        {"&rsquo", ReferenceKind::cut},
+        {"&#82", ReferenceKind::cut},
+        {"&" + std::string(45, 'a') + "; x", ReferenceKind::cut},
+    };
+    for (const Row& row : rows) {
+        for (const std::string& tail : {std::string(), std::string(20, ' ')}) {
+            // A cut reference is cut only where the run ends there.
+            if (row.kind == ReferenceKind::cut && !tail.empty() && row.text.size() < 40) continue;
+            const std::string run = "ab" + row.text + tail;
+            EXPECT_EQ(rewrite::reference_in_run(run, 2), row.kind) << run;
+        }
     }
 }
 
