@@ -325,7 +325,7 @@ ReferenceKind reference_in_run(std::string_view run, std::size_t at) {
     if (end == limit) return ReferenceKind::cut;
     if (run[end] == ';' && end > at + 1) {
         return mapped_names().holds(run.substr(at + 1, end - at - 1)) ? ReferenceKind::mapped
-                                                                       : ReferenceKind::unmapped;
+                                                                      : ReferenceKind::unmapped;
     }
     while (end < limit && run[end] != ';' && run[end] != '&' && run[end] != '<' && run[end] != ' ')
         ++end;
