@@ -119,6 +119,10 @@ bool is_mapped_reference(std::string_view text, std::size_t at);
 // `cut` when the end of the run may cut it, so that it may be anything.
 enum class ReferenceKind { unmapped, mapped, cut };
 ReferenceKind reference_in_run(std::string_view run, std::size_t at);
+// Whether some name whose reference map_kept_text changes begins with
+// these two bytes: most references of a page ("&nbsp;", "&quot;") are
+// told apart by them alone.
+bool may_be_mapped_name(char first, char second);
 
 // Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
 // paragraph of its own made of "#" and spaces.

@@ -130,6 +130,12 @@ struct TagReader {
         ReferenceLook& look = rs.references;
         look.any = true;
         if (look.may_bracket && look.may_map) return;  // nothing more to learn
+        if (at + 2 < run.size() && run[at + 1] != '#') {
+            const char next = run[at + 1];
+            look.may_bracket = look.may_bracket || next == 'l' || next == 'L';
+            // No name that the map changes begins so, however it goes on.
+            if (!may_be_mapped_name(next, run[at + 2])) return;
+        }
         const ReferenceKind kind = reference_in_run(run, at);
         if (kind == ReferenceKind::cut) {
             look.may_bracket = look.may_map = true;

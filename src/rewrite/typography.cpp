@@ -214,14 +214,23 @@ struct MappedNames {
     std::vector<std::string_view> names;
     // Bit n of lengths[c]: some name begins with c and is n bytes long.
     std::array<std::uint64_t, 256> lengths{};
+    // Bit b of the bits seconds[a]: some name begins with the bytes a, b.
+    std::array<std::array<std::uint64_t, 4>, 256> seconds{};
     MappedNames() {
         for (const TypographicRow& row : typographic_map) {
             for (std::string_view name : util::names_of(row.character)) {
                 if (row.page == "&" + std::string(name) + ";") continue;
                 names.push_back(name);
-                lengths[static_cast<unsigned char>(name[0])] |= std::uint64_t{1} << name.size();
+                const auto first = static_cast<unsigned char>(name[0]);
+                lengths[first] |= std::uint64_t{1} << name.size();
+                if (name.size() < 2) continue;
+                const auto second = static_cast<unsigned char>(name[1]);
+                seconds[first][second >> 6] |= std::uint64_t{1} << (second & 63);
             }
         }
+    }
+    bool may_begin(unsigned char first, unsigned char second) const {
+        return (seconds[first][second >> 6] >> (second & 63) & 1) != 0;
     }
     bool holds(std::string_view name) const {
         if (name.empty() || name.size() >= 64 ||
@@ -313,6 +322,11 @@ bool may_change(std::string_view text, bool may_map, bool& anchors) {
 
 bool is_mapped_reference(std::string_view text, std::size_t at) {
     return mapped_reference_at(text, at);
+}
+
+bool may_be_mapped_name(char first, char second) {
+    return mapped_names().may_begin(static_cast<unsigned char>(first),
+                                    static_cast<unsigned char>(second));
 }
 
 ReferenceKind reference_in_run(std::string_view run, std::size_t at) {
