@@ -34,10 +34,11 @@ struct PassTags {
     TagNames item_end{"/li|h1|h2|h3|h4|h5|h6|p|li"};
 };
 
-const PassTags& pass_tags() {
-    static const PassTags tags;
-    return tags;
-}
+// Made before the program starts: the pass asks for them a few times at
+// each paragraph.
+const PassTags pass_tag_names;
+
+const PassTags& pass_tags() { return pass_tag_names; }
 
 // The names of the list that ends the element that `open_tag` opens.
 const TagNames& end_of(std::string_view open_tag) {

@@ -7,6 +7,7 @@
 #include "util/aes_round.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <wmmintrin.h>
 #endif
 
@@ -126,6 +127,22 @@ __attribute__((target("aes,sse2"))) inline void take_stripe(AesLanes& s, const c
     for (int i = 0; i < 4; ++i) take_block(s, i, at + 16 * i, at + 16 * i + 1);
 }
 
+// The lanes, the length and two more rounds mixed into the hash, and
+// whether the text was plain.
+__attribute__((target("aes,sse2"))) Hashed finish(const AesLanes& s, std::size_t length) {
+    __m128i h = _mm_aesenc_si128(_mm_aesenc_si128(s.lane[0], s.lane[1]),
+                                 _mm_aesenc_si128(s.lane[2], s.lane[3]));
+    h = _mm_aesenc_si128(h, block_of_halves(length, length_key));
+    h = _mm_aesenc_si128(h, block_of_halves(last_keys[0][0], last_keys[0][1]));
+    h = _mm_aesenc_si128(h, block_of_halves(last_keys[1][0], last_keys[1][1]));
+    alignas(16) std::uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), h);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(s.lowest, _mm_set1_epi8(0x1F)), s.lowest);
+    const __m128i pair =
+        _mm_cmpeq_epi8(_mm_min_epu8(s.lowest_pair, _mm_set1_epi8(0x20)), s.lowest_pair);
+    return {halves[0] ^ halves[1], _mm_movemask_epi8(_mm_or_si128(control, pair)) == 0};
+}
+
 __attribute__((target("aes,sse2"))) Hashed hash_with_aes_instructions(std::string_view text) {
     AesLanes s;
     for (int i = 0; i < 4; ++i) s.lane[i] = block_of_halves(seeds[i][0], seeds[i][1]);
@@ -142,24 +159,84 @@ __attribute__((target("aes,sse2"))) Hashed hash_with_aes_instructions(std::strin
         for (int i = 0; i < 3; ++i) take_block(s, i, last + 16 * i, last + 16 * i + 1);
         take_block(s, 3, last + 48, last + 47);
     }
-    __m128i h = _mm_aesenc_si128(_mm_aesenc_si128(s.lane[0], s.lane[1]),
-                                 _mm_aesenc_si128(s.lane[2], s.lane[3]));
-    h = _mm_aesenc_si128(h, block_of_halves(text.size(), length_key));
-    h = _mm_aesenc_si128(h, block_of_halves(last_keys[0][0], last_keys[0][1]));
-    h = _mm_aesenc_si128(h, block_of_halves(last_keys[1][0], last_keys[1][1]));
-    alignas(16) std::uint64_t halves[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(halves), h);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(s.lowest, _mm_set1_epi8(0x1F)), s.lowest);
-    const __m128i pair =
-        _mm_cmpeq_epi8(_mm_min_epu8(s.lowest_pair, _mm_set1_epi8(0x20)), s.lowest_pair);
-    return {halves[0] ^ halves[1], _mm_movemask_epi8(_mm_or_si128(control, pair)) == 0};
+    return finish(s, text.size());
+}
+
+// The same again with the looks at the bytes 32 at a time, on processors
+// with AVX2 (most of those with AES instructions).
+struct WideLanes {
+    __m128i lane[4];
+    __m256i lowest, lowest_pair;
+};
+
+// The 32 bytes at `at`, half a stripe, into lanes `first` and `first` + 1;
+// `neighbours` holds the byte next to each.
+__attribute__((target("avx2,aes"))) inline void take_half(WideLanes& s, int first, __m256i bytes,
+                                                          __m256i neighbours) {
+    s.lowest = _mm256_min_epu8(s.lowest, bytes);
+    s.lowest_pair = _mm256_min_epu8(s.lowest_pair, _mm256_max_epu8(bytes, neighbours));
+    s.lane[first] = _mm_aesenc_si128(s.lane[first], _mm256_castsi256_si128(bytes));
+    s.lane[first + 1] = _mm_aesenc_si128(s.lane[first + 1], _mm256_extracti128_si256(bytes, 1));
+}
+
+__attribute__((target("avx2,aes"))) inline __m256i load_wide(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2,aes"))) inline void take_wide_stripe(WideLanes& s, const char* at) {
+    take_half(s, 0, load_wide(at), load_wide(at + 1));
+    take_half(s, 2, load_wide(at + 32), load_wide(at + 33));
+}
+
+__attribute__((target("avx2,aes"))) Hashed hash_with_avx2(std::string_view text) {
+    WideLanes s;
+    for (int i = 0; i < 4; ++i) s.lane[i] = block_of_halves(seeds[i][0], seeds[i][1]);
+    s.lowest = s.lowest_pair = _mm256_set1_epi8(-1);
+    if (text.size() < stripe) {
+        const FilledStripe filled(text);
+        take_wide_stripe(s, reinterpret_cast<const char*>(filled.bytes));
+    } else {
+        const char* p = text.data();
+        for (std::size_t n = text.size(); n > stripe; p += stripe, n -= stripe)
+            take_wide_stripe(s, p);
+        // The last sixteen bytes are looked at with the byte before each.
+        const char* last = text.data() + text.size() - stripe;
+        take_half(s, 0, load_wide(last), load_wide(last + 1));
+        const __m256i neighbours = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 33))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 47)), 1);
+        take_half(s, 2, load_wide(last + 32), neighbours);
+    }
+    AesLanes narrow;
+    for (int i = 0; i < 4; ++i) narrow.lane[i] = s.lane[i];
+    narrow.lowest =
+        _mm_min_epu8(_mm256_castsi256_si128(s.lowest), _mm256_extracti128_si256(s.lowest, 1));
+    narrow.lowest_pair = _mm_min_epu8(_mm256_castsi256_si128(s.lowest_pair),
+                                      _mm256_extracti128_si256(s.lowest_pair, 1));
+    return finish(narrow, text.size());
 }
 
 #endif
 
-Hashed hash_of(std::string_view text) {
+bool way_available(HashWay way) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (util::aes_instructions_available()) return hash_with_aes_instructions(text);
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (way == HashWay::aes_wide) return util::aes_instructions_available() && wide;
+    if (way == HashWay::aes) return util::aes_instructions_available();
+#endif
+    return way == HashWay::portable || way == HashWay::fastest;
+}
+
+Hashed hash_of(std::string_view text, HashWay way) {
+    if (way == HashWay::fastest) {
+        static const HashWay fastest = way_available(HashWay::aes_wide) ? HashWay::aes_wide
+                                       : way_available(HashWay::aes)    ? HashWay::aes
+                                                                        : HashWay::portable;
+        way = fastest;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (way == HashWay::aes_wide) return hash_with_avx2(text);
+    if (way == HashWay::aes) return hash_with_aes_instructions(text);
 #endif
     return hash_portably(text);
 }
@@ -180,9 +257,9 @@ void append_plain(std::string_view text, std::string& out) {
     out.resize(n);
 }
 
-std::uint64_t hash_of_plain(std::string& plain) {
+std::uint64_t hash_of_plain(std::string& plain, HashWay way) {
     if (!plain.empty() && plain.back() == ' ') plain.pop_back();
-    return hash_of(plain).hash;
+    return hash_of(plain, way).hash;
 }
 
 // The plain form of a paragraph that is not plain already; its memory
@@ -191,17 +268,19 @@ thread_local std::string plain_text;
 
 }  // namespace
 
-std::uint64_t paragraph_hash(std::string_view text) {
+bool hash_way_available(HashWay way) { return way_available(way); }
+
+std::uint64_t paragraph_hash(std::string_view text, HashWay way) {
     while (!text.empty() && is_white(static_cast<unsigned char>(text.front())))
         text.remove_prefix(1);
     while (!text.empty() && is_white(static_cast<unsigned char>(text.back())))
         text.remove_suffix(1);
     // Most paragraphs are plain already, and hashed as they stand.
-    const Hashed hashed = hash_of(text);
+    const Hashed hashed = hash_of(text, way);
     if (hashed.plain) return hashed.hash;
     plain_text.clear();
     append_plain(text, plain_text);
-    return hash_of_plain(plain_text);
+    return hash_of_plain(plain_text, way);
 }
 
 std::uint64_t paragraph_hash_outside_tags(std::string_view html) {
@@ -216,14 +295,12 @@ std::uint64_t paragraph_hash_outside_tags(std::string_view html) {
         const std::size_t close = html.find('>', tag);
         at = close == std::string_view::npos ? html.size() : close + 1;
     }
-    return hash_of_plain(plain_text);
+    return hash_of_plain(plain_text, HashWay::fastest);
 }
 
 std::uint64_t empty_paragraph_hash() {
     static const std::uint64_t empty = paragraph_hash({});
     return empty;
 }
-
-std::uint64_t paragraph_hash_portably(std::string_view plain) { return hash_portably(plain).hash; }
 
 }  // namespace rewrite

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "rewrite/paragraph_hash.h"
 
 using rewrite::paragraph_hash;
@@ -28,18 +30,32 @@ TEST(ParagraphHash, OnlyWhiteSpaceMayDiffer) {
             << "'" << row.a << "' against '" << row.b << "'";
 }
 
-// A processor without AES instructions computes the same hashes, at every
-// length around the stripes of 64 bytes and their sixteen-byte lanes.
-TEST(ParagraphHash, TheSameWithoutAesInstructions) {
+namespace {
+
+// The ways this processor has of computing the hash.
+std::vector<rewrite::HashWay> ways_here() {
+    std::vector<rewrite::HashWay> ways;
+    for (rewrite::HashWay way :
+         {rewrite::HashWay::portable, rewrite::HashWay::aes, rewrite::HashWay::aes_wide}) {
+        if (rewrite::hash_way_available(way)) ways.push_back(way);
+    }
+    return ways;
+}
+
+}  // namespace
+
+// Every way gives the same hashes, at every length around the stripes of
+// 64 bytes and their lanes of sixteen.
+TEST(ParagraphHash, EveryWayGivesTheSameNumber) {
     std::string text;
     for (std::size_t length = 1; length <= 300; ++length) {
         text += static_cast<char>('a' + (length * 7) % 26);
         if (length % 9 == 0) text.back() = ' ';
         if (length % 50 == 0) text.back() = '\xC3';
-        if (text.back() == ' ') continue;  // not plain: paragraph_hash drops it
-        ASSERT_EQ(paragraph_hash(text), rewrite::paragraph_hash_portably(text)) << length;
+        for (rewrite::HashWay way : ways_here())
+            ASSERT_EQ(paragraph_hash(text, way), paragraph_hash(text)) << length;
     }
-    EXPECT_EQ(paragraph_hash(""), rewrite::paragraph_hash_portably(""));
+    for (rewrite::HashWay way : ways_here()) EXPECT_EQ(paragraph_hash("", way), paragraph_hash(""));
 }
 
 // A space made two spaces, a tab or a line break, at every place of texts
@@ -57,7 +73,8 @@ TEST(ParagraphHash, SeesWhiteSpaceAtEveryPlace) {
                 for (const char* white : {"  ", "\t", " \n ", "\r\n"}) {
                     std::string text = plain;
                     text.replace(at, 1, white);
-                    ASSERT_EQ(paragraph_hash(text), expected) << length << " " << at;
+                    for (rewrite::HashWay way : ways_here())
+                        ASSERT_EQ(paragraph_hash(text, way), expected) << length << " " << at;
                 }
             }
         }
