@@ -3,6 +3,7 @@
 // POSIX has no sharing modes: nothing holds a file against another reader,
 // so nothing here waits for one.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,7 +88,19 @@ bool make_folders(const std::u16string& folder) {
 }
 
 bool replace_file(const std::u16string& from, const std::u16string& to) {
-    return ::rename(native(from).c_str(), native(to).c_str()) == 0;
+    const std::string source = native(from), target = native(to);
+    // A rename over an existing file makes ext4 write the new one out to the
+    // disk first (its guard against empty files after a power cut), a
+    // millisecond or two that every run would wait. Swapping the two names
+    // and then deleting the old file is as atomic for every reader, and a
+    // file of voxtrim's that a power cut empties is only read as none.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(source.c_str());
+        return true;
+    }
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool delete_file(const std::u16string& name) {

@@ -171,6 +171,24 @@ TEST_F(HostFiles, CopyOfAReadOnlyFileIsWritableAndReplacesReadOnlyTargets) {
     fs::permissions(fs::path(dir + u"page.html"), fs::perms::owner_all, fs::perm_options::add);
 }
 
+// The memory of a reading and the -changed page are put in place whole:
+// over an older file, onto a free name, and never from a missing one.
+TEST_F(HostFiles, ReplaceFilePutsTheNewFileInPlaceWhole) {
+    write_file(dir + u"old.heard", "the old memory, longer");
+    write_file(dir + u"old.heard.new", "new");
+    EXPECT_TRUE(host::replace_file(dir + u"old.heard.new", dir + u"old.heard"));
+    EXPECT_EQ(read_file(dir + u"old.heard"), "new");
+    EXPECT_EQ(host::file_kind(dir + u"old.heard.new"), host::FileKind::missing);
+
+    write_file(dir + u"first.new", "first");
+    EXPECT_TRUE(host::replace_file(dir + u"first.new", dir + u"first.heard"));
+    EXPECT_EQ(read_file(dir + u"first.heard"), "first");
+    EXPECT_EQ(host::file_kind(dir + u"first.new"), host::FileKind::missing);
+
+    EXPECT_FALSE(host::replace_file(dir + u"missing.new", dir + u"first.heard"));
+    EXPECT_EQ(read_file(dir + u"first.heard"), "first");
+}
+
 TEST_F(HostFiles, DeleteRemovesFilesButLeavesReadOnlyOnes) {
     write_file(dir + u"gone.txt", "x");
     write_file(dir + u"locked.txt", "kept");
