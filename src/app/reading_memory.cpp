@@ -82,25 +82,14 @@ std::string memory_head(const HeardMemory& memory) {
     return out;
 }
 
-// The two hex digits of each byte value.
-constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < 256; ++b)
-        pairs[b] = {"0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
-    return pairs;
-}();
-
-// Sixteen hex digits and a line feed for each hash, written in place, a
-// byte of the hash at a time: a long manuscript has a hundred thousand.
-void append_hash_lines(std::span<const std::uint64_t> hashes, std::string& out) {
+// Eight bytes for each hash, the lowest first: a long manuscript has a
+// hundred thousand paragraphs, and its memory is written at every run.
+void append_hashes(std::span<const std::uint64_t> hashes, std::string& out) {
     std::size_t at = out.size();
-    out.resize(at + hashes.size() * 17);
-    char* line = out.data() + at;
+    out.resize(at + hashes.size() * 8);
+    char* to = out.data() + at;
     for (std::uint64_t hash : hashes) {
-        for (std::size_t i = 8; i-- > 0; hash >>= 8)
-            std::memcpy(line + 2 * i, hex_pairs[hash & 0xFF].data(), 2);
-        line[16] = '\n';
-        line += 17;
+        for (int i = 0; i < 8; ++i, hash >>= 8) *to++ = static_cast<char>(hash & 0xFF);
     }
 }
 
@@ -108,7 +97,7 @@ void append_hash_lines(std::span<const std::uint64_t> hashes, std::string& out) 
 
 std::string memory_text(const HeardMemory& memory) {
     std::string out = memory_head(memory);
-    append_hash_lines(memory.paragraphs, out);
+    append_hashes(memory.paragraphs, out);
     return out;
 }
 
@@ -121,14 +110,15 @@ std::optional<HeardMemory> read_memory_text(std::string_view text) {
     const auto paragraphs = field(next_line(text, at), "paragraphs");
     if (!when || !read_number(*when, memory.when) || !paragraphs || !read_number(*paragraphs, count))
         return std::nullopt;
-    // Each hash takes 17 bytes: a count that the rest cannot hold is garbage.
-    if (count > (text.size() - at) / 17) return std::nullopt;
+    // Eight bytes each, and nothing after them.
+    if (count > (text.size() - at) / 8 || text.size() - at != count * 8) return std::nullopt;
     memory.paragraphs.resize(count);
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data() + at);
     for (std::uint64_t& hash : memory.paragraphs) {
-        const auto line = next_line(text, at);
-        if (!line || line->size() != 16 || !read_number(*line, hash, 16)) return std::nullopt;
+        hash = 0;
+        for (int i = 7; i >= 0; --i) hash = hash << 8 | from[i];
+        from += 8;
     }
-    if (at != text.size()) return std::nullopt;
     return memory;
 }
 
@@ -231,7 +221,7 @@ bool remember(const std::u16string& folder, const std::u16string& identity,
     bool written = true;
     do {
         const std::size_t take = std::min<std::size_t>(rest.size(), 4096);
-        append_hash_lines(rest.first(take), chunk);
+        append_hashes(rest.first(take), chunk);
         rest = rest.subspan(take);
         written = host::write_bytes(file, chunk.data(), chunk.size());
         chunk.clear();

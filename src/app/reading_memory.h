@@ -21,8 +21,9 @@ namespace app {
 // The time of the reading and a hash of each paragraph of the section.
 using HeardMemory = rewrite::LastReading;
 
-// The file's text, and back; none for anything else (another format, a
-// file cut short, garbage).
+// The file's bytes, and back; none for anything else (another format, a
+// file cut short, garbage). Three lines of text ("voxtrim heard 3", the
+// time, the number of paragraphs), then eight bytes for each hash.
 std::string memory_text(const HeardMemory& memory);
 std::optional<HeardMemory> read_memory_text(std::string_view text);
 

@@ -11,9 +11,11 @@ using test_support::TempFolder;
 TEST(ReadingMemory, TheFileHoldsHashesAndTheTimeOnly) {
     const HeardMemory memory{1794787416, {0, 0xffffffffffffffffull, 0x0123456789abcdefull}};
     const std::string text = app::memory_text(memory);
-    EXPECT_EQ(text,
-              "voxtrim heard 3\nwhen 1794787416\nparagraphs 3\n0000000000000000\n"
-              "ffffffffffffffff\n0123456789abcdef\n");
+    EXPECT_EQ(text, std::string("voxtrim heard 3\nwhen 1794787416\nparagraphs 3\n"
+                                "\0\0\0\0\0\0\0\0"
+                                "\xff\xff\xff\xff\xff\xff\xff\xff"
+                                "\xef\xcd\xab\x89\x67\x45\x23\x01",
+                                45 + 24));
     const auto back = app::read_memory_text(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->when, memory.when);
@@ -22,21 +24,23 @@ TEST(ReadingMemory, TheFileHoldsHashesAndTheTimeOnly) {
 }
 
 TEST(ReadingMemory, AnythingElseIsNoMemory) {
-    const char* const texts[] = {
+    const std::string eight(8, 'x');
+    const std::string texts[] = {
         "",
         "garbage\x01\x02",
-        "voxtrim heard 1\nwhen 5\nparagraphs 0\n",                      // older formats
+        "voxtrim heard 1\nwhen 5\nparagraphs 0\n",  // older formats
         "voxtrim heard 2\nwhen 5\nparagraphs 0\n",
-        "voxtrim heard 3\nwhen 5\nparagraphs 2\n0000000000000001\n",   // cut short
-        "voxtrim heard 3\nwhen 5\nparagraphs 1\n0000000000000001",     // no last line feed
-        "voxtrim heard 3\nwhen 5\nparagraphs 1\n000000000000000g\n",   // not hex
-        "voxtrim heard 3\nwhen 5\nparagraphs 1\n00000000000000001\n",  // too long
+        "voxtrim heard 2\nwhen 5\nparagraphs 1\n0000000000000001\n",
+        "voxtrim heard 3\nwhen 5\nparagraphs 2\n" + eight,        // cut short
+        "voxtrim heard 3\nwhen 5\nparagraphs 1\n" + eight + "x",  // one byte more
+        "voxtrim heard 3\nwhen 5\nparagraphs 1\n" + eight.substr(1),
         "voxtrim heard 3\nwhen 5\nparagraphs 0\nextra\n",
         "voxtrim heard 3\nwhen x\nparagraphs 0\n",
         "voxtrim heard 3\nwhen 5\nparagraphs 99999999999999\n",
-        "voxtrim heard 1\nparagraphs 0\nwhen 5\n",
+        "voxtrim heard 3\nwhen 5\nparagraphs 18446744073709551615\n" + eight,
+        "voxtrim heard 3\nparagraphs 0\nwhen 5\n",
     };
-    for (const char* text : texts) EXPECT_FALSE(app::read_memory_text(text)) << text;
+    for (const std::string& text : texts) EXPECT_FALSE(app::read_memory_text(text)) << text;
 }
 
 TEST(ReadingMemory, WhichDocumentASourceIs) {
