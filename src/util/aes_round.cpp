@@ -4,28 +4,27 @@ namespace util {
 
 namespace {
 
-// Multiplication in AES's field, GF(2^8) modulo x^8 + x^4 + x^3 + x + 1.
-constexpr std::uint8_t times(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t product = 0;
-    for (; b != 0; b >>= 1) {
-        if (b & 1) product ^= a;
-        a = static_cast<std::uint8_t>((a << 1) ^ ((a & 0x80) ? 0x1B : 0));
-    }
-    return product;
-}
-
 constexpr std::uint8_t rotate_left(std::uint8_t x, int n) {
     return static_cast<std::uint8_t>((x << n) | (x >> (8 - n)));
 }
 
-// The S-box: the multiplicative inverse (x^254), then the affine map.
+// The S-box: the multiplicative inverse in AES's field, GF(2^8) modulo
+// x^8 + x^4 + x^3 + x + 1 (found through the powers of its generator 3),
+// then the affine map.
 constexpr std::array<std::uint8_t, 256> make_s_box() {
+    std::array<std::uint8_t, 256> power{}, logarithm{};
+    std::uint8_t x = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[static_cast<std::size_t>(i)] = x;
+        logarithm[x] = static_cast<std::uint8_t>(i);
+        // x times 3: x times 2, plus x.
+        x = static_cast<std::uint8_t>(x ^ (x << 1) ^ ((x & 0x80) ? 0x1B : 0));
+    }
     std::array<std::uint8_t, 256> box{};
-    for (int x = 0; x < 256; ++x) {
-        std::uint8_t inverse = 1;
-        for (int k = 0; k < 254; ++k) inverse = times(inverse, static_cast<std::uint8_t>(x));
-        if (x == 0) inverse = 0;
-        box[static_cast<std::size_t>(x)] =
+    for (std::size_t c = 0; c < 256; ++c) {
+        const std::uint8_t inverse =
+            c == 0 ? 0 : power[static_cast<std::size_t>((255 - logarithm[c]) % 255)];
+        box[c] =
             static_cast<std::uint8_t>(inverse ^ rotate_left(inverse, 1) ^ rotate_left(inverse, 2) ^
                                       rotate_left(inverse, 3) ^ rotate_left(inverse, 4) ^ 0x63);
     }
