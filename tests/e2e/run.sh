@@ -34,7 +34,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 exec </dev/null
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/voxtrim-e2e.XXXXXX")
 XVFB_PID=""
+# Commands a case file adds, run when the run ends however it ends.
+FINISH_HOOKS=()
 finish_run() {
+  local hook
+  for hook in "${FINISH_HOOKS[@]}"; do eval "$hook"; done
   [ "$WINE" -eq 1 ] && WINEPREFIX=$ROOT/wineprefix wineserver -k >/dev/null 2>&1
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
@@ -95,6 +99,12 @@ if [ "$WINE" -eq 1 ] && [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg
         ;;
     esac
   done
+  # The run's Wine server stays up until the run ends (finish_run stops
+  # it). Left to itself it ends three seconds after the last Windows
+  # program, and a program that starts just as it is ending fails before
+  # its first line: a busy machine leaves such gaps between cases. Started
+  # from a subshell, so that it is no child of this shell.
+  (wineserver -p </dev/null >/dev/null 2>&1 &)
 fi
 
 # Remembered state (the user's local application data) lives in this run.

@@ -74,8 +74,12 @@ vox_user() {
   as_desk_user wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   RC=$?
 }
-# The user's Wine server stays up between its cases, for a minute.
-[ -n "$DESK_USER" ] && as_desk_user wineserver -p60 </dev/null >/dev/null 2>&1
+# The user's Wine server stays up until the run ends, as the run's own does
+# (see run.sh): one that ends between two cases can fail the next program.
+if [ -n "$DESK_USER" ]; then
+  (as_desk_user wineserver -p </dev/null >/dev/null 2>&1 &)
+  FINISH_HOOKS+=("as_desk_user wineserver -k </dev/null >/dev/null 2>&1")
+fi
 
 # ---- Empty parameters --------------------------------------------------------
 
@@ -287,7 +291,6 @@ if [ "$WINE" -eq 1 ]; then
     "$KEPT_LINES" | expect_out
   expect_writable voxtrim.html
 fi
-[ -n "$DESK_USER" ] && as_desk_user wineserver -k </dev/null >/dev/null 2>&1
 
 # ---- Files held for a moment (Windows sharing rules) -------------------------
 
