@@ -170,6 +170,16 @@ stop_chromium() {
     [ "$tries" -gt 100 ] && { fail "chromium is still running"; return; }
     sleep 0.1
   done
+  # Its windows outlive it until the display has seen it go, which a busy
+  # machine lets take a while: the next case's Chromium must not take them
+  # for its own. The display is this run's, so every Chromium window on it
+  # was this browser's.
+  tries=0
+  while xwininfo -root -tree 2>/dev/null | grep -q '"[^"]*Chromium[^"]*"'; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 300 ] && { fail "Chromium's windows are still there"; return; }
+    sleep 0.1
+  done
 }
 
 expect_no_browser() {

@@ -383,8 +383,15 @@ SCRIPT
   vox -html story.html -edge "$WORK/browser.sh" -nowait
   expect_rc 0
   expect_hand_off story.html "...done"
-  xwininfo -root -tree | grep -q '"The Lighthouse Keeper - Chromium"' ||
-    fail "no Chromium window titled after the page's title"
+  if ! xwininfo -root -tree | grep -q '"The Lighthouse Keeper - Chromium"'; then
+    # Whether Chromium is slow to show the page or never shows it.
+    tries=0
+    until xwininfo -root -tree | grep -q '"The Lighthouse Keeper - Chromium"' || [ "$tries" -ge 300 ]; do
+      tries=$((tries + 1))
+      sleep 0.1
+    done
+    fail "no Chromium window titled after the page's title when voxtrim ended; $([ "$tries" -lt 300 ] && echo "one came $((tries / 10)) s later" || echo "none came in 30 s"); windows: $(xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*Chromium[^"]*"' | sort -u | tr '\n' ' ')"
+  fi
   # The page keeps its own title: the working file is the same with and
   # without the browser.
   expect_same_file voxtrim.html .without-browser.html
