@@ -9,7 +9,8 @@
 namespace rewrite {
 
 // The ways of computing it, by what the processor offers: every way gives
-// the same number. `fastest` is the fastest this processor has.
+// the same number. `fastest` is the fastest this processor has; another
+// way must be one that hash_way_available says it has.
 enum class HashWay { fastest, portable, aes, aes_wide };
 bool hash_way_available(HashWay way);
 
