@@ -98,6 +98,9 @@ constexpr std::array<PageForm, 64> punctuation_forms = [] {
     return forms;
 }();
 
+// What the first pass writes for "\xC3\xA9" (e with acute).
+constexpr std::string_view e_acute_form = typographic_map[typographic_index(0xE9)].page;
+
 // The sequence at run[at] (C3 or E2, with two bytes after it in the run):
 // puts what it becomes at `to` (at most eight bytes) and moves both on.
 void map_whole_sequence(std::string_view run, std::size_t& at, char*& to) {
@@ -119,7 +122,8 @@ void map_whole_sequence(std::string_view run, std::size_t& at, char*& to) {
         return;
     }
     if (second == 0xA9) {
-        *to++ = 'e';
+        std::memcpy(to, e_acute_form.data(), e_acute_form.size());
+        to += e_acute_form.size();
     } else {
         std::memcpy(to, run.data() + at, 2);
         to += 2;
