@@ -154,7 +154,10 @@ fail() {
 vox() {
   OUT="$WORK/.stdout"
   if [ "$WINE" -eq 1 ]; then
-    wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+    # Wine's own errors go to the run's standard error, which a failed
+    # check shows: a Windows program that ends before its first line has
+    # only them to tell why.
+    WINEDEBUG=-all,err+all wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   else
     "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   fi
