@@ -153,16 +153,20 @@ fail() {
 # caller (default: at its end). Output goes to $OUT, the exit code to $RC.
 vox() {
   OUT="$WORK/.stdout"
+  local started=${EPOCHREALTIME/./}
   if [ "$WINE" -eq 1 ]; then
-    # Wine's own errors go to the run's standard error, which a failed
-    # check shows: a Windows program that ends before its first line has
-    # only them to tell why.
-    WINEDEBUG=-all,err+all wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+    wine_run "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   else
     "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   fi
   RC=$?
+  echo $(((${EPOCHREALTIME/./} - started) / 1000)) >"$WORK/.run-ms"
 }
+
+# A Windows program under Wine, Wine's own errors going to its standard
+# error, which a failed check shows: a program that ends before its first
+# line has only them to tell why.
+wine_run() { WINEDEBUG=-all,err+all wine "$@"; }
 
 # True when the real documents of folder $1 (docx, gdocs-zip...) are there.
 # Otherwise the case is skipped with a message, or fails when
@@ -194,6 +198,9 @@ expect_rc() {
 # What the run wrote to its standard error (Wine's own complaints among it),
 # when a check of its output failed.
 show_stderr() {
+  # A run that printed nothing: how long it took tells a program that never
+  # started from one whose output went missing.
+  [ -s "$OUT" ] || [ ! -s "$WORK/.run-ms" ] || echo "    the run printed nothing and took $(cat "$WORK/.run-ms") ms"
   [ -s "$WORK/.stderr" ] || return 0
   echo "    standard error:"
   cut -c1-300 "$WORK/.stderr" | sed 's/^/    /' | head -10

@@ -71,8 +71,10 @@ vox_user() {
   fi
   chown -R "$DESK_USER:" "$WORK"
   OUT="$WORK/.stdout"
-  as_desk_user wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+  local started=${EPOCHREALTIME/./}
+  as_desk_user env WINEDEBUG=-all,err+all wine "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
   RC=$?
+  echo $(((${EPOCHREALTIME/./} - started) / 1000)) >"$WORK/.run-ms"
 }
 # The user's Wine server stays up until the run ends, as the run's own does
 # (see run.sh): one that ends between two cases can fail the next program.
