@@ -36,7 +36,7 @@ windows: deps
 
 wine-prefix: deps
 	@mkdir -p "$(WINEPREFIX)"
-	@[ -f "$(WINEPREFIX)/system.reg" ] || { echo "creating the Wine prefix"; wineboot -i >/dev/null 2>&1; wineserver -w; }
+	@[ -f "$(WINEPREFIX)/system.reg" ] || { echo "creating the Wine prefix"; scripts/wine-layout wineboot -i >/dev/null 2>&1; wineserver -w; }
 	@scripts/wine-user-prefix "$(CURDIR)/build/windows/wineprefix-user"
 
 # Window tests need an X display: each suite gets its own Xvfb.

@@ -60,6 +60,6 @@ with_display build/bench/bench/voxtrim_five_seconds_bench build/bench/voxtrim \
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target voxtrim win32_test_window
 export WINEDEBUG=-all WINEPREFIX="$PWD/build/windows/wineprefix"
-[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
-with_display build/bench/bench/voxtrim_five_seconds_bench --wine build/windows/voxtrim.exe \
+[ -f "$WINEPREFIX/system.reg" ] || { scripts/wine-layout wineboot -i >/dev/null 2>&1; wineserver -w; }
+with_display scripts/wine-layout build/bench/bench/voxtrim_five_seconds_bench --wine build/windows/voxtrim.exe \
   build/windows/tests/win32_test_window.exe build/bench/data

@@ -18,6 +18,12 @@ shopt -s lastpipe
 
 WINE=0
 if [ "${1:-}" = "--wine" ]; then
+  # The whole run, and every Windows program its cases start, keeps the
+  # address layout that Wine's start needs (see scripts/wine-layout).
+  if [ -z "${VOXTRIM_WINE_LAYOUT:-}" ]; then
+    VOXTRIM_WINE_LAYOUT=1 exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-layout" \
+      bash "${BASH_SOURCE[0]}" "$@"
+  fi
   WINE=1
   shift
 fi
@@ -188,11 +194,16 @@ expect_rc() {
   [ "$RC" -eq "$1" ] && return
   if [ -s "$OUT" ]; then
     fail "exit code $RC, expected $1; the output ends:"
-    tr -d '\r' <"$OUT" 2>/dev/null | tail -6 | cut -c1-300 | sed 's/^/    /'
+    show_output_end
   else
     fail "exit code $RC, expected $1, and not a line of output"
   fi
   show_stderr
+}
+
+# The last lines the run printed.
+show_output_end() {
+  tr -d '\r' <"$OUT" | tail -6 | cut -c1-300 | sed 's/^/    /'
 }
 
 # What the run wrote to its standard error (Wine's own complaints among it),
@@ -253,7 +264,18 @@ expect_intact() {
   done
 }
 
-expect_exists() { [ -e "$1" ] || fail "$1 is missing"; }
+# A file that the last run should have left; when it is missing, what that
+# run said.
+expect_exists() {
+  [ -e "$1" ] && return
+  if [ -s "${OUT:-}" ]; then
+    fail "$1 is missing; the last run's output ends:"
+    show_output_end
+  else
+    fail "$1 is missing"
+  fi
+  show_stderr
+}
 expect_absent() { [ ! -e "$1" ] || fail "$1 should not exist"; }
 
 # The platform's form of a path in this case's folder, as the program

@@ -9,6 +9,12 @@
 #
 #   zip_test.sh BUILD-FOLDER PANDOC-EXE RESOURCE-READER-EXE
 set -u
+# Every Windows program here keeps the address layout that Wine's start
+# needs (see scripts/wine-layout).
+if [ -z "${VOXTRIM_WINE_LAYOUT:-}" ]; then
+  VOXTRIM_WINE_LAYOUT=1 exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-layout" \
+    bash "${BASH_SOURCE[0]}" "$@"
+fi
 BUILD=$(cd "$1" && pwd)
 PANDOC_EXE=$2
 RESOURCE_READER=$3
