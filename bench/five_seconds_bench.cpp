@@ -65,10 +65,16 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
     while (std::fgets(line, sizeof line, out)) {
         const std::string text = line;
         if (text.starts_with("...launching Edge...")) launched = now_s();
-        if (text.starts_with("...Edge window not found!")) given_up = now_s();
+        if (text.starts_with("...Edge window not found!")) {
+            given_up = now_s();
+            break;
+        }
     }
-    pclose(out);
+    // The stand-in ends at once; under Wine it holds the pipe's other end
+    // too (Wine hands a program's standard output on even to a child that
+    // inherits nothing), so reading on to the end would wait for it.
     std::ofstream(folder / ".stop") << "";
+    pclose(out);
     // The stand-in sees the stop file within 10 ms; give it time to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return launched >= 0 && given_up >= 0 ? given_up - launched : -1;
