@@ -70,9 +70,10 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
             break;
         }
     }
-    // The stand-in ends at once; under Wine it holds the pipe's other end
-    // too (Wine hands a program's standard output on even to a child that
-    // inherits nothing), so reading on to the end would wait for it.
+    // The stop file ends the stand-in, and it comes first: under Wine the
+    // stand-in holds the pipe's other end too (Wine hands a program's
+    // standard output on even to a child that inherits nothing), so reading
+    // on to the end would wait for the stand-in's own time to run out.
     std::ofstream(folder / ".stop") << "";
     pclose(out);
     // The stand-in sees the stop file within 10 ms; give it time to end.
