@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "app/check.h"
@@ -18,8 +20,7 @@ namespace app {
 
 namespace {
 
-void say_hints(const std::u16string& option, const std::u16string& value,
-               util::Reporter& report) {
+void say_hints(const std::u16string& option, const std::u16string& value, util::Reporter& report) {
     for (const std::u16string& hint : value_hints(option, value)) report.say(hint);
 }
 
@@ -133,13 +134,30 @@ std::optional<RunPlan> prepare(const RunSettings& s, util::Reporter& report) {
     return plan;
 }
 
+int guarded(util::Reporter& report, const std::function<int()>& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        report.fail(u"...voxtrim ran out of memory!");
+    } catch (const std::exception& e) {
+        report.fail(u"...voxtrim stopped on an internal error (" + util::from_utf8(e.what()) +
+                    u")! Please report it, with the command line.");
+    } catch (...) {
+        report.fail(
+            u"...voxtrim stopped on an internal error! Please report it, with the command line.");
+    }
+    return 1;
+}
+
 int run(const std::vector<std::u16string>& parameters, std::vector<std::u16string>* keep) {
     RunReport report(keep);
     ParameterReader reader(parameters);
     RunSettings parsed = default_settings();
-    parse_command_line(reader, parsed, report);
+    const int exit_code = guarded(report, [&] {
+        parse_command_line(reader, parsed, report);
+        return carry_out(parsed, report);
+    });
     const RunSettings& settings = parsed;
-    const int exit_code = carry_out(settings, report);
     if (report.check_explains_failure()) report.say(check_hint());
     const bool double_clicked =
         started_by_double_click(parameters.size(), host::console_process_count());

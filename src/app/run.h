@@ -4,6 +4,7 @@
 // a plan; the flows take their options from the plan.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@ namespace app {
 // Nothing when a check failed, or when `report` had failed already.
 std::optional<RunPlan> prepare(const RunSettings& settings, util::Reporter& report);
 
+// Runs one step of the run; an exception that escapes it by mistake ends
+// the step with a failure line and exit code 1, so that the run still
+// closes as usual (the closing wait) rather than ending the program.
+int guarded(util::Reporter& report, const std::function<int()>& step);
+
 // The whole run on the program's parameters; returns the process exit
 // code. Lines go to `keep` instead of the console when it is given.
-int run(const std::vector<std::u16string>& parameters,
-        std::vector<std::u16string>* keep = nullptr);
+int run(const std::vector<std::u16string>& parameters, std::vector<std::u16string>* keep = nullptr);
 
 }  // namespace app

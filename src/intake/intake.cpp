@@ -37,6 +37,15 @@ bool names_folder(const std::u16string& source_path) {
            host::folder_exists(source_path);
 }
 
+SourceFile document_of_source(const std::u16string& source_path, host::FileKind at_path,
+                              char16_t separator) {
+    const std::u16string folder = folder_of_source(source_path, at_path, separator);
+    // A folder, written with its final separator or without it, names no
+    // document of its own.
+    if (folder.size() >= source_path.size()) return {folder, {}};
+    return {folder, source_path.substr(folder.size())};
+}
+
 std::u16string folder_of_source(const std::u16string& source_path, host::FileKind at_path,
                                 char16_t separator) {
     const std::u16string folder = util::folder_part(source_path);

@@ -81,6 +81,11 @@ bool names_folder(const std::u16string& source_path);
 // file, a name that does not exist) stands for its folder part.
 std::u16string folder_of_source(const std::u16string& source_path, host::FileKind at_path,
                                 char16_t separator);
+// The folder and the document that a doc source's path names, given what
+// is on disk at that path (folder_of_source); a path that names a folder
+// leaves the name empty.
+SourceFile document_of_source(const std::u16string& source_path, host::FileKind at_path,
+                              char16_t separator);
 // The folder where a source's working files go, and which a folder source
 // scans: folder_of_source for -gdocs, -word and -doc; the page's folder for
 // -html.

@@ -80,11 +80,11 @@ std::u16string not_a_document(const std::u16string& path) {
 }
 
 IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report) {
-    const std::u16string folder = work_folder(SourceKind::doc, options.source_path);
-    SourceFile document{folder, options.source_path.substr(folder.size())};
+    SourceFile document = document_of_source(
+        options.source_path, host::file_kind(options.source_path), host::separator());
     if (names_folder(options.source_path)) {
-        document =
-            newest_in_folder(document_scan_rule(), folder, options.anytime, options.scan, report);
+        document = newest_in_folder(document_scan_rule(), document.folder, options.anytime,
+                                    options.scan, report);
         if (document.name.empty()) return {};
     }
     const std::u16string reader = pandoc_reader_for(document.name);

@@ -95,6 +95,21 @@ expect_line "...file novel-md.md too old!"
 vox_doc "$(native_path docs/)" -anytime
 expect_line "...converting novel-md.md to voxtrim.html using pandoc.exe..."
 
+case_begin "doc: a folder written without its final separator is that folder"
+mkdir novel
+doc_of odt novel/draft.odt "Words of the draft"
+vox_doc "$(native_path novel)" -anytime
+expect_rc 1
+expect_out <<OUT
+...scanning $(native_path novel/)...
+...converting draft.odt to voxtrim.html using pandoc.exe...
+...processing...
+...found << immersive >>
+...found << endimmersive >>
+...done
+OUT
+[ "$(heard novel/voxtrim.html)" = "Words of the draft" ] || fail "not the draft: $(heard novel/voxtrim.html)"
+
 case_begin "doc: a named document is taken whatever its age, also through markdown"
 doc_of odt "Old Draft.ODT" "Kept words"
 touch -d "2 days ago" "Old Draft.ODT"

@@ -45,3 +45,30 @@ TEST(Prepare, ReadsTheLexiconIntoThePlan) {
         }
     }
 }
+
+// What escapes a run by mistake still ends it with a line of its own and
+// exit code 1, never with the program ended and no closing wait.
+TEST(Guarded, AnEscapedExceptionIsAFailedRunWithALine) {
+    struct Case {
+        std::function<int()> step;
+        const char16_t* said;
+    };
+    const Case cases[] = {
+        {[]() -> int { throw std::out_of_range("basic_string::substr"); },
+         u"...voxtrim stopped on an internal error (basic_string::substr)! Please report it, with "
+         u"the command line."},
+        {[]() -> int { throw std::bad_alloc(); }, u"...voxtrim ran out of memory!"},
+        {[]() -> int { throw 7; },
+         u"...voxtrim stopped on an internal error! Please report it, with the command line."},
+    };
+    for (const Case& c : cases) {
+        util::LineLog log;
+        EXPECT_EQ(app::guarded(log, c.step), 1);
+        EXPECT_TRUE(log.failed());
+        EXPECT_EQ(log.lines, Lines{c.said});
+    }
+    util::LineLog log;
+    EXPECT_EQ(app::guarded(log, [] { return 0; }), 0);
+    EXPECT_FALSE(log.failed());
+    EXPECT_TRUE(log.lines.empty());
+}

@@ -664,6 +664,34 @@ TEST(FolderOfSource, AnExistingFolderIsThatFolderWithOrWithoutItsSeparator) {
     }
 }
 
+// The folder and document a -doc path names. A folder written without its
+// separator once made the document's name a substring past the path's end.
+TEST(FolderOfSource, DocumentOfSourceSplitsEveryPathItIsGiven) {
+    using host::FileKind;
+    const struct {
+        const char16_t* path;
+        FileKind at_path;
+        const char16_t* folder;
+        const char16_t* name;
+    } cases[] = {
+        {u"d:\\novel\\", FileKind::folder, u"d:\\novel\\", u""},
+        {u"d:\\novel", FileKind::folder, u"d:\\novel\\", u""},
+        {u"d/novel", FileKind::folder, u"d/novel\\", u""},
+        {u"d:\\novel\\draft.odt", FileKind::file, u"d:\\novel\\", u"draft.odt"},
+        {u"d:\\novel\\gone.odt", FileKind::missing, u"d:\\novel\\", u"gone.odt"},
+        {u"C:\\", FileKind::folder, u"C:\\", u""},
+        {u"\\\\server\\share", FileKind::folder, u"\\\\server\\share\\", u""},
+        {u"\\\\server\\share\\draft.odt", FileKind::file, u"\\\\server\\share\\", u"draft.odt"},
+        {u"draft.odt", FileKind::file, u"", u"draft.odt"},
+        {u"", FileKind::missing, u"", u""},
+    };
+    for (const auto& c : cases) {
+        const intake::SourceFile split = intake::document_of_source(c.path, c.at_path, u'\\');
+        EXPECT_EQ(split.folder, c.folder) << util::to_utf8(c.path);
+        EXPECT_EQ(split.name, c.name) << util::to_utf8(c.path);
+    }
+}
+
 TEST(FolderOfSource, WorkFolderAsksTheDisk) {
     TempFolder dir;
     test_support::write_file(dir / u"Doc.zip", "x");
