@@ -1,6 +1,7 @@
 #include "rewrite/heard_text.h"
 
 #include "rewrite/byte_search.h"
+#include "rewrite/markup_end.h"
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
 #include "util/text.h"
@@ -44,18 +45,6 @@ private:
     HeardText& heard_;
 };
 
-// The end of the tag that begins at source[open] ("<"): past its ">", or
-// the end of the source.
-std::size_t tag_end(std::string_view source, std::size_t i) {
-    bool quoted = false;
-    for (;; ++i) {
-        i = quoted ? find_any<'"'>(source, i) : find_any<'"', '>'>(source, i);
-        if (i == source.size()) return i;
-        if (source[i] == '>') return i + 1;
-        quoted = !quoted;
-    }
-}
-
 void hear_stretch(std::string_view source, std::size_t from, std::size_t to, Hearer& hearer) {
     const std::string_view stretch = source.substr(0, to);
     for (std::size_t i = from; i < to;) {
@@ -95,7 +84,7 @@ void hear_html(std::string_view source, HeardText& heard) {
     for (std::size_t at = 0; at < source.size();) {
         const std::size_t open = find_any<'<'>(source, at);
         hear_stretch(source, at, open, hearer);
-        at = open < source.size() ? tag_end(source, open + 1) : open;
+        at = open < source.size() ? past_markup(source, open) : open;
     }
 }
 

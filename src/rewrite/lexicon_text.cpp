@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rewrite/byte_search.h"
+#include "rewrite/markup_end.h"
 #include "util/html_references.h"
 
 namespace rewrite::lexicon_text {
@@ -123,19 +124,6 @@ std::size_t space_length(std::string_view text, std::size_t at, TextForm form) {
     return 0;
 }
 
-// Where the tag that begins at `at` ends (after its ">", or at the end): ">"
-// inside double quotes does not end it.
-std::size_t tag_end(std::string_view text, std::size_t at) {
-    std::size_t pos = at + 1;
-    bool quoted = false;
-    for (;;) {
-        pos = find_either(text, pos, '"', quoted ? '"' : '>');
-        if (pos >= text.size()) return text.size();
-        if (text[pos++] == '>') return pos;
-        quoted = !quoted;
-    }
-}
-
 // Whether the tag text[at, end) is <br>, <hr> or <img>, which end a word.
 bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
     std::size_t name = at + 1;
@@ -159,7 +147,7 @@ bool breaks_words(std::string_view text, std::size_t at, std::size_t end) {
 // A tag as the tag reader reads it.
 Unit read_tag(std::string_view text, std::size_t at) {
     Unit unit;
-    unit.end = tag_end(text, at);
+    unit.end = past_markup(text, at);
     unit.kind = breaks_words(text, at, unit.end) ? UnitKind::break_tag : UnitKind::tag;
     return unit;
 }

@@ -13,6 +13,7 @@
 #include "rewrite/heard_text.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/markers.h"
+#include "rewrite/markup_end.h"
 #include "rewrite/plain_text.h"
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
@@ -68,19 +69,8 @@ bool may_find_anything(const MarkerSearch& search, std::string_view tag_free,
 // The text outside tags of `text`, when the caller has not got it.
 void tag_free_of(std::string_view text, std::string& out) {
     out.clear();
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t open = find_any<'<'>(text, at);
-        out.append(text.substr(at, open - at));
-        if (open == text.size()) break;
-        bool quoted = false;
-        std::size_t i = open + 1;
-        for (;; ++i) {
-            i = quoted ? find_any<'"'>(text, i) : find_any<'"', '>'>(text, i);
-            if (i == text.size() || text[i] == '>') break;
-            quoted = !quoted;
-        }
-        at = i < text.size() ? i + 1 : i;
-    }
+    split_markup(
+        text, [&](std::string_view piece) { out.append(piece); }, [](std::string_view) {});
 }
 
 // The paragraph again, piece by piece: heard pieces whole, the others with
@@ -93,19 +83,12 @@ void rebuild(std::string_view source, const Sections& sections, std::string& out
             out.append(part);
             continue;
         }
-        bool in_tag = false, quoted = false;
-        for (char c : part) {
-            if (in_tag) {
-                out += c;
-                if (c == '"') quoted = !quoted;
-                if (c == '>' && !quoted) in_tag = false;
-            } else if (c == '<') {
-                out += c;
-                in_tag = true;
-            } else if ((c == '\n' || c == '\r') && piece.kind == Piece::silent) {
-                out += c;
-            }
-        }
+        split_markup(
+            part,
+            [&](std::string_view text) {
+                if (piece.kind == Piece::silent) keep_line_breaks(text, out);
+            },
+            [&](std::string_view markup) { out.append(markup); });
     }
 }
 

@@ -8,12 +8,13 @@
 // inside a section, is held in memory: the head and the material outside
 // sections stream through the tag reader.
 #include <algorithm>
-#include <limits>
 #include <array>
+#include <limits>
 
 #include "rewrite/html_passes.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
+#include "rewrite/markup_end.h"
 #include "rewrite/paragraph_hash.h"
 #include "util/sequence_diff.h"
 #include "util/text.h"
@@ -130,19 +131,12 @@ void copy_between(ReaderSlot& in, WriterSlot& out, const RewriteOptions& options
 void write_material(WriterSlot& out, const RewriteOptions& options, RewriteState& rs,
                     std::string& text) {
     if (rs.in_section && !options.changed_since) return write_kept(out, options, rs, text);
-    bool in_tag = false, quoted = false;
-    for (char c : text) {
-        if (in_tag) {
-            out.write(std::string_view(&c, 1));
-            if (c == '"') quoted = !quoted;
-            if (c == '>' && !quoted) in_tag = false;
-        } else if (c == '<') {
-            out.write(std::string_view(&c, 1));
-            in_tag = true;
-        } else if (c == '\n' || c == '\r') {
-            out.write(std::string_view(&c, 1));
-        }
-    }
+    std::string& kept = rs.cut_text;
+    kept.clear();
+    split_markup(
+        text, [&](std::string_view piece) { keep_line_breaks(piece, kept); },
+        [&](std::string_view markup) { kept.append(markup); });
+    out.write(kept);
 }
 
 // Reads the element that `open_tag` opens up to its closing tag. A list item

@@ -1,15 +1,16 @@
 // The tag stream reader of the second HTML pass.
 //
-// No HTML parsing: the reader walks the bytes once, knows only text, tags
-// and double-quoted parts of tags, and stops at the first tag whose name is
-// listed. It only looks at the bytes where its state can change ("<" in
-// text, a double quote or ">" in a tag) and moves everything else a
-// buffered block at a time.
+// No HTML parsing: the reader walks the bytes once, knows only text and
+// markup (tags, comments, raw text: markup_end.h), and stops at the first
+// tag whose name is listed. It only looks at the bytes where its state can
+// change ("<" in text, a double quote or ">" in a tag) and moves everything
+// else a buffered block at a time.
 #include <algorithm>
 #include <string>
 
 #include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
+#include "rewrite/markup_end.h"
 
 namespace rewrite {
 
@@ -33,7 +34,10 @@ TagNames::TagNames(std::string_view names) {
 
 namespace {
 
-enum class Scan { text, tag, quoted };
+enum class Scan { text, tag };
+
+// What the ">" that may end a piece of markup did.
+enum class Closed { not_yet, unlisted, listed };
 
 // Reads one run of bytes (without zero bytes) after another. The text of a
 // run goes to paragraph_text in as few pieces as it can; a tag that begins in
@@ -46,6 +50,7 @@ struct TagReader {
     std::string* tag_free;  // gets the bytes outside tags, when asked for
     bool tags_only;         // of the text outside tags, only line breaks stay
     Scan scan = Scan::text;
+    MarkupEnd markup{};
     bool open_in_run = false;   // the open tag began in the current run...
     std::size_t tag_open = 0;   // ... at this index of it
     std::size_t tag_start = 0;  // else its "<" is here in paragraph_text
@@ -57,8 +62,9 @@ struct TagReader {
         std::size_t from = 0;       // run[from...] is not in paragraph_text yet
         std::size_t text_from = 0;  // where the text being read began in run
         for (std::size_t i = 0;;) {
-            const std::size_t stop =
-                scan == Scan::text ? find_any<'<', '&'>(run, i) : tag_end(run, i);
+            const std::size_t stop = scan == Scan::text
+                                         ? find_any<'<', '&'>(run, i)
+                                         : markup.find(run, i, [&] { rs.hash_in_tags = true; });
             if (stop == run.size()) break;
             i = stop + 1;
             if (scan == Scan::text) {
@@ -71,10 +77,13 @@ struct TagReader {
                 open_in_run = true;
                 tag_open = stop;
                 scan = Scan::tag;
+                markup.open();
             } else {
+                const Closed closed = finish_tag(run, from, stop);
+                if (closed == Closed::not_yet) continue;
                 scan = Scan::text;
                 text_from = i;
-                if (finish_tag(run, from, stop)) return i;
+                if (closed == Closed::listed) return i;
                 if (stream_to && rs.paragraph_text.size() + (i - from) >= slot_block_size) {
                     rs.paragraph_text.append(run.substr(from, i - from));
                     flush();
@@ -93,34 +102,12 @@ struct TagReader {
         return run.size();
     }
 
-    // The ">" that ends the tag being read, from run[from] on (run.size()
-    // when the run ends first). Most tags are short: each look at sixteen
-    // bytes follows every quote in them, rather than looking again after
-    // each.
-    std::size_t tag_end(std::string_view run, std::size_t from) {
-        return visit_each<'"', '>', '#'>(run, from, [&](std::size_t at) {
-            const char c = run[at];
-            if (c == '#') {
-                rs.hash_in_tags = true;
-            } else if (c == '"') {
-                scan = scan == Scan::tag ? Scan::quoted : Scan::tag;
-            } else {
-                return scan == Scan::tag;
-            }
-            return false;
-        });
-    }
-
     // Takes run[from, text_from), which holds only tags, and the line breaks
     // of the text run[text_from, text_end); returns text_end.
     std::size_t keep_tags(std::string_view run, std::size_t from, std::size_t text_from,
                           std::size_t text_end) {
         rs.paragraph_text.append(run.substr(from, text_from - from));
-        const std::string_view text = run.substr(0, text_end);
-        for (std::size_t at = find_any<'\n', '\r'>(text, text_from); at < text_end;
-             at = find_any<'\n', '\r'>(text, at + 1)) {
-            rs.paragraph_text += run[at];
-        }
+        keep_line_breaks(run.substr(text_from, text_end - text_from), rs.paragraph_text);
         return text_end;
     }
 
@@ -151,30 +138,33 @@ struct TagReader {
         rs.paragraph_text.clear();
     }
 
-    // The tag whose ">" is run[end]. A listed one becomes tag_content, and
-    // the text before it stays in paragraph_text.
-    bool finish_tag(std::string_view run, std::size_t from, std::size_t end) {
+    // The markup whose ">" may be run[end]: one that goes on (a script's
+    // opening tag) stays open; a listed tag becomes tag_content, and the text
+    // before it stays in paragraph_text.
+    Closed finish_tag(std::string_view run, std::size_t from, std::size_t end) {
         if (open_in_run) {
-            open_in_run = false;
             const std::string_view content = run.substr(tag_open + 1, end - tag_open - 1);
-            if (!names.holds(content)) return false;
+            if (!markup.ends_at(content)) return Closed::not_yet;
+            open_in_run = false;
+            if (!names.holds(content)) return Closed::unlisted;
             rs.paragraph_text.append(run.substr(from, tag_open - from));
             rs.tag_content.assign(content);
         } else {
-            // The tag began in an earlier run.
+            // The markup began in an earlier run.
             const std::size_t before = rs.paragraph_text.size();
             rs.paragraph_text.append(run.substr(from, end - from));
             const std::string_view content =
                 std::string_view(rs.paragraph_text).substr(tag_start + 1);
-            if (!names.holds(content)) {
+            const bool ends = markup.ends_at(content);
+            if (!ends || !names.holds(content)) {
                 rs.paragraph_text.resize(before);
-                return false;
+                return ends ? Closed::unlisted : Closed::not_yet;
             }
             rs.tag_content.assign(content);
             rs.paragraph_text.resize(tag_start);
         }
         matched = true;
-        return true;
+        return Closed::listed;
     }
 
     // A tag that the end of the file cut off is dropped.

@@ -12,6 +12,7 @@
 
 #include "rewrite/byte_search.h"
 #include "rewrite/html_passes.h"
+#include "rewrite/markup_end.h"
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
 
@@ -50,18 +51,6 @@ void map_sequence(ReaderSlot& in, WriterSlot& out) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Where the tag that begins at text[open] ends: past its ">" (outside
-// double quotes), or the end of the text.
-std::size_t tag_end(std::string_view text, std::size_t open) {
-    bool quoted = false;
-    for (std::size_t i = open + 1;; ++i) {
-        i = quoted ? find_any<'"'>(text, i) : find_any<'"', '>'>(text, i);
-        if (i == text.size()) return i;
-        if (text[i] == '>') return i + 1;
-        quoted = !quoted;
-    }
-}
 
 // Whether the tag text[open, end) is the opening tag of a comment anchor.
 bool is_comment_anchor(std::string_view tag) {
@@ -371,7 +360,7 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool a
     for (std::size_t at = find_any<'<', '&'>(text, 0); at < text.size();
          at = find_any<'<', '&'>(text, at)) {
         if (text[at] == '<') {
-            const std::size_t end = tag_end(text, at);
+            const std::size_t end = past_markup(text, at);
             if (anchors && is_comment_anchor(text.substr(at, end - at))) {
                 const std::size_t close = text.find("</a>", end);
                 const std::size_t past = close == std::string_view::npos ? end : close + 4;
@@ -430,7 +419,7 @@ void write_hash_break(std::string_view text, std::string& out) {
             said = true;
         }
         if (open == text.size()) break;
-        const std::size_t end = tag_end(text, open);
+        const std::size_t end = past_markup(text, open);
         out.append(text.substr(open, end - open));
         at = end;
     }

@@ -14,6 +14,8 @@ namespace reference {
 
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
+
 struct Row {
     char32_t c;
     const char* page;
@@ -93,21 +95,67 @@ struct Heard {
     }
 };
 
-// Which tag each byte of an HTML text belongs to: true inside a tag. With
-// `starts`, also where each tag begins.
+// Where the markup that begins with the "<" at text[open] ends: past its
+// ">", or npos when the text ends first. A byte at a time, as a browser
+// reads it: a double quote opens a value only right after "=" (white space
+// between); a comment ends at its first "-->"; a script or style element
+// runs to its closing tag.
+std::size_t markup_end(std::string_view text, std::size_t open) {
+    if (text.substr(open, 4) == "<!--") {
+        const std::size_t body = open + 4;
+        if (text.substr(body, 1) == ">") return body + 1;
+        if (text.substr(body, 2) == "->") return body + 2;
+        const std::size_t end = text.find("-->", body);
+        return end == npos ? npos : end + 3;
+    }
+    bool quoted = false, raw_done = false;
+    char last = 0;  // the last byte that is not white space, outside values
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') quoted = false, last = 0;
+            continue;
+        }
+        if (c == '"' && last == '=') {
+            quoted = true;
+            continue;
+        }
+        if (c != '>') {
+            if (!is_space(c)) last = c;
+            continue;
+        }
+        const std::string_view content = text.substr(open + 1, i - open - 1);
+        std::string_view close;
+        for (const char* name : {"script", "style"}) {
+            const std::string_view n(name);
+            if (raw_done || content.substr(0, n.size()) != n || content.back() == '/') continue;
+            if (content.size() > n.size() && !is_space(content[n.size()]) &&
+                content[n.size()] != '/') {
+                continue;
+            }
+            close = n == "script" ? "</script" : "</style";
+        }
+        if (close.empty()) return i + 1;
+        raw_done = true;
+        const std::size_t at = text.find(close, i + 1);
+        if (at == npos) return npos;
+        i = at + close.size() - 1;
+        last = 0;
+    }
+    return npos;
+}
+
+// Which markup each byte of an HTML text belongs to: true inside it. With
+// `starts`, also where each piece begins.
 std::vector<bool> in_tags(const std::string& text, std::vector<bool>* starts = nullptr) {
     std::vector<bool> tag(text.size());
     if (starts) starts->assign(text.size(), false);
-    bool in_tag = false, quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!in_tag && c == '<') {
-            in_tag = true;
-            if (starts) (*starts)[i] = true;
-        }
-        tag[i] = in_tag;
-        if (in_tag && c == '"') quoted = !quoted;
-        if (in_tag && !quoted && c == '>') in_tag = false;
+        if (text[i] != '<') continue;
+        if (starts) (*starts)[i] = true;
+        const std::size_t end = std::min(markup_end(text, i), text.size());
+        for (std::size_t k = i; k < end; ++k) tag[k] = true;
+        i = end - 1;
     }
     return tag;
 }
@@ -295,7 +343,7 @@ namespace {
 class SecondPass {
 public:
     SecondPass(std::string_view scratch, const Settings& settings)
-        : in_(scratch), settings_(settings) {
+        : in_(without_zero_bytes(scratch)), settings_(settings) {
         // The trigger read as the body's text is, after the first pass.
         trigger_ = trigger_as_read(settings.trigger);
     }
@@ -388,15 +436,7 @@ private:
         for (std::size_t i = 0; i < text.size();) {
             if (starts[i] && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
                 is_space(text[i + 2])) {
-                // The tag runs to its first ">" outside double quotes.
-                std::size_t gt = i + 1;
-                for (bool quoted = false; gt < text.size(); ++gt) {
-                    if (text[gt] == '"') quoted = !quoted;
-                    if (text[gt] == '>' && !quoted) {
-                        ++gt;
-                        break;
-                    }
-                }
+                const std::size_t gt = std::min(markup_end(text, i), text.size());
                 const std::string tag_text = text.substr(i, gt - i);
                 if (tag_text.find("\"#cmnt") != std::string::npos) {
                     const std::size_t close = text.find("</a>", gt);
@@ -437,36 +477,24 @@ private:
     // The text before the next listed tag, unlisted tags kept in it; a tag
     // cut off by the end is dropped.
     void read_to_tag(const std::vector<std::string>& names) {
-        enum { text, tag, quoted } state = text;
-        std::string buffer;
         paragraph_text_.clear();
         tag_content_.clear();
         matched_ = false;
         while (!matched_ && pos_ < in_.size()) {
-            char c = in_[pos_++];
-            if (c == '\0') continue;
-            if (state == text) {
-                if (c == '<') {
-                    buffer.clear();
-                    tag_content_.clear();
-                    state = tag;
-                } else {
-                    paragraph_text_ += c;
-                }
-            } else if (state == tag) {
-                if (c == '"') {
-                    buffer += c;
-                    state = quoted;
-                } else if (c == '>') {
-                    finish_tag(buffer, names);
-                    state = text;
-                } else {
-                    buffer += c;
-                }
-            } else {
-                buffer += c;
-                if (c == '"') state = tag;
+            const char c = in_[pos_];
+            if (c != '<') {
+                paragraph_text_ += c;
+                ++pos_;
+                continue;
             }
+            const std::size_t end = markup_end(in_, pos_);
+            if (end == npos) {
+                // A tag cut off by the end is dropped.
+                pos_ = in_.size();
+                break;
+            }
+            finish_tag(std::string(in_.substr(pos_ + 1, end - pos_ - 2)), names);
+            pos_ = end;
         }
     }
 
@@ -494,7 +522,14 @@ private:
         return found;
     }
 
-    std::string_view in_;
+    // A zero byte adds nothing anywhere.
+    static std::string without_zero_bytes(std::string_view bytes) {
+        std::string out(bytes);
+        out.erase(std::remove(out.begin(), out.end(), '\0'), out.end());
+        return out;
+    }
+
+    std::string in_;
     std::size_t pos_ = 0;
     const Settings& settings_;
     Result result_;
@@ -677,7 +712,8 @@ MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon
     for (std::string line : split_lines(scratch)) {
         // A footnote's text "[^name]: ...", with the blank and indented
         // lines after it, is not read.
-        if (note && (blank(line) || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0)) continue;
+        if (note && (blank(line) || line.rfind("    ", 0) == 0 || line.rfind("\t", 0) == 0))
+            continue;
         const std::size_t colon = line.find("]:");
         note = line.rfind("[^", 0) == 0 && colon != std::string::npos && colon > 2 &&
                line.substr(2, colon - 2).find_first_of(" \t[]") == std::string::npos;

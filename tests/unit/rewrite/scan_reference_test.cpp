@@ -88,7 +88,10 @@ TEST(ScanReference, RandomParagraphs) {
         "&iuml;",    "&#1055;",
         "&#x3c;",    "&lt",
         "\xC3\x89",  "t\xC3\xA9",
-        "immErsive",
+        "immErsive", "<span title=\"x\" data-y\"=\"\">",
+        "<!--",      "-->",
+        "=",         "<script>",
+        "</script>", "<style>",
     };
     const std::u16string triggers[] = {
         u"",           u"chapter 1",     u"\u00dc",   u"<",        u"&lt;",        u"< immersive",

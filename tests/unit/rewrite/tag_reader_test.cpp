@@ -61,15 +61,71 @@ TEST(ReadToTag, OneCallCases) {
          "Gr\xC3\xB6\xC3\x9F"
          "e",
          "p title=\"\xE4\xB8\xAD\"", true},
+        // A double quote opens a value only where one begins, as a browser
+        // reads it: a stray one in a name (pandoc writes them from EPUBs) or
+        // in an unquoted value is a byte like the others.
+        {"<span title=\"x\" data-y\"=\"\">odd</span><p>", "p",
+         "<span title=\"x\" data-y\"=\"\">odd</span>", "p", true},
+        {"<a href=x\"y>z<p>", "p", "<a href=x\"y>z", "p", true},
+        {"<p class= \"a>b\">", "p", "", "p class= \"a>b\"", true},
+        {"<p class=\n\"a>b\" id=\"c\">", "p", "", "p class=\n\"a>b\" id=\"c\"", true},
+        // A comment ends at its first "-->", whatever it holds.
+        {"<!-- a \" b --><p>", "p", "<!-- a \" b -->", "p", true},
+        {"<!-- > <p> --><p>", "p", "<!-- > <p> -->", "p", true},
+        {"<!-->x<!--->y<!---- z --->w<p>", "p", "<!-->x<!--->y<!---- z --->w", "p", true},
+        // Script and style hold raw text up to their closing tag.
+        {"<script>if (a<b) s=\"<p>\";</script>x<p>", "p", "<script>if (a<b) s=\"<p>\";</script>x",
+         "p", true},
+        {"<style>p>b{}</style ><p>", "p", "<style>p>b{}</style >", "p", true},
+        {"<script src=\"a.js\"/>x<p>", "p", "<script src=\"a.js\"/>x", "p", true},
+        {"<scripts>x<p>", "p", "<scripts>x", "p", true},
+        {"x<script><p>y", "p", "x", "", true},
     };
     for (const Case& c : cases) {
-        ReaderSlot in;
-        in.open_memory(c.input);
-        RewriteState rs;
-        rewrite::read_to_tag(in, rs, c.names);
-        EXPECT_EQ(rs.paragraph_text, c.paragraph_text) << "input: " << c.input;
-        EXPECT_EQ(rs.tag_content, c.tag_content) << "input: " << c.input;
-        EXPECT_EQ(in.at_end(), c.at_end) << "input: " << c.input;
+        // A zero byte adds nothing, and ends a run of the reader: one at
+        // each place shows that a run may end anywhere in a tag.
+        for (std::size_t zero = 0; zero <= c.input.size(); ++zero) {
+            std::string input = c.input;
+            if (zero < c.input.size()) input.insert(zero, 1, '\0');
+            ReaderSlot in;
+            in.open_memory(input);
+            RewriteState rs;
+            rewrite::read_to_tag(in, rs, c.names);
+            const std::string shown =
+                "input: " + c.input + ", zero byte at " + std::to_string(zero);
+            EXPECT_EQ(rs.paragraph_text, c.paragraph_text) << shown;
+            EXPECT_EQ(rs.tag_content, c.tag_content) << shown;
+            if (zero == c.input.size()) {
+                EXPECT_EQ(in.at_end(), c.at_end) << shown;
+            }
+        }
+    }
+}
+
+// Whole pages as a listener hears them: a stray quote does not carry what
+// follows a section into it, nor hide the markers.
+TEST(ReadToTag, StrayQuotesLeaveTheSectionAsMarked) {
+    const std::string head = "<html><head><title>t</title></head><body>";
+    const std::string start = "<p>&lt;&lt; immersive &gt;&gt;</p>";
+    const std::string end = "<p>&lt;&lt; endimmersive &gt;&gt;</p>";
+    const struct {
+        std::string body;
+    } cases[] = {
+        {start + "<p>Inside.</p>" + end +
+         "<ul><li>Item <span title=\"x\" data-y\"=\"\">odd</span>.</li></ul><p>Outside one.</p>"
+         "<p>He said \"stop.</p><p>Outside two.</p>"},
+        {"<!-- a \" b -->" + start + "<p>Inside.</p>" + end + "<p>Outside one.</p>"},
+        {start + "<p>Inside.</p><!-- rename to gun-container\" we might not need this-->" + end +
+         "<p>Outside one.</p>"},
+        {start + "<script>var p = \"" + end + "\";</script><p>Inside.</p>" + end},
+    };
+    for (const auto& c : cases) {
+        const Rewritten r = rewritten(head + c.body + "</body></html>", html_options());
+        EXPECT_EQ(r.lines, (Lines{u"...found << immersive >>", u"...found << endimmersive >>"}))
+            << c.body;
+        EXPECT_NE(r.bytes.find("<p>Inside.</p>"), std::string::npos) << c.body;
+        EXPECT_EQ(r.bytes.find("Outside"), std::string::npos) << r.bytes;
+        EXPECT_EQ(r.bytes.find("odd"), std::string::npos) << r.bytes;
     }
 }
 
