@@ -6,6 +6,7 @@
 #include "rewrite/case_fold.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/markers.h"
+#include "util/edit_distance.h"
 #include "util/html_references.h"
 #include "util/text.h"
 
@@ -26,21 +27,6 @@ std::u16string lower(std::u16string text) {
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
     }
     return text;
-}
-
-std::size_t distance(const std::u16string& a, const std::u16string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 std::u16string canonical(rewrite::Marker marker) {
@@ -69,7 +55,7 @@ std::u16string marker_meant(const std::u16string& word) {
     std::size_t best = 3;
     std::u16string meant;
     for (const auto& [marker_word, marker] : words) {
-        const std::size_t d = distance(word, marker_word);
+        const std::size_t d = util::edit_distance(word, marker_word);
         if (d < best) {
             best = d;
             meant = canonical(marker);

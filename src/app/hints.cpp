@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/host.h"
+#include "util/edit_distance.h"
 
 namespace app {
 
@@ -68,25 +69,6 @@ std::u16string lower(const std::u16string& text) {
     return out;
 }
 
-// Edits from a to b, a swap of two neighbours counting as one.
-std::size_t distance(const std::u16string& a, const std::u16string& b) {
-    const std::size_t n = a.size();
-    const std::size_t m = b.size();
-    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
-    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= n; ++i) {
-        for (std::size_t j = 1; j <= m; ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        }
-    }
-    return d[n][m];
-}
-
 // An option word where a value belongs: "-readaloud", "--nowait", or
 // "/check" (a POSIX path starts with "/" too, so only a known word counts).
 bool looks_like_option(const std::u16string& value) {
@@ -122,7 +104,7 @@ std::u16string closest_option(const std::u16string& typed) {
         if (word.size() >= 3 && word.size() < option.size() && option.starts_with(word)) {
             score = 1;
         } else {
-            const std::size_t d = distance(word, option);
+            const std::size_t d = util::edit_distance(word, option);
             const std::size_t allowed = std::min(word.size(), option.size()) <= 4 ? 1 : 2;
             if (d > allowed) continue;
             score = 2 * d;

@@ -8,6 +8,8 @@
 // for when asked.
 #include "rewrite/markers.h"
 
+#include "util/edit_distance.h"
+
 #include <algorithm>
 #include <array>
 
@@ -150,24 +152,6 @@ MarkerMatch match_at(std::string_view text, std::size_t at) {
     return m;
 }
 
-// Levenshtein distance, stopping early past `most`.
-std::size_t distance(std::string_view a, std::string_view b, std::size_t most) {
-    if (a.size() > b.size() + most || b.size() > a.size() + most) return most + 1;
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                               diagonal + (ascii_lower(a[i - 1]) == b[j - 1] ? 0U : 1U)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // Letters and spaces between brackets, one or two typing slips away from a
 // marker word, and not a marker word itself.
 bool near_word(std::string_view letters) {
@@ -182,7 +166,7 @@ bool near_word(std::string_view letters) {
         for (char c : row.word) {
             if (c != ' ') word += c;
         }
-        if (distance(squeezed, word, 2) <= 2) return true;
+        if (util::edit_distance(squeezed, word, 2) <= 2) return true;
     }
     return false;
 }
