@@ -99,7 +99,8 @@ struct RewriteState {
 // First pass: maps the bytes of typographic punctuation (typographic_map.h)
 // from `in` to `out` until `in` is at end, wherever they stand. Opens and
 // closes nothing.
-void normalize_typography(ReaderSlot& in, WriterSlot& out);
+// With `keep_accent`, the accent rows stay as they are written.
+void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keep_accent = false);
 
 // The text of a kept paragraph as the listener gets it, from `text` to
 // `out`: outside tags, the references of typographic punctuation become
@@ -109,8 +110,9 @@ void normalize_typography(ReaderSlot& in, WriterSlot& out);
 // `may_map` false: the caller knows the text holds no reference outside
 // tags that the map changes (see ReferenceLook).
 // `anchors` false: the caller knows no tag of it holds a "#".
+// `keep_accent`: the references of accent rows stay as they are written.
 bool map_kept_text(std::string_view text, std::string& out, bool may_map = true,
-                   bool anchors = true);
+                   bool anchors = true, bool keep_accent = false);
 
 ReferenceLook look_at_references(std::string_view tag_free);
 // Whether the reference at text[at] ("&") is one that map_kept_text changes.

@@ -22,20 +22,11 @@ namespace rewrite {
 
 namespace {
 
-// The bytes that decoding, the typographic map and the collapse of white
-// space write: a stretch of the folded trigger without them (and without
-// "e", which may stand for "É") stands in the page's text as it is too,
-// when that text holds no reference.
-bool made_by_hearing(char c) {
-    return c == ' ' || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'' || c == '-' ||
-           c == '.' || c == 'e' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 std::string anchor_of(std::string_view folded) {
     std::size_t best = 0, best_size = 0;
     for (std::size_t i = 0; i < folded.size();) {
         std::size_t end = i;
-        while (end < folded.size() && !made_by_hearing(folded[end])) ++end;
+        while (end < folded.size() && !made_by_hearing(static_cast<unsigned char>(folded[end]))) ++end;
         if (end - i > best_size) best = i, best_size = end - i;
         i = end + 1;
     }

@@ -87,7 +87,9 @@ std::int64_t replace_dashes(std::string_view text, Put put) {
 // read aloud.
 void write_kept(WriterSlot& out, const RewriteOptions& options, RewriteState& rs, std::string& text,
                 bool may_map = true, bool anchors = true) {
-    if (map_kept_text(text, rs.cut_text, may_map, anchors)) text.swap(rs.cut_text);
+    if (map_kept_text(text, rs.cut_text, may_map, anchors, options.keep_accent)) {
+        text.swap(rs.cut_text);
+    }
     if (!options.lexicon) {
         if (!options.emdash) return out.write(text);
         rs.dash_count += replace_dashes(text, [&](std::string_view piece) { out.write(piece); });

@@ -42,6 +42,7 @@ struct RewriteOptions {
     std::string trigger;      // UTF-8, as typed; empty when there is none
     bool emdash = false;      // "--" becomes "&mdash;" in the kept paragraphs
     bool keephash = false;    // "#" stays instead of becoming a spoken break
+    bool keep_accent = false; // HTML: é stays as written (it is heard as e all the same)
     // Words said the writer's way in the kept text (rewrite/lexicon.h); null
     // when there is none.
     std::shared_ptr<const Lexicon> lexicon;

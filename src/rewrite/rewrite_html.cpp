@@ -73,7 +73,7 @@ RewriteOutcome rewrite_html(const std::u16string& work_file, const RewriteOption
     rewrite_through_scratch(
         work_file,
         [&](ReaderSlot& in, WriterSlot& out) {
-            normalize_typography(in, out);
+            normalize_typography(in, out, options.keep_accent);
             return true;
         },
         [&](ReaderSlot& in, WriterSlot& out) {
@@ -97,7 +97,7 @@ RewriteOutcome rewrite_html_bytes(std::string_view page, std::string& result,
     WriterSlot out;
     in.open_memory(page);
     out.create_memory(&normalized);
-    normalize_typography(in, out);
+    normalize_typography(in, out, options.keep_accent);
     out.close();
     in.open_memory(normalized);
     normalized = std::string();

@@ -1,8 +1,13 @@
 // The characters that the speech engine reads badly, and what they become:
-// one row each. `page` is what the first pass writes in their place (and
-// what a kept paragraph gets for their references); `heard` is how the
-// marker scan and the trigger read them, so that a trigger typed with curly
-// quotes finds the page's straight ones.
+// one row each, and the only place that says so. `page` is what the first
+// pass writes in their place (and what a kept paragraph gets for their
+// references); `heard` is how the marker scan, the trigger and the lexicon
+// read them, so that a trigger typed with curly quotes finds the page's
+// straight ones. An `accent` row is one that -keepaccent leaves on the page
+// as it is written (a French or Spanish voice reads "ete" as another word);
+// it is still heard as its `heard` form. Every character of a row is
+// written in two or three bytes of UTF-8: the first pass finds them by
+// their first bytes (typography.cpp).
 #pragma once
 
 #include <array>
@@ -16,6 +21,7 @@ struct TypographicRow {
     char32_t character;
     std::string_view page;
     std::string_view heard;
+    bool accent = false;
 };
 
 inline constexpr TypographicRow typographic_map[] = {
@@ -31,7 +37,7 @@ inline constexpr TypographicRow typographic_map[] = {
     {0x201D, "\"", "\""},
     {0x201E, "\"", "\""},    // low double quotation mark
     {0x2026, "...", "..."},  // ellipsis
-    {0x00E9, "e", "e"},      // e with acute
+    {0x00E9, "e", "e", true},  // e with acute
 };
 
 namespace typographic_detail {
@@ -71,6 +77,25 @@ constexpr std::size_t typographic_index(char32_t c) {
 inline const TypographicRow* typographic_row(char32_t c) {
     const std::size_t i = typographic_index(c);
     return i < typographic_detail::row_count ? &typographic_map[i] : nullptr;
+}
+
+// The row of `c` that changes the page: none for an accent row when the
+// page keeps its accents.
+inline const TypographicRow* page_row(char32_t c, bool keep_accent) {
+    const TypographicRow* row = typographic_row(c);
+    return row && !(keep_accent && row->accent) ? row : nullptr;
+}
+
+// Whether byte `b` is one that hearing a page writes where the page itself
+// may have had another (white space, what a reference decodes to, a row's
+// heard form): a stretch of a trigger without any of them stands in a page
+// as it is heard.
+constexpr bool made_by_hearing(unsigned char b) {
+    if (b >= 0x80 || b == ' ' || b == '<' || b == '>' || b == '&') return true;
+    for (const TypographicRow& row : typographic_map) {
+        if (row.heard.find(static_cast<char>(b)) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 }  // namespace rewrite

@@ -20,36 +20,6 @@ namespace rewrite {
 
 namespace {
 
-// What the first pass writes for `c`; empty when it is not mapped.
-std::string_view page_form(char32_t c) {
-    const TypographicRow* row = typographic_row(c);
-    return row ? row->page : std::string_view();
-}
-
-// A file may end inside a sequence: the bytes that are there are written as
-// they stand, and nothing is made up for the missing ones. The bytes a
-// sequence reads after its first are taken by it, mapped or not.
-void map_sequence(ReaderSlot& in, WriterSlot& out) {
-    const char first = static_cast<char>(in.read_byte());
-    if (in.at_end()) return out.write({&first, 1});
-    const char second = static_cast<char>(in.read_byte());
-    if (first == '\xC3') {
-        if (second == '\xA9') return out.write(page_form(0xE9));
-        const char pair[] = {first, second};
-        return out.write({pair, 2});
-    }
-    if (second != '\x80' || in.at_end()) {
-        const char pair[] = {first, second};
-        return out.write({pair, 2});
-    }
-    const unsigned char third = in.read_byte();
-    const std::string_view mapped =
-        third >= 0x80 && third <= 0xBF ? page_form(0x2000 + (third & 0x3F)) : std::string_view();
-    if (!mapped.empty()) return out.write(mapped);
-    const char bytes[] = {first, second, static_cast<char>(third)};
-    out.write({bytes, 3});
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Whether the tag text[open, end) is the opening tag of a comment anchor.
@@ -62,57 +32,166 @@ bool is_comment_anchor(std::string_view tag) {
 
 namespace {
 
-// What the first pass writes for each sequence E2 80 80 to E2 80 BF (the
-// characters U+2000 to U+203F): its page form, or the same three bytes.
+// The first pass's tables, made from the rows at compile time. A row's
+// character is found by the first bytes of its UTF-8 form (its "lead"): the
+// lead byte of a two-byte form, the first two bytes of a three-byte one.
+// The characters that share those bytes make a block of 64, told apart by
+// the six bits of their last byte; each entry of a block is a page form, or
+// the character's own bytes.
 struct PageForm {
     char bytes[8];
     std::size_t length;
 };
-constexpr std::array<PageForm, 64> punctuation_forms = [] {
-    std::array<PageForm, 64> forms{};
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        PageForm& form = forms[i];
-        const std::size_t row = typographic_index(static_cast<char32_t>(0x2000 + i));
-        if (row < std::size(typographic_map)) {
-            const std::string_view page = typographic_map[row].page;
-            for (std::size_t k = 0; k < page.size(); ++k) form.bytes[k] = page[k];
-            form.length = page.size();
+using FormBlock = std::array<PageForm, 64>;
+constexpr std::size_t most_blocks = 8;
+
+constexpr bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+constexpr std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
+
+struct FirstPassTables {
+    // The block of the two-byte forms each lead byte begins; -1: none.
+    std::array<signed char, 256> two_byte_block{};
+    // The block of the three-byte forms that begin with 0xE0 + i and then
+    // 0x80 + j: [i][j]; -1: none.
+    std::array<std::array<signed char, 64>, 16> three_byte_block{};
+    std::array<FormBlock, most_blocks> blocks{};
+    std::size_t block_count = 0;
+    // The lead bytes, the first repeated to fill the four places.
+    std::array<char, 4> leads{};
+    // How much longer than its UTF-8 form a page form may be, at most.
+    std::size_t growth = 1;
+};
+
+constexpr FirstPassTables make_first_pass_tables(bool keep_accent) {
+    FirstPassTables t;
+    t.two_byte_block.fill(-1);
+    for (auto& row : t.three_byte_block) row.fill(-1);
+    std::size_t lead_count = 0;
+    const auto add_lead = [&](char lead) {
+        for (std::size_t i = 0; i < lead_count; ++i) {
+            if (t.leads[i] == lead) return;
+        }
+        if (lead_count == t.leads.size()) throw "more lead bytes than the first pass looks for";
+        t.leads[lead_count++] = lead;
+    };
+    for (const TypographicRow& row : typographic_map) {
+        const char32_t c = row.character;
+        const std::size_t length = utf8_length(c);
+        if (length == 1) throw "a row's character must take two or three bytes";
+        if (row.page.size() > sizeof(PageForm::bytes)) throw "a page form must fit in 8 bytes";
+        const char32_t last = c & 0x3F;
+        signed char* slot;
+        char lead;
+        if (length == 2) {
+            lead = static_cast<char>(0xC0 | (c >> 6));
+            slot = &t.two_byte_block[static_cast<unsigned char>(lead)];
         } else {
-            form.bytes[0] = '\xE2';
-            form.bytes[1] = '\x80';
-            form.bytes[2] = static_cast<char>(0x80 + i);
-            form.length = 3;
+            lead = static_cast<char>(0xE0 | (c >> 12));
+            slot = &t.three_byte_block[(c >> 12) & 0x0F][(c >> 6) & 0x3F];
         }
+        add_lead(lead);
+        if (*slot < 0) {
+            if (t.block_count == most_blocks) throw "more blocks than the first pass holds";
+            // Every entry of a new block is its own character to begin with.
+            FormBlock& block = t.blocks[t.block_count];
+            for (char32_t k = 0; k < 64; ++k) {
+                const char32_t other = (c & ~char32_t{0x3F}) | k;
+                PageForm& form = block[k];
+                if (length == 2) {
+                    form.bytes[0] = static_cast<char>(0xC0 | (other >> 6));
+                    form.bytes[1] = static_cast<char>(0x80 | (other & 0x3F));
+                } else {
+                    form.bytes[0] = static_cast<char>(0xE0 | (other >> 12));
+                    form.bytes[1] = static_cast<char>(0x80 | ((other >> 6) & 0x3F));
+                    form.bytes[2] = static_cast<char>(0x80 | (other & 0x3F));
+                }
+                form.length = length;
+            }
+            *slot = static_cast<signed char>(t.block_count++);
+        }
+        if (keep_accent && row.accent) continue;
+        PageForm& form = t.blocks[static_cast<std::size_t>(*slot)][last];
+        for (std::size_t k = 0; k < row.page.size(); ++k) form.bytes[k] = row.page[k];
+        form.length = row.page.size();
+        t.growth = std::max(t.growth, (row.page.size() + length - 1) / length);
     }
-    return forms;
-}();
+    for (std::size_t i = lead_count; i < t.leads.size(); ++i) t.leads[i] = t.leads[0];
+    return t;
+}
 
-// What the first pass writes for "\xC3\xA9" (e with acute).
-constexpr std::string_view e_acute_form = typographic_map[typographic_index(0xE9)].page;
+constexpr FirstPassTables page_tables = make_first_pass_tables(false);
+constexpr FirstPassTables accent_kept_tables = make_first_pass_tables(true);
+constexpr char lead0 = page_tables.leads[0], lead1 = page_tables.leads[1],
+               lead2 = page_tables.leads[2], lead3 = page_tables.leads[3];
 
-// The sequence at run[at] (C3 or E2, with two bytes after it in the run):
-// puts what it becomes at `to` (at most eight bytes) and moves both on.
-void map_whole_sequence(std::string_view run, std::size_t& at, char*& to) {
-    const unsigned char second = static_cast<unsigned char>(run[at + 1]);
-    if (run[at] == '\xE2') {
-        const unsigned char third = static_cast<unsigned char>(run[at + 2]);
-        if (second == 0x80 && (third & 0xC0) == 0x80) {
-            // Every form fits in eight bytes, which go out whole.
-            const PageForm& form = punctuation_forms[third & 0x3F];
-            std::memcpy(to, form.bytes, sizeof form.bytes);
-            to += form.length;
-            at += 3;
-            return;
+const FirstPassTables& first_pass_tables(bool keep_accent) {
+    return keep_accent ? accent_kept_tables : page_tables;
+}
+
+bool is_lead(char b) { return b == lead0 || b == lead1 || b == lead2 || b == lead3; }
+
+// A file may end inside a sequence: the bytes that are there are written as
+// they stand, and nothing is made up for the missing ones. The bytes a
+// sequence reads after its first are taken by it, mapped or not: a lead
+// byte of a two-byte form takes one more, of a three-byte form one more, and
+// a third where the first two begin a block.
+void map_sequence(ReaderSlot& in, WriterSlot& out, const FirstPassTables& t) {
+    const char first = static_cast<char>(in.read_byte());
+    if (in.at_end()) return out.write({&first, 1});
+    const auto lead = static_cast<unsigned char>(first);
+    const auto second = in.read_byte();
+    const char pair[] = {first, static_cast<char>(second)};
+    if (lead < 0xE0) {
+        if (!is_continuation(second)) return out.write({pair, 2});
+        const PageForm& form =
+            t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second & 0x3F];
+        return out.write({form.bytes, form.length});
+    }
+    const signed char block =
+        is_continuation(second) ? t.three_byte_block[lead & 0x0F][second & 0x3F] : -1;
+    if (block < 0 || in.at_end()) return out.write({pair, 2});
+    const unsigned char third = in.read_byte();
+    if (is_continuation(third)) {
+        const PageForm& form = t.blocks[static_cast<std::size_t>(block)][third & 0x3F];
+        return out.write({form.bytes, form.length});
+    }
+    const char bytes[] = {first, static_cast<char>(second), static_cast<char>(third)};
+    out.write({bytes, 3});
+}
+
+// The sequence at run[at] (a lead byte, with two bytes after it in the
+// run): puts what it becomes at `to` (at most eight bytes) and moves both
+// on, as map_sequence does.
+void map_whole_sequence(std::string_view run, std::size_t& at, char*& to,
+                        const FirstPassTables& t) {
+    const auto lead = static_cast<unsigned char>(run[at]);
+    const auto second = static_cast<unsigned char>(run[at + 1]);
+    if (lead >= 0xE0) {
+        const signed char block =
+            is_continuation(second) ? t.three_byte_block[lead & 0x0F][second & 0x3F] : -1;
+        if (block >= 0) {
+            const auto third = static_cast<unsigned char>(run[at + 2]);
+            if (is_continuation(third)) {
+                // Every form fits in eight bytes, which go out whole.
+                const PageForm& form = t.blocks[static_cast<std::size_t>(block)][third & 0x3F];
+                std::memcpy(to, form.bytes, sizeof form.bytes);
+                to += form.length;
+                at += 3;
+                return;
+            }
         }
-        const std::size_t taken = second == 0x80 ? 3 : 2;
+        const std::size_t taken = block >= 0 ? 3 : 2;
         std::memcpy(to, run.data() + at, 3);
         to += taken;
         at += taken;
         return;
     }
-    if (second == 0xA9) {
-        std::memcpy(to, e_acute_form.data(), e_acute_form.size());
-        to += e_acute_form.size();
+    if (is_continuation(second)) {
+        const PageForm& form =
+            t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second & 0x3F];
+        std::memcpy(to, form.bytes, sizeof form.bytes);
+        to += form.length;
     } else {
         std::memcpy(to, run.data() + at, 2);
         to += 2;
@@ -122,14 +201,14 @@ void map_whole_sequence(std::string_view run, std::size_t& at, char*& to) {
 
 // Maps the sequences that stand whole in `run`; returns where the part
 // that is left begins (a sequence that the end of the run may cut).
-std::size_t map_run(std::string_view run, WriterSlot& out) {
+std::size_t map_run(std::string_view run, WriterSlot& out, const FirstPassTables& t) {
     std::size_t from = 0;
     // A slice of the run at a time goes to room taken in the writer for what
     // it can become at most (a sequence of three bytes may become seven, and
     // sixteen bytes go out before they are looked at), through a pointer of
     // its own.
     constexpr std::size_t slice = 4096;
-    constexpr std::size_t most_out = slice * 3 + 64;
+    const std::size_t most_out = slice * std::max<std::size_t>(t.growth, 1) + 64;
     while (from + 16 <= run.size()) {
         const std::size_t slice_end = std::min(run.size(), from + slice);
         char* const start = out.room(most_out);
@@ -138,13 +217,15 @@ std::size_t map_run(std::string_view run, WriterSlot& out) {
 #if defined(__SSE2__)
         // Sixteen bytes at a time go out as they are, before the look at
         // them: only those before the first sequence among them are kept.
-        const __m128i c3 = _mm_set1_epi8('\xC3'), e2 = _mm_set1_epi8('\xE2');
+        const __m128i l0 = _mm_set1_epi8(lead0), l1 = _mm_set1_epi8(lead1),
+                      l2 = _mm_set1_epi8(lead2), l3 = _mm_set1_epi8(lead3);
         while (from + 16 <= slice_end) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
             const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, c3), _mm_cmpeq_epi8(bytes, e2))));
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, l0), _mm_cmpeq_epi8(bytes, l1)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, l2), _mm_cmpeq_epi8(bytes, l3)))));
             if (hits == 0) {
                 to += 16;
                 from += 16;
@@ -157,12 +238,12 @@ std::size_t map_run(std::string_view run, WriterSlot& out) {
                 cut = true;
                 break;
             }
-            map_whole_sequence(run, from, to);
+            map_whole_sequence(run, from, to, t);
         }
 #endif
         while (from + 3 <= slice_end) {
-            if (run[from] == '\xC3' || run[from] == '\xE2') {
-                map_whole_sequence(run, from, to);
+            if (is_lead(run[from])) {
+                map_whole_sequence(run, from, to, t);
             } else {
                 *to++ = run[from++];
             }
@@ -171,12 +252,12 @@ std::size_t map_run(std::string_view run, WriterSlot& out) {
         if (cut || from + 3 > run.size()) break;
     }
     // The last bytes of the run, where a sequence may be cut.
-    std::size_t stop = find_any<'\xC3', '\xE2'>(run, from);
-    for (; stop + 3 <= run.size(); stop = find_any<'\xC3', '\xE2'>(run, from)) {
+    std::size_t stop = find_any<lead0, lead1, lead2, lead3>(run, from);
+    for (; stop + 3 <= run.size(); stop = find_any<lead0, lead1, lead2, lead3>(run, from)) {
         out.write(run.substr(from, stop - from));
         char* const start = out.room(8);
         char* to = start;
-        map_whole_sequence(run, stop, to);
+        map_whole_sequence(run, stop, to, t);
         out.advance(static_cast<std::size_t>(to - start));
         from = stop;
     }
@@ -186,15 +267,16 @@ std::size_t map_run(std::string_view run, WriterSlot& out) {
 
 }  // namespace
 
-void normalize_typography(ReaderSlot& in, WriterSlot& out) {
+void normalize_typography(ReaderSlot& in, WriterSlot& out, bool keep_accent) {
+    const FirstPassTables& t = first_pass_tables(keep_accent);
     for (;;) {
         const std::string_view run = in.buffered();
         if (run.empty()) return;
         // Sequences whole in the run are mapped there; one cut by the end of
         // the run is read byte by byte.
-        const std::size_t stop = map_run(run, out);
+        const std::size_t stop = map_run(run, out, t);
         in.skip(stop);
-        if (stop < run.size()) map_sequence(in, out);
+        if (stop < run.size()) map_sequence(in, out, t);
     }
 }
 
@@ -353,7 +435,8 @@ ReferenceLook look_at_references(std::string_view tag_free) {
     return look;
 }
 
-bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool anchors) {
+bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool anchors,
+                   bool keep_accent) {
     if (!may_change(text, may_map, anchors)) return false;
     bool changed = false;
     std::size_t from = 0;  // text[from, at) is not in out yet
@@ -374,7 +457,7 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool a
         }
         const util::Reference ref = util::reference_at(text, at);
         const TypographicRow* row =
-            ref.length > 0 && ref.second == 0 ? typographic_row(ref.first) : nullptr;
+            ref.length > 0 && ref.second == 0 ? page_row(ref.first, keep_accent) : nullptr;
         // The page form of an em dash is its own reference.
         if (!row || text.substr(at, ref.length) == row->page) {
             at += ref.length > 0 ? ref.length : 1;

@@ -1,7 +1,9 @@
 // The typographic byte map of the first HTML pass, and what the paragraph
 // filter does to the text it keeps: references of the same characters,
 // comment anchors, "#" paragraphs.
+#include "rewrite/typographic_map.h"
 #include "rewrite_support.h"
+#include "util/html_references.h"
 
 using namespace rewrite_test;
 
@@ -171,4 +173,58 @@ TEST(HashBreak, OnlyAParagraphOfHashes) {
     std::string out;
     rewrite::write_hash_break("<span class=\"c1\"># # #</span>\n", out);
     EXPECT_EQ(out, "<span class=\"c1\">... break ...</span>");
+}
+
+// Every row of the typographic table is heard the same wherever the page
+// writes it: as its bytes (the first pass), as a named or numeric reference
+// in a kept paragraph, and in a trigger typed with it. With -keepaccent an
+// accent row stays on the page, and is still heard as its heard form.
+TEST(TypographicTable, EveryRowIsHeardTheSameOnEveryRoute) {
+    for (const rewrite::TypographicRow& row : rewrite::typographic_map) {
+        std::string raw;
+        util::append_utf8(row.character, raw);
+        const std::string shown = "U+" + std::to_string(static_cast<unsigned>(row.character));
+        for (const bool keep_accent : {false, true}) {
+            const bool stays = keep_accent && row.accent;
+            rewrite::ReaderSlot in;
+            rewrite::WriterSlot out;
+            std::string page;
+            in.open_memory("a" + raw + "b");
+            out.create_memory(&page);
+            rewrite::normalize_typography(in, out, keep_accent);
+            out.close();
+            EXPECT_EQ(page, "a" + (stays ? raw : std::string(row.page)) + "b") << shown;
+
+            std::vector<std::string> references{"&#" +
+                                                std::to_string(static_cast<unsigned>(row.character)) +
+                                                ";"};
+            for (std::string_view name : util::names_of(row.character)) {
+                references.push_back("&" + std::string(name) + ";");
+            }
+            for (const std::string& reference : references) {
+                std::string kept;
+                const std::string text = "a" + reference + "b";
+                if (!rewrite::map_kept_text(text, kept, true, false, keep_accent)) kept = text;
+                const std::string expected =
+                    stays || reference == row.page ? text : "a" + std::string(row.page) + "b";
+                EXPECT_EQ(kept, expected) << shown << " " << reference;
+            }
+        }
+        // A trigger typed with the character finds the page's heard form,
+        // and one typed with the heard form finds the character.
+        EXPECT_EQ(rewrite::heard_trigger("x" + raw + "y"), "x" + std::string(row.heard) + "y");
+        for (const std::string& page : {raw, std::string(row.heard)}) {
+            for (const std::string& typed : {raw, std::string(row.heard)}) {
+                for (const bool keep_accent : {false, true}) {
+                    rewrite::RewriteOptions options =
+                        html_options(false, util::from_utf8("go " + typed));
+                    options.keep_accent = keep_accent;
+                    const Rewritten r =
+                        rewritten("<html><head></head><body><p>Go " + page + " on</p></body></html>",
+                                  options);
+                    EXPECT_TRUE(r.outcome.text_kept) << shown << " page " << page << " typed " << typed;
+                }
+            }
+        }
+    }
 }
