@@ -1,5 +1,8 @@
 #include "reference/reference_lexicon.h"
 
+#include "reference/reference_rewrite.h"
+
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -135,11 +138,7 @@ std::vector<Item> items_of(std::string_view t, bool html, bool markdown) {
     for (std::size_t i = 0; i < t.size();) {
         const char c = t[i];
         if (html && c == '<') {
-            std::size_t j = i + 1;
-            for (bool quoted = false; j < t.size() && (t[j] != '>' || quoted); ++j) {
-                if (t[j] == '"') quoted = !quoted;
-            }
-            if (j < t.size()) ++j;
+            const std::size_t j = std::min(markup_end(t, i), t.size());
             std::size_t k = i + 1;
             if (k < j && t[k] == '/') ++k;
             std::string name;

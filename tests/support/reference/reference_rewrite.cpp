@@ -13,8 +13,61 @@
 namespace reference {
 
 namespace {
-
 constexpr std::size_t npos = std::string_view::npos;
+bool is_space(char c);
+}  // namespace
+
+// Where the markup that begins with the "<" at text[open] ends: past its
+// ">", or npos when the text ends first. A byte at a time, as a browser
+// reads it: a double quote opens a value only right after "=" (white space
+// between); a comment ends at its first "-->"; a script or style element
+// runs to its closing tag.
+std::size_t markup_end(std::string_view text, std::size_t open) {
+    if (text.substr(open, 4) == "<!--") {
+        const std::size_t body = open + 4;
+        if (text.substr(body, 1) == ">") return body + 1;
+        if (text.substr(body, 2) == "->") return body + 2;
+        const std::size_t end = text.find("-->", body);
+        return end == npos ? npos : end + 3;
+    }
+    bool quoted = false, raw_done = false;
+    char last = 0;  // the last byte that is not white space, outside values
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') quoted = false, last = 0;
+            continue;
+        }
+        if (c == '"' && last == '=') {
+            quoted = true;
+            continue;
+        }
+        if (c != '>') {
+            if (!is_space(c)) last = c;
+            continue;
+        }
+        const std::string_view content = text.substr(open + 1, i - open - 1);
+        std::string_view close;
+        for (const char* name : {"script", "style"}) {
+            const std::string_view n(name);
+            if (raw_done || content.substr(0, n.size()) != n || content.back() == '/') continue;
+            if (content.size() > n.size() && !is_space(content[n.size()]) &&
+                content[n.size()] != '/') {
+                continue;
+            }
+            close = n == "script" ? "</script" : "</style";
+        }
+        if (close.empty()) return i + 1;
+        raw_done = true;
+        const std::size_t at = text.find(close, i + 1);
+        if (at == npos) return npos;
+        i = at + close.size() - 1;
+        last = 0;
+    }
+    return npos;
+}
+
+namespace {
 
 struct Row {
     char32_t c;
@@ -94,56 +147,6 @@ struct Heard {
         }
     }
 };
-
-// Where the markup that begins with the "<" at text[open] ends: past its
-// ">", or npos when the text ends first. A byte at a time, as a browser
-// reads it: a double quote opens a value only right after "=" (white space
-// between); a comment ends at its first "-->"; a script or style element
-// runs to its closing tag.
-std::size_t markup_end(std::string_view text, std::size_t open) {
-    if (text.substr(open, 4) == "<!--") {
-        const std::size_t body = open + 4;
-        if (text.substr(body, 1) == ">") return body + 1;
-        if (text.substr(body, 2) == "->") return body + 2;
-        const std::size_t end = text.find("-->", body);
-        return end == npos ? npos : end + 3;
-    }
-    bool quoted = false, raw_done = false;
-    char last = 0;  // the last byte that is not white space, outside values
-    for (std::size_t i = open + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"') quoted = false, last = 0;
-            continue;
-        }
-        if (c == '"' && last == '=') {
-            quoted = true;
-            continue;
-        }
-        if (c != '>') {
-            if (!is_space(c)) last = c;
-            continue;
-        }
-        const std::string_view content = text.substr(open + 1, i - open - 1);
-        std::string_view close;
-        for (const char* name : {"script", "style"}) {
-            const std::string_view n(name);
-            if (raw_done || content.substr(0, n.size()) != n || content.back() == '/') continue;
-            if (content.size() > n.size() && !is_space(content[n.size()]) &&
-                content[n.size()] != '/') {
-                continue;
-            }
-            close = n == "script" ? "</script" : "</style";
-        }
-        if (close.empty()) return i + 1;
-        raw_done = true;
-        const std::size_t at = text.find(close, i + 1);
-        if (at == npos) return npos;
-        i = at + close.size() - 1;
-        last = 0;
-    }
-    return npos;
-}
 
 // Which markup each byte of an HTML text belongs to: true inside it. With
 // `starts`, also where each piece begins.

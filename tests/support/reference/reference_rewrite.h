@@ -18,6 +18,11 @@ namespace reference {
 
 class PlainLexicon;
 
+// Where the markup that begins with the "<" at text[open] ends: past its
+// ">", or npos when the text ends first (a tag, a comment, a script or
+// style element with its raw text).
+std::size_t markup_end(std::string_view text, std::size_t open);
+
 struct Settings {
     bool use_markers = true;
     std::string trigger;  // UTF-8, empty when there is none
