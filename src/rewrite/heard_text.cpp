@@ -84,7 +84,12 @@ void hear_html(std::string_view source, HeardText& heard) {
     for (std::size_t at = 0; at < source.size();) {
         const std::size_t open = find_any<'<'>(source, at);
         hear_stretch(source, at, open, hearer);
-        at = open < source.size() ? past_markup(source, open) : open;
+        if (open == source.size()) break;
+        at = past_markup(source, open);
+        // A comment's anchor ("[a]") is no word of the text.
+        if (is_comment_anchor(source.substr(open, at - open))) {
+            at = past_comment_anchor(source, at);
+        }
     }
 }
 

@@ -26,7 +26,8 @@ std::string anchor_of(std::string_view folded) {
     std::size_t best = 0, best_size = 0;
     for (std::size_t i = 0; i < folded.size();) {
         std::size_t end = i;
-        while (end < folded.size() && !made_by_hearing(static_cast<unsigned char>(folded[end]))) ++end;
+        while (end < folded.size() && !made_by_hearing(static_cast<unsigned char>(folded[end])))
+            ++end;
         if (end - i > best_size) best = i, best_size = end - i;
         i = end + 1;
     }
@@ -145,7 +146,9 @@ bool scan_for_markers(const MarkerSearch& search, RewriteState& rs, const std::s
         rs.references.may_map = true;
         rs.opened_by_start = sections.opened_by_start;
     }
-    if (trigger) rs.opened_by_start = false;
+    // A trigger opens a section that a start marker did not; one that comes
+    // inside a section a start marker opened leaves it so.
+    if (trigger && (!markers.empty() || !rs.in_section)) rs.opened_by_start = false;
     rs.in_section = sections.in_section;
     rs.keep_paragraph = sections.in_section || sections.heard;
     return true;

@@ -218,6 +218,45 @@ inline std::size_t past_markup(std::string_view text, std::size_t open) {
     }
 }
 
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+inline bool starts_caseless(std::string_view text, std::size_t at, std::string_view lower) {
+    if (text.size() - std::min(at, text.size()) < lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (ascii_lower(text[at + i]) != lower[i]) return false;
+    }
+    return true;
+}
+
+// Whether `tag` (a piece of markup, "<" to past ">") opens a link to one of
+// Google Docs' comments ("#cmnt3"), which the listener never hears: its
+// text is the comment's letter ("[a]"). Taken as a browser takes the link:
+// the names in either case, the value in double, single or no quotes.
+inline bool is_comment_anchor(std::string_view tag) {
+    if (tag.size() < 4 || ascii_lower(tag[1]) != 'a' || !is_markup_space(tag[2])) return false;
+    for (std::size_t at = 3; at + 4 < tag.size(); ++at) {
+        if (!is_markup_space(tag[at - 1]) || !starts_caseless(tag, at, "href")) continue;
+        std::size_t i = at + 4;
+        while (i < tag.size() && is_markup_space(tag[i])) ++i;
+        if (i == tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && is_markup_space(tag[i])) ++i;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) ++i;
+        if (tag.substr(i).starts_with("#cmnt")) return true;
+    }
+    return false;
+}
+
+// Past the "</a>" (either case) that closes a comment anchor whose opening
+// tag ends at text[open_end]; open_end when the text has none.
+inline std::size_t past_comment_anchor(std::string_view text, std::size_t open_end) {
+    for (std::size_t at = text.find("</", open_end); at != std::string_view::npos;
+         at = text.find("</", at + 1)) {
+        if (starts_caseless(text, at, "</a>")) return at + 4;
+    }
+    return open_end;
+}
+
 // Appends the line breaks (CR, LF) of `text` to `out`: what stays of text
 // that is not heard where the page's structure is kept.
 inline void keep_line_breaks(std::string_view text, std::string& out) {

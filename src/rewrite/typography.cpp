@@ -15,20 +15,11 @@
 #include "rewrite/markup_end.h"
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
+#include "util/white_space.h"
 
 namespace rewrite {
 
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Whether the tag text[open, end) is the opening tag of a comment anchor.
-bool is_comment_anchor(std::string_view tag) {
-    return tag.size() > 3 && tag[1] == 'a' && is_space(tag[2]) &&
-           tag.find("\"#cmnt") != std::string_view::npos;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 
@@ -445,8 +436,7 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool a
         if (text[at] == '<') {
             const std::size_t end = past_markup(text, at);
             if (anchors && is_comment_anchor(text.substr(at, end - at))) {
-                const std::size_t close = text.find("</a>", end);
-                const std::size_t past = close == std::string_view::npos ? end : close + 4;
+                const std::size_t past = past_comment_anchor(text, end);
                 if (!changed) out.clear(), changed = true;
                 out.append(text.substr(from, at - from));
                 from = at = past;
@@ -472,23 +462,39 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool a
     return changed;
 }
 
-bool is_hash_break(std::string_view tag_free) {
-    bool hash = false;
-    for (std::size_t i = 0; i < tag_free.size(); ++i) {
-        const char c = tag_free[i];
-        if (c == '#') {
-            hash = true;
-        } else if (is_space(c)) {
+namespace {
+
+// Whether `text` (outside tags) holds only white space, "#" included where
+// `hash` is given: references are read as what they stand for ("&#35;",
+// "&num;", "&nbsp;").
+bool only_space_and_hash(std::string_view text, bool* hash) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = static_cast<unsigned char>(text[i]);
+        std::size_t length = util::heard_space_length(text, i);
+        if (length > 0) {
+            i += length;
             continue;
-        } else if (tag_free.substr(i).starts_with("&nbsp;")) {
-            i += 5;
-        } else if (tag_free.substr(i).starts_with("\xC2\xA0")) {
-            ++i;
-        } else {
+        }
+        if (c == '&') {
+            const util::Reference ref = util::reference_at(text, i);
+            if (ref.length > 0 && ref.second == 0) c = ref.first, length = ref.length;
+        }
+        if (length == 0) length = 1;
+        if (c == '#' && hash) {
+            *hash = true;
+        } else if (!util::is_heard_space(c)) {
             return false;
         }
+        i += length;
     }
-    return hash;
+    return true;
+}
+
+}  // namespace
+
+bool is_hash_break(std::string_view tag_free) {
+    bool hash = false;
+    return only_space_and_hash(tag_free, &hash) && hash;
 }
 
 void write_hash_break(std::string_view text, std::string& out) {
@@ -497,7 +503,7 @@ void write_hash_break(std::string_view text, std::string& out) {
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t open = find_any<'<'>(text, at);
         const std::string_view stretch = text.substr(at, open - at);
-        if (!said && stretch.find('#') != std::string_view::npos) {
+        if (!said && !only_space_and_hash(stretch, nullptr)) {
             out.append("... break ...");
             said = true;
         }

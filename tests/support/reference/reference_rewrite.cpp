@@ -163,10 +163,46 @@ std::vector<bool> in_tags(const std::string& text, std::vector<bool>* starts = n
     return tag;
 }
 
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Where a comment anchor that begins at text[i] ends (past its "</a>", or
+// its own tag when there is none); npos when none begins there: "<a", white
+// space, and an href whose value, quoted or not, begins with "#cmnt".
+std::size_t comment_anchor_end(const std::string& text, std::size_t i) {
+    const std::string lower = lower_ascii(text.substr(i, 2));
+    if (lower != "<a" || i + 2 >= text.size() || !is_space(text[i + 2])) return npos;
+    const std::size_t gt = std::min(markup_end(text, i), text.size());
+    const std::string tag = lower_ascii(text.substr(i, gt - i));
+    bool link = false;
+    for (std::size_t at = tag.find("href"); at != npos; at = tag.find("href", at + 1)) {
+        if (!is_space(tag[at - 1])) continue;
+        std::size_t k = at + 4;
+        while (k < tag.size() && is_space(tag[k])) ++k;
+        if (k == tag.size() || tag[k] != '=') continue;
+        ++k;
+        while (k < tag.size() && is_space(tag[k])) ++k;
+        if (k < tag.size() && (tag[k] == '"' || tag[k] == '\'')) ++k;
+        link = link || tag.compare(k, 5, "#cmnt") == 0;
+    }
+    if (!link) return npos;
+    const std::size_t close = lower_ascii(text).find("</a>", gt);
+    return close == npos ? gt : close + 4;
+}
+
 Heard hear_html(const std::string& text) {
     Heard h;
-    const std::vector<bool> tag = in_tags(text);
+    std::vector<bool> starts;
+    const std::vector<bool> tag = in_tags(text, &starts);
     for (std::size_t i = 0; i < text.size();) {
+        // A comment's anchor is never heard.
+        if (starts[i] && comment_anchor_end(text, i) != npos) {
+            i = comment_anchor_end(text, i);
+            continue;
+        }
         if (tag[i]) {
             ++i;
             continue;
@@ -335,9 +371,11 @@ bool scan_paragraph(Paragraph& p, bool use_markers, const std::string& trigger) 
         p.opened_by_start = c.opened_by_start && !has_trigger;
         return true;
     }
+    // The trigger alone, inside a section that a start marker opened, leaves
+    // it as it was.
+    if (!p.in_section) p.opened_by_start = false;
     p.in_section = true;
     p.keep = true;
-    p.opened_by_start = false;
     return true;
 }
 
@@ -402,30 +440,53 @@ private:
         result_.output += result_.in_section ? kept(text) : tags_and_line_breaks(text);
     }
 
-    // Text outside tags of only "#" and white space, one "#" at least.
-    static bool is_hash_break(const std::string& text) {
+    // The text outside tags, each stretch between two tags decoded, with
+    // no-break spaces as spaces.
+    static std::vector<std::string> decoded_stretches(const std::string& text) {
         const std::vector<bool> tag = in_tags(text);
-        std::string plain;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!tag[i]) plain += text[i];
+        std::vector<std::string> stretches;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t end = i;
+            while (end < text.size() && tag[end] == tag[i]) ++end;
+            if (!tag[i]) {
+                stretches.push_back(replace_every(util::decode_references(text.substr(i, end - i)),
+                                                  "\xC2\xA0", " "));
+            }
+            i = end;
         }
-        plain = collapse(replace_every(plain, "&nbsp;", " "));
+        return stretches;
+    }
+
+    // Text outside tags of only "#" and white space (references read as
+    // what they stand for), one "#" at least.
+    static bool is_hash_break(const std::string& text) {
+        std::string plain;
+        for (const std::string& stretch : decoded_stretches(text)) plain += stretch;
+        plain = collapse(plain);
         return plain.find('#') != std::string::npos &&
                plain.find_first_not_of("# ") == std::string::npos;
     }
 
-    // Its tags, and "... break ..." for the first text that holds a "#".
+    // Its tags, and "... break ..." for the first text that is not white
+    // space.
     static std::string hash_break(const std::string& text) {
         const std::vector<bool> tag = in_tags(text);
         std::string out;
         bool said = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        for (std::size_t i = 0; i < text.size();) {
             if (tag[i]) {
-                out += text[i];
-            } else if (text[i] == '#' && !said) {
+                out += text[i++];
+                continue;
+            }
+            std::size_t end = i;
+            while (end < text.size() && !tag[end]) ++end;
+            const std::string plain = collapse(
+                replace_every(util::decode_references(text.substr(i, end - i)), "\xC2\xA0", " "));
+            if (!said && plain.find_first_not_of(' ') != std::string::npos) {
                 out += "... break ...";
                 said = true;
             }
+            i = end;
         }
         return out;
     }
@@ -437,16 +498,9 @@ private:
         const std::vector<bool> tag = in_tags(text, &starts);
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
-            if (starts[i] && text.compare(i, 2, "<a") == 0 && i + 2 < text.size() &&
-                is_space(text[i + 2])) {
-                const std::size_t gt = std::min(markup_end(text, i), text.size());
-                const std::string tag_text = text.substr(i, gt - i);
-                if (tag_text.find("\"#cmnt") != std::string::npos) {
-                    const std::size_t close = text.find("</a>", gt);
-                    // Reading goes on after it as at the start of a text.
-                    const std::size_t past = close == std::string::npos ? gt : close + 4;
-                    return out + mapped(text.substr(past));
-                }
+            if (starts[i] && comment_anchor_end(text, i) != npos) {
+                // Reading goes on after it as at the start of a text.
+                return out + mapped(text.substr(comment_anchor_end(text, i)));
             }
             if (!tag[i] && text[i] == '&') {
                 const util::Reference r = util::reference_at(text, i);

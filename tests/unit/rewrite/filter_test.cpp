@@ -295,3 +295,50 @@ TEST(RewriteHtml, BytesThatAreNotUtf8) {
                            u"...no << endimmersive >> after << immersive >>: reading to the end"}));
     EXPECT_TRUE(r.outcome.text_kept);
 }
+
+// Pages that a second model of the rules read otherwise, each cut down to
+// what shows it: what is said, and what is left to hear.
+TEST(FilterParagraphs, PagesAsTheListenerHearsThem) {
+    const std::string head = "<html><head><title>t</title></head><body>";
+    const std::string start = "<p>&lt;&lt; immersive &gt;&gt;</p>";
+    const std::string end = "<p>&lt;&lt; endimmersive &gt;&gt;</p>";
+    struct Case {
+        std::string body;
+        std::u16string trigger;
+        Lines lines;
+        std::string kept;  // the body's paragraphs as written
+    };
+    const Case cases[] = {
+        // A trigger inside a section that a start marker opened: that
+        // section still runs to the end, and says so.
+        {start + "<p>One.</p><p>Chapter two.</p><p>Three.</p>",
+         u"chapter two",
+         {u"...found << immersive >>", u"...found Chapter two.",
+          u"...no << endimmersive >> after << immersive >>: reading to the end"},
+         "<p></p><p>One.</p><p>Chapter two.</p><p>Three.</p>"},
+        // A comment's anchor, however a browser takes its link, is not read.
+        {start + "<p>She left.<A HREF=\"#cmnt5\">[e]</A> Then</p>" +
+             "<p>x<a href='#cmnt4'>[d]</a>y<a\nhref=#cmnt6 id=r>[f]</a>z</p>" + end,
+         u"",
+         {u"...found << immersive >>", u"...found << endimmersive >>"},
+         "<p></p><p>She left. Then</p><p>xyz</p>"},
+        // A trigger copied across a commented word is heard without its
+        // anchor.
+        {"<p>Before.</p><p>She left.<sup><a href=\"#cmnt1\" id=\"cmnt_ref1\">[a]</a></sup> Nobody "
+         "came.</p>",
+         u"She left. Nobody",
+         {u"...found She left. Nobody came."},
+         "<p>She left.<sup></sup> Nobody came.</p>"},
+        // "#" written as a reference is a break like "#".
+        {start + "<p>&#35;</p><p> &num;&nbsp;</p><p>&#35;1</p>" + end,
+         u"",
+         {u"...found << immersive >>", u"...found << endimmersive >>"},
+         "<p></p><p>... break ...</p><p>... break ...</p><p>&#35;1</p>"},
+    };
+    for (const Case& c : cases) {
+        const Rewritten r =
+            rewritten(head + c.body + "</body></html>", html_options(true, c.trigger));
+        EXPECT_EQ(r.lines, c.lines) << c.body;
+        EXPECT_EQ(r.bytes, head + c.kept + "</body></html>") << c.body;
+    }
+}

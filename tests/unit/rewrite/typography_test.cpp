@@ -165,7 +165,7 @@ TEST(HashBreak, OnlyAParagraphOfHashes) {
     } cases[] = {
         {"#", true},   {"# # #", true},  {"###", true},    {" \t#&nbsp;#\xC2\xA0", true},
         {"", false},   {"   ", false},   {"#3", false},    {"EBook #60153", false},
-        {"C#", false}, {"&#35;", false}, {"#NUM!", false},
+        {"C#", false}, {"&#35;", true},  {"&num; &#160;", true}, {"#NUM!", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rewrite::is_hash_break(c.tag_free), c.is_break) << c.tag_free;
