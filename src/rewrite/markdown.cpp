@@ -63,9 +63,9 @@ struct InlineMarkup {
     bool heard;   // the inside is heard
 };
 constexpr InlineMarkup inline_markup[] = {
-    {"![", "]", true, true},    // an image: its description, if it has one
-    {"[^", "]", false, false},  // a footnote reference
-    {"[", "]", true, true},     // a link: its text
+    {"![", "]", true, true},        // an image: its description, if it has one
+    {"[^", "]", false, false},      // a footnote reference
+    {"[", "]", true, true},         // a link: its text
     {"<!--", "-->", false, false},  // a comment
     // With raw HTML turned off, pandoc escapes every "<" of the text: one
     // left standing opens an address it made a link of (no blank and no
@@ -213,8 +213,25 @@ bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t\f") == std::string_view::npos;
 }
 
-bool only_hashes_and_spaces(std::string_view text) {
-    return text.find_first_not_of("# \t") == std::string_view::npos;
+// Whether what is left of a line that held a marker is only the markup of
+// its block, which says nothing once the marker is out: white space, the
+// "#" of a heading, the ">" of a quote, the "-", "*", "+" or "1." ("1)") of
+// a list item.
+bool only_block_markup(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '#' || c == '>' || c == '-' || c == '*' || c == '+') {
+            ++i;
+            continue;
+        }
+        std::size_t digits = i;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        if (digits == i || digits == text.size() || (text[digits] != '.' && text[digits] != ')')) {
+            return false;
+        }
+        i = digits + 1;
+    }
+    return true;
 }
 
 // The first pass, paragraph by paragraph: a paragraph is its run of lines up
@@ -297,7 +314,7 @@ private:
             }
             const bool end_heard =
                 end == paragraph_.size() ? sections.in_section : heard_at(sections, end);
-            if (had_marker && only_hashes_and_spaces(kept)) kept.clear();
+            if (had_marker && only_block_markup(kept)) kept.clear();
             if (end_heard || !is_blank(kept)) write_kept_line(kept);
             at = end + 1;
         }
@@ -375,9 +392,7 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
             // blank lines, one after each kept paragraph.
             if (keep) {
                 const std::size_t index = paragraphs->hashes.size();
-                if (blank ? blank_before
-                          : !(index < keep->size() && (*keep)[index]))
-                    continue;
+                if (blank ? blank_before : !(index < keep->size() && (*keep)[index])) continue;
                 blank_before = blank;
             }
         }
@@ -391,7 +406,6 @@ void markdown_speakable(ReaderSlot& in, WriterSlot& out, bool keephash, LexiconL
     if (lexicon) lexicon->finish(out);
     if (paragraphs) paragraphs->end_paragraph();
 }
-
 
 RewriteOutcome rewrite_markdown(const std::u16string& work_file, const RewriteOptions& options,
                                 util::Reporter& report) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <utility>
 
 #include "reference/reference_lexicon.h"
@@ -147,6 +148,19 @@ struct Heard {
         }
     }
 };
+
+// A line of markdown left with nothing but the markup of its block:
+// numbers with "." or ")" after them, then "#", ">", "-", "*", "+" and white
+// space, taken out in that order.
+bool only_block_markup(const std::string& line) {
+    std::string rest = std::regex_replace(line, std::regex("[0-9]+[.)]"), "");
+    rest.erase(
+        std::remove_if(
+            rest.begin(), rest.end(),
+            [](char c) { return std::string_view(" \t#>-*+").find(c) != std::string_view::npos; }),
+        rest.end());
+    return rest.empty();
+}
 
 // Which markup each byte of an HTML text belongs to: true inside it. With
 // `starts`, also where each piece begins.
@@ -744,7 +758,7 @@ MarkdownResult markdown(std::string_view text, bool keephash, const PlainLexicon
                 if (c.labels[k] == marker) had_marker = true;
             }
             const bool end_heard = end == paragraph.size() ? c.in_section : c.labels[end] == heard;
-            if (had_marker && kept.find_first_not_of("# \t") == std::string::npos) kept.clear();
+            if (had_marker && only_block_markup(kept)) kept.clear();
             if (end_heard || !blank(kept)) keep_line(kept);
             if (end == paragraph.size()) break;
             at = end + 1;

@@ -102,6 +102,18 @@ TEST(MarkdownRewrite, SectionsAndLineEnds) {
         {"UTF-8 text passes unchanged",
          "<< immersive >>\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\n",
          "\r\nCaf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD\xF0\x9F\x98\x80\r\n"},
+        // An end marker typed as a list item or a quote leaves nothing of
+        // that block to be read.
+        {"an end marker as a numbered item",
+         "<< immersive >>\n\nA.\n\n1.  \\<\\< endimmersive \\>\\>\n", "\r\n\r\nA.\r\n\r\n"},
+        {"as a bullet, a quote, an item in a quote",
+         "<< immersive >>\n\nA.\n\n- \\<\\< endimmersive \\>\\>\n\nB.\n\n<< immersive >>\n\nC.\n\n"
+         "> \\<\\< endimmersive \\>\\>\n\n<< immersive >>\n\nD.\n\n> 2) \\<\\< endimmersive "
+         "\\>\\>\n",
+         "\r\n\r\nA.\r\n\r\n\r\n\r\nC.\r\n\r\n\r\n\r\nD.\r\n\r\n"},
+        {"an item with words before its marker keeps them",
+         "<< immersive >>\n\n3. Last words \\<\\< endimmersive \\>\\>\n",
+         "\r\n\r\n3. Last words \r\n"},
         {"bytes that are not UTF-8 pass unchanged", "<< immersive >>\n\xFF\xC3(\x80 -- *\xE2\x80\n",
          "\r\n\xFF\xC3(\x80 ... \xE2\x80\r\n"},
     };
