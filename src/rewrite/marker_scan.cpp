@@ -34,9 +34,11 @@ std::string anchor_of(std::string_view folded) {
     return std::string(folded.substr(best, best_size));
 }
 
-// What every marker holds, written as it stands in a page.
+// What every marker holds, written as it stands in a page: the longest
+// stretch of the anchor word that hearing the page can neither make nor
+// break ("rsiv": an "e" may be the page's "é").
 const CaselessNeedle& marker_anchor() {
-    static const CaselessNeedle anchor("rsiv");
+    static const CaselessNeedle anchor(anchor_of(marker_anchor_word));
     return anchor;
 }
 

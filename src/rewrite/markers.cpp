@@ -49,9 +49,9 @@ std::size_t skip_space_back(std::string_view text, std::size_t end) {
     return end;
 }
 
-// The word every marker word ends with, and the parts of each word before
-// it, lower case, split at its spaces.
-constexpr std::string_view anchor_word = "immersive";
+// The parts of each marker word before the anchor word, lower case, split
+// at its spaces.
+constexpr std::string_view anchor_word = marker_anchor_word;
 
 struct WordParts {
     std::array<std::string_view, 4> parts{};  // before the anchor, in order
@@ -199,7 +199,23 @@ void spelling_near_misses(std::string_view text, std::vector<MarkerMatch>& found
 }  // namespace
 
 std::string_view canonical_marker(Marker marker) {
-    return marker == Marker::start ? "<< immersive >>" : "<< endimmersive >>";
+    static const std::array<std::string, 2> names = [] {
+        std::array<std::string, 2> made;
+        for (const Marker m : {Marker::start, Marker::end}) {
+            std::string& name = made[static_cast<std::size_t>(m)];
+            // The first row of the marker is its word as the console says it.
+            for (const MarkerWord& w : marker_words) {
+                if (w.marker != m || !name.empty()) continue;
+                name = std::string(most_marker_brackets, '<') + " ";
+                for (char c : w.word) {
+                    if (c != ' ') name += c;
+                }
+                name += " " + std::string(most_marker_brackets, '>');
+            }
+        }
+        return made;
+    }();
+    return names[static_cast<std::size_t>(marker)];
 }
 
 CaselessNeedle::CaselessNeedle(std::string_view lower_case) : needle_(lower_case) {

@@ -35,7 +35,23 @@ inline constexpr MarkerWord marker_words[] = {
 // At most this many brackets on each side.
 inline constexpr std::size_t most_marker_brackets = 2;
 
-// "<< immersive >>", "<< endimmersive >>": how the console names a marker.
+// The word every marker word ends with ("immersive"): where the search for
+// a marker anchors.
+inline constexpr std::string_view marker_anchor_word = [] {
+    std::string_view common = marker_words[0].word;
+    for (const MarkerWord& w : marker_words) {
+        std::size_t n = 0;
+        while (n < common.size() && n < w.word.size() &&
+               common[common.size() - 1 - n] == w.word[w.word.size() - 1 - n]) {
+            ++n;
+        }
+        common = common.substr(common.size() - n);
+    }
+    return common.substr(common.find_first_not_of(' '));
+}();
+
+// "<< immersive >>", "<< endimmersive >>": how the console names a marker,
+// made from its row (the most brackets, the word without its spaces).
 std::string_view canonical_marker(Marker marker);
 
 // One marker, or near miss, in a text: text[begin, end).
