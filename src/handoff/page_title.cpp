@@ -5,7 +5,6 @@
 
 #include "host/host.h"
 #include "util/html_references.h"
-#include "util/text.h"
 
 namespace handoff {
 
@@ -24,10 +23,6 @@ constexpr std::string_view raw_text_elements[] = {"noframes", "noscript", "scrip
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <std::size_t N>
@@ -50,8 +45,8 @@ std::size_t find_end_tag(std::string_view page, std::string_view name, std::size
     const std::string opening = "</" + std::string(name);
     for (std::size_t at = from; (at = find_any_case(page, opening, at)) != none; ++at) {
         const std::size_t after = at + opening.size();
-        if (after < page.size() && (is_space(page[after]) || page[after] == '/' ||
-                                    page[after] == '>')) {
+        if (after < page.size() &&
+            (is_space(page[after]) || page[after] == '/' || page[after] == '>')) {
             return at;
         }
     }
@@ -78,80 +73,10 @@ std::size_t tag_end(std::string_view page, std::size_t from) {
     return none;
 }
 
-struct Reference {
-    std::uint32_t code_point = 0;
-    std::size_t length = 0;  // 0: no reference here
-};
-
-Reference numeric_reference_at(std::string_view text, std::size_t at) {
-    std::size_t pos = at + 2;
-    const bool hex = pos < text.size() && (text[pos] == 'x' || text[pos] == 'X');
-    if (hex) ++pos;
-    const std::size_t digits = pos;
-    std::uint64_t number = 0;
-    for (; pos < text.size() && (hex ? is_hex_digit(text[pos]) : is_digit(text[pos])); ++pos) {
-        const char c = lower(text[pos]);
-        const auto digit = static_cast<std::uint64_t>(is_digit(c) ? c - '0' : c - 'a' + 10);
-        number = std::min<std::uint64_t>(number * (hex ? 16 : 10) + digit, 0x110000);
-    }
-    if (pos == digits) return {};
-    if (pos < text.size() && text[pos] == ';') ++pos;
-    return {util::numeric_reference(number), pos - at};
-}
-
-// The old names that work without ";" have at most this many letters.
-constexpr std::size_t longest_old_name = 6;
-
-// A name with its ";", or else the longest of the old names that browsers
-// also take without one ("&notit;" is "¬it;").
-Reference named_reference_at(std::string_view text, std::size_t at) {
-    std::size_t end = at + 1;
-    while (end < text.size() && (is_letter(text[end]) || is_digit(text[end]))) ++end;
-    const std::string_view name = text.substr(at + 1, end - at - 1);
-    if (end < text.size() && text[end] == ';') {
-        if (const std::uint32_t code_point = util::named_reference(name)) {
-            return {code_point, name.size() + 2};
-        }
-    }
-    for (std::size_t length = std::min(name.size(), longest_old_name); length > 0; --length) {
-        const std::string_view shorter = name.substr(0, length);
-        if (util::works_without_semicolon(shorter)) {
-            return {util::named_reference(shorter), length + 1};
-        }
-    }
-    return {};
-}
-
-Reference reference_at(std::string_view text, std::size_t at) {
-    if (at + 1 < text.size() && text[at + 1] == '#') return numeric_reference_at(text, at);
-    return named_reference_at(text, at);
-}
-
-void append_code_point(std::u16string& out, std::uint32_t code_point) {
-    if (code_point >= 0x10000) {
-        out += static_cast<char16_t>(0xD800 + ((code_point - 0x10000) >> 10));
-        out += static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(code_point);
-    }
-}
-
-// References decoded; a zero byte is shown as U+FFFD.
+// References decoded, and the bytes as a browser reads UTF-8; a zero byte
+// is shown as U+FFFD, as a browser shows one in a title.
 std::u16string decoded(std::string_view text) {
-    std::u16string out;
-    std::size_t plain = 0;
-    for (std::size_t at = text.find('&'); at != none; at = text.find('&', at)) {
-        const Reference reference = reference_at(text, at);
-        if (reference.length == 0) {
-            ++at;
-            continue;
-        }
-        out += util::from_utf8(text.substr(plain, at - plain));
-        append_code_point(out, reference.code_point);
-        at += reference.length;
-        plain = at;
-    }
-    out += util::from_utf8(text.substr(plain));
+    std::u16string out = util::decode_references_utf16(text);
     std::replace(out.begin(), out.end(), u'\0', u'\uFFFD');
     return out;
 }

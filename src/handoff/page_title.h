@@ -12,8 +12,8 @@ namespace handoff {
 // letter case), as a browser shows it: character references decoded, every
 // run of white space one space, none at either end. Empty when the head ends
 // without one. The bytes are read as UTF-8, which is what Google Docs and
-// pandoc write; a byte that is no UTF-8 becomes U+FFFD, as a browser shows it
-// on such a page.
+// pandoc write; bytes that are no UTF-8 become U+FFFD, as a browser shows
+// them on such a page (one for a sequence cut short, see util/utf8.h).
 // `whole`: `page` is the whole file. Otherwise it is the file's beginning,
 // and nullopt says that it ends before the answer does.
 std::optional<std::u16string> page_title(std::string_view page, bool whole);

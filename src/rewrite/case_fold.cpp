@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "util/text.h"
+#include "util/utf8.h"
+
 namespace rewrite {
 
 namespace {
@@ -36,37 +39,6 @@ constexpr std::array<FoldRange, 31> fold_ranges{{
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Folds the two- or three-byte sequence at `p` into `out` (same length).
-void fold_sequence(const unsigned char* p, std::size_t length, std::string& out) {
-    char32_t c = length == 2 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
-                             : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-    char32_t f = fold_code_point(c);
-    // Overlong forms and characters without a small form stay as they are.
-    if (f == c || (length == 3 && c < 0x800)) {
-        out.append(reinterpret_cast<const char*>(p), length);
-    } else if (length == 2) {
-        out += static_cast<char>(0xC0 | (f >> 6));
-        out += static_cast<char>(0x80 | (f & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (f >> 12));
-        out += static_cast<char>(0x80 | ((f >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (f & 0x3F));
-    }
-}
-
-// The length of the sequence that starts at `i`: 2 or 3 for a lead byte with
-// its continuation bytes, else 1. Continuation bytes never start one, so
-// folding from any other byte lines up with folding from the start.
-std::size_t sequence_length(std::string_view s, std::size_t i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < s.size() && is_continuation(static_cast<unsigned char>(s[i + k]));
-    };
-    if (b >= 0xC2 && b <= 0xDF && cont(1)) return 2;
-    if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) return 3;
-    return 1;
-}
-
 }  // namespace
 
 char32_t fold_code_point(char32_t c) {
@@ -88,13 +60,23 @@ void append_folded(std::string_view bytes, std::string& out) {
             ++i;
             continue;
         }
-        std::size_t length = sequence_length(bytes, i);
-        if (length == 1) {
+        // A byte that is no character stays as it is, and so does a
+        // character without a small form. Continuation bytes never begin a
+        // character, so folding from any other byte lines up with folding
+        // from the start.
+        const util::Utf8Character c = util::decode_utf8_at(bytes, i);
+        if (!c.valid) {
             out += static_cast<char>(b);
-        } else {
-            fold_sequence(reinterpret_cast<const unsigned char*>(bytes.data() + i), length, out);
+            ++i;
+            continue;
         }
-        i += length;
+        const char32_t folded = fold_code_point(c.code_point);
+        if (folded == c.code_point) {
+            out.append(bytes.substr(i, c.length));
+        } else {
+            util::append_utf8(folded, out);
+        }
+        i += c.length;
     }
 }
 

@@ -4,15 +4,23 @@
 
 #include "rewrite/byte_search.h"
 #include "rewrite/markup_end.h"
+#include "rewrite/typographic_map.h"
 #include "util/html_references.h"
+#include "util/utf8.h"
 
 namespace rewrite::lexicon_text {
 
 namespace {
 
-// The longest name of a named reference, and a quick look at a name before
-// the table is asked: every name begins with an ASCII letter.
-constexpr std::size_t longest_name = 32;
+// A unit holds the heard forms of up to two characters (a reference may
+// stand for two): each a row's heard form, or four bytes of UTF-8 at most.
+static_assert([] {
+    for (const TypographicRow& row : typographic_map) {
+        if (row.character < 0x80 || row.heard.size() > 4) return false;
+    }
+    return true;
+}());
+static_assert(sizeof(Unit::bytes) >= 8);
 
 bool is_space_code_point(std::uint32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
@@ -25,88 +33,41 @@ bool is_ascii_punctuation(unsigned char c) {
 
 bool is_ascii_alnum(unsigned char c) { return ascii_word[c]; }
 
-std::uint32_t hex_value(unsigned char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
-    return 16;
+// A reference that stands for white space alone.
+bool is_space_reference(const util::Reference& r) {
+    return r.length > 0 && r.second == 0 && is_space_code_point(r.first);
 }
 
-// "&#" digits ";" or "&#x" hex digits ";", from `at` (the "#").
-Reference numeric_reference(std::string_view text, std::size_t at) {
-    std::size_t pos = at + 1;
-    const bool hex = pos < text.size() && (text[pos] == 'x' || text[pos] == 'X');
-    if (hex) ++pos;
-    const std::uint32_t base = hex ? 16 : 10;
-    const std::size_t digits_from = pos;
-    std::uint32_t value = 0;
-    while (pos < text.size() && pos - digits_from < 8) {
-        const std::uint32_t digit = hex_value(static_cast<unsigned char>(text[pos]));
-        if (digit >= base) break;
-        value = value * base + digit;
-        ++pos;
+// Appends what matching compares for `c`: the heard form of its row of the
+// typographic table, which is what the rewrite gives the speech engine,
+// else its UTF-8.
+void append_heard(Unit& unit, char32_t c) {
+    char* to = unit.bytes.data() + unit.size;
+    if (c < 0x80) {
+        *to = static_cast<char>(c);
+        unit.size += 1;
+    } else if (const TypographicRow* row = typographic_row(c)) {
+        std::copy(row->heard.begin(), row->heard.end(), to);
+        unit.size += static_cast<std::uint8_t>(row->heard.size());
+    } else {
+        unit.size += static_cast<std::uint8_t>(util::encode_utf8(c, to));
     }
-    if (pos == digits_from || pos >= text.size() || text[pos] != ';') return {};
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
-    return {value, pos + 1 - (at - 1)};
 }
 
-// A UTF-8 sequence at `at`: its code point and length, or length 0 when the
-// bytes there are not one (overlong forms and surrogates included).
-std::pair<std::uint32_t, std::size_t> decode_utf8(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    if (lead < 0xC2 || lead > 0xF4) return {0, 0};
-    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    std::uint32_t value = lead & (0x7Fu >> length);
-    // The bounds of the second byte keep out overlong forms, surrogates and
-    // code points above U+10FFFF.
-    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (at + length > text.size()) return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(i);
-        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {0, 0};
-        value = value << 6 | (next & 0x3Fu);
-    }
-    return {value, length};
+// The unit of `c`, and of `second` after it when a reference stands for
+// two; whether it is a word character is its first character's say.
+Unit unit_of(char32_t c, std::size_t end, char32_t second = 0) {
+    Unit unit;
+    unit.end = end;
+    unit.word = is_word_character(c);
+    append_heard(unit, c);
+    if (second) append_heard(unit, second);
+    return unit;
 }
 
 void put_bytes(Unit& unit, std::string_view bytes) {
     unit.size = static_cast<std::uint8_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), unit.bytes.begin());
-}
-
-// The typographic characters that the rewrite gives the speech engine in a
-// plain form are compared in that form.
-Unit unit_of(std::uint32_t c, std::size_t end) {
-    Unit unit;
-    unit.end = end;
-    unit.word = is_word_character(c);
-    if (c >= 0x2010 && c <= 0x2013) {
-        put_bytes(unit, "-");
-    } else if (c == 0x2018 || c == 0x2019) {
-        put_bytes(unit, "'");
-    } else if (c == 0x201C || c == 0x201D) {
-        put_bytes(unit, "\"");
-    } else if (c == 0x2026) {
-        put_bytes(unit, "...");
-    } else if (c == 0xE9) {
-        put_bytes(unit, "e");
-    } else if (c < 0x80) {
-        unit.size = 1;
-        unit.bytes[0] = static_cast<char>(c);
-    } else {
-        const std::size_t length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        const unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-        for (std::size_t i = length - 1; i > 0; --i, c >>= 6) {
-            unit.bytes[i] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        unit.bytes[0] = static_cast<char>(lead[length] | c);
-        unit.size = static_cast<std::uint8_t>(length);
-    }
-    return unit;
 }
 
 // How many bytes of white space begin at `at`; 0 when none do.
@@ -116,8 +77,8 @@ std::size_t space_length(std::string_view text, std::size_t at, TextForm form) {
     const bool more = at + 1 < text.size();
     if (c == 0xC2 && more && static_cast<unsigned char>(text[at + 1]) == 0xA0) return 2;
     if (form == TextForm::html && c == '&') {
-        const Reference r = reference_at(text, at);
-        if (r.length > 0 && is_space_code_point(r.code_point)) return r.length;
+        const util::Reference r = util::reference_at(text, at);
+        if (is_space_reference(r)) return r.length;
     }
     // pandoc writes a no-break space as a backslash before a space.
     if (form == TextForm::markdown && c == '\\' && more && text[at + 1] == ' ') return 2;
@@ -171,34 +132,15 @@ bool is_word_character(std::uint32_t c) {
     return c != 0xA0 && !(c >= 0x2000 && c <= 0x206F);
 }
 
-std::uint32_t named_reference(std::string_view name) {
-    if (name.empty() || name.size() > longest_name) return 0;
-    return util::named_reference(name);
-}
-
-Reference reference_at(std::string_view text, std::size_t at) {
-    if (at + 2 >= text.size() || text[at] != '&') return {};
-    if (text[at + 1] == '#') return numeric_reference(text, at + 1);
-    std::size_t pos = at + 1;
-    while (pos < text.size() && pos - at <= longest_name &&
-           is_ascii_alnum(static_cast<unsigned char>(text[pos]))) {
-        ++pos;
-    }
-    if (pos == at + 1 || pos >= text.size() || text[pos] != ';') return {};
-    const std::uint32_t code_point = util::named_reference(text.substr(at + 1, pos - at - 1));
-    if (code_point == 0) return {};
-    return {code_point, pos + 1 - at};
-}
+std::uint32_t named_reference(std::string_view name) { return util::named_reference(name); }
 
 Unit read_unit(std::string_view text, std::size_t at, TextForm form) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (form == TextForm::html && c == '<') return read_tag(text, at);
     if (form == TextForm::html && c == '&') {
-        const Reference r = reference_at(text, at);
-        if (r.length > 0 && is_space_code_point(r.code_point)) {
-            return space_run(text, at + r.length, form);
-        }
-        if (r.length > 0) return unit_of(r.code_point, at + r.length);
+        const util::Reference r = util::reference_at(text, at);
+        if (is_space_reference(r)) return space_run(text, at + r.length, form);
+        if (r.length > 0) return unit_of(r.first, at + r.length, r.second);
     } else if (const std::size_t length = space_length(text, at, form); length > 0) {
         return space_run(text, at + length, form);
     }
@@ -206,8 +148,8 @@ Unit read_unit(std::string_view text, std::size_t at, TextForm form) {
         is_ascii_punctuation(static_cast<unsigned char>(text[at + 1]))) {
         return unit_of(static_cast<unsigned char>(text[at + 1]), at + 2);
     }
-    const auto [code_point, length] = decode_utf8(text, at);
-    if (length > 0) return unit_of(code_point, at + length);
+    const util::Utf8Character character = util::decode_utf8_at(text, at);
+    if (character.valid) return unit_of(character.code_point, at + character.length);
     // A byte that starts no UTF-8 sequence stands for itself; above ASCII,
     // as a word character.
     Unit unit;
@@ -241,9 +183,9 @@ bool is_blank(std::string_view written) {
 
 bool is_utf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decode_utf8(text, at).second;
-        if (length == 0) return false;
-        at += length;
+        const util::Utf8Character character = util::decode_utf8_at(text, at);
+        if (!character.valid) return false;
+        at += character.length;
     }
     return true;
 }

@@ -32,7 +32,10 @@ struct Unit {
     UnitKind kind = UnitKind::character;
     bool word = false;  // a word character (see is_word_character)
     std::uint8_t size = 0;
-    std::array<char, 4> bytes{};  // what matching compares: UTF-8, or "..."
+    // What matching compares: the character's UTF-8, or the heard form of
+    // its row of the typographic table ("'" for "’", "..." for "…"); both
+    // characters' for a reference that stands for two.
+    std::array<char, 8> bytes{};
 };
 
 // ASCII letters and digits; every other character below U+0080 is none.
@@ -84,16 +87,9 @@ inline Unit next_unit(std::string_view text, std::size_t at, TextForm form) {
 // white space as one " ", none at either end. Empty when nothing is left.
 std::string comparable(std::string_view written);
 
-// The character reference at `at` ("&amp;", "&#39;", "&#x2019;"): its code
-// point and length, or length 0 when there is none. Named references are
-// those of HTML (util/html_references.h) that stand for one character.
-struct Reference {
-    std::uint32_t code_point = 0;
-    std::size_t length = 0;
-};
-Reference reference_at(std::string_view text, std::size_t at);
-
-// The code point of a named reference ("rsquo"), or 0 when it has none.
+// The code point of a named reference ("rsquo"), or 0 when it has none
+// or stands for two characters. The page's references are read by
+// util/html_references.h, as a browser reads them.
 std::uint32_t named_reference(std::string_view name);
 
 // Whether the written side of a rule holds nothing but white space, which

@@ -42,7 +42,13 @@ Reference reference_at(std::string_view text, std::size_t at);
 // U+2019).
 std::vector<std::string_view> names_of(char32_t c);
 
-// `text` with every character reference decoded, in UTF-8.
+// `text` with every character reference decoded, in UTF-8. Bytes that are
+// no UTF-8 stay as they are.
 std::string decode_references(std::string_view text);
+
+// The same in UTF-16, as a browser shows the text of a page that is UTF-8:
+// what is no character of UTF-8 is one U+FFFD for as many bytes as
+// util/utf8.h says (a sequence cut short shows as one).
+std::u16string decode_references_utf16(std::string_view text);
 
 }  // namespace util

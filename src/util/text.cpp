@@ -2,24 +2,13 @@
 
 #include <cstdio>
 
+#include "util/utf8.h"
+
 namespace util {
 
 void append_utf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, encode_utf8(c, bytes));
 }
 
 std::string to_utf8(std::u16string_view text) {
@@ -39,53 +28,18 @@ std::string to_utf8(std::u16string_view text) {
     return out;
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence at `i` and its code point; 0 when the
-// bytes there form none.
-std::size_t decode_one(std::string_view s, std::size_t i, std::uint32_t& cp) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char lead = b(i);
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    std::size_t len;
-    std::uint32_t min;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-}  // namespace
-
 std::u16string from_utf8(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::uint32_t cp = 0;
-        std::size_t len = decode_one(bytes, i, cp);
-        if (len == 0) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Character c = decode_utf8_at(bytes, i);
+        if (!c.valid) {
             out += u'\uFFFD';
             ++i;
             continue;
         }
-        i += len;
-        append_utf16(out, cp);
+        append_utf16(out, c.code_point);
+        i += c.length;
     }
     return out;
 }

@@ -12,7 +12,8 @@ namespace util {
 std::string to_utf8(std::u16string_view text);
 // Appends code point `c` to `out` in UTF-8.
 void append_utf8(char32_t c, std::string& out);
-// UTF-8 to UTF-16; a byte that starts no valid sequence becomes U+FFFD.
+// UTF-8 to UTF-16; each byte of what is no character (util/utf8.h) becomes
+// a U+FFFD of its own.
 std::u16string from_utf8(std::string_view bytes);
 // Appends a code point (up to U+10FFFF) in UTF-16, as a pair of surrogates
 // beyond U+FFFF.

@@ -5,7 +5,9 @@
 #include "rewrite/lexicon.h"
 #include "rewrite/lexicon_text.h"
 #include "rewrite/markdown.h"
+#include "rewrite/typographic_map.h"
 #include "rewrite_support.h"
+#include "util/html_references.h"
 
 using namespace rewrite_test;
 using rewrite::TextForm;
@@ -93,8 +95,9 @@ TEST(Lexicon, MatchingInHtml) {
         {"other tags are seen through for word ends", "x<b>Siobhan</b> <i>Siobhan</i>y",
          "x<b>Siobhan</b> <i>Siobhan</i>y", 0},
         {"a line break tag ends a word", "Siobhan<br />Aoife", "Shivawn<br />Eefa", 2},
-        {"no reference: an unknown name, no code point, no semicolon",
-         "O&bogus;Brien O&#0;Brien O&#39Brien", "O&bogus;Brien O&#0;Brien O&#39Brien", 0},
+        {"no apostrophe from an unknown name or a number of no character; one from a number "
+         "without its ';', as a browser reads it",
+         "O&bogus;Brien O&#0;Brien O&#39Brien", "O&bogus;Brien O&#0;Brien Oh Brian", 1},
     };
     for (const Case& c : cases) {
         std::int64_t count = -1;
@@ -154,6 +157,31 @@ TEST(Lexicon, FormsThatBeginAboveAscii) {
     }
     EXPECT_EQ(applied(*lexicon, "\xE2\x80\x98Tis \\'Tis \xC5\x8Ctautahi", TextForm::markdown),
               "It is It is Oh-tow-tah-hee");
+}
+
+// Every row of the typographic table is heard alike in a rule and in the
+// text: a rule typed with the row's character matches the text that has the
+// character itself, any reference to it, or what the first pass wrote in its
+// place (a German text's low quotes become straight ones).
+TEST(Lexicon, EveryTypographicCharacterMatchesEachOfItsForms) {
+    for (const rewrite::TypographicRow& row : rewrite::typographic_map) {
+        std::string character;
+        util::append_utf8(row.character, character);
+        SCOPED_TRACE(character);
+        const auto lexicon = compiled("Q" + character + "Q = matched");
+        std::vector<std::string> forms = {character, std::string(row.page),
+                                          "&#" + std::to_string(row.character) + ";"};
+        for (std::string_view name : util::names_of(row.character)) {
+            forms.push_back("&" + std::string(name) + ";");
+        }
+        for (const std::string& form : forms) {
+            EXPECT_EQ(applied(*lexicon, "Q" + form + "Q", TextForm::html), "matched") << form;
+        }
+        for (const std::string& form : {character, std::string(row.page)}) {
+            if (form.starts_with('&')) continue;  // markdown text has no references
+            EXPECT_EQ(applied(*lexicon, "Q" + form + "Q", TextForm::markdown), "matched") << form;
+        }
+    }
 }
 
 TEST(Lexicon, ReadingTheFile) {
