@@ -51,6 +51,14 @@ void add_paragraph(std::string& page, std::size_t n) {
     page += "</p>";
 }
 
+std::string replace(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 void add_heading(std::string& page, std::size_t n) {
     page += "<h2 class=\"c7\" id=\"h." + std::to_string(n) + "\"><span class=\"c8\">Chapter " +
             std::to_string(n) + "</span></h2>";
@@ -136,6 +144,111 @@ std::string manuscript_page(std::size_t bytes) {
         for (std::size_t k = 0; k < 4 + n % 5; ++k)
             page += sentences[(n * 7 + k) % sentences.size()];
         page += "</span></p>";
+    }
+    page += end_marker;
+    page += page_end;
+    return page;
+}
+
+namespace {
+
+// The sentences of the writer-shaped pages: plain words, raw curly quotes
+// and apostrophes, a dash, now and then an ellipsis.
+constexpr std::array<std::string_view, 8> writer_sentences{
+    "The lighthouse keeper counted the waves as they came in from the grey sea.",
+    "\xE2\x80\x9CYou\xE2\x80\x99re late,\xE2\x80\x9D she said, and did not look up.",
+    "He didn\xE2\x80\x99t answer\xE2\x80\xA6 not at first, and not for a long while after.",
+    "By morning the fog had lifted, and the bay lay flat and grey as slate.",
+    "Pages 12\xE2\x80\x93"
+    "19 were missing \xE2\x80\x94 nobody said why, and nobody asked.",
+    "She had counted them as a child, on the stairs, one step for each wave.",
+    "The tide tables for the spring were pinned to the wall beside the lamp.",
+    "Nothing moved on the water but the light, turning and turning all night.",
+};
+
+// The words of one paragraph: `count` sentences joined by `join`.
+std::string writer_paragraph(std::size_t n, std::size_t count, std::string_view join) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) text += join;
+        text += writer_sentences[(n * 5 + k * 3) % writer_sentences.size()];
+    }
+    return text;
+}
+
+std::string wrapped_at_72(const std::string& text) {
+    std::string out;
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t word = end - at;
+        if (line > 0 && line + 1 + word > 72) {
+            out += '\n';
+            line = 0;
+        } else if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out.append(text, at, word);
+        line += word;
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string two_space_manuscript_page(std::size_t bytes) {
+    std::string page = "<html><head><title>Novel</title></head><body>\n";
+    page.reserve(bytes + 1024);
+    page += "<p>&lt;&lt; immersive &gt;&gt;</p>\n";
+    for (std::size_t n = 0; page.size() < bytes; ++n) {
+        if (n % 60 == 0) page += "<h2>Chapter " + std::to_string(n / 60 + 1) + "</h2>\n";
+        page += "<p>" + writer_paragraph(n, 3 + n % 6, "  ") + "</p>\n";
+    }
+    page += "<p>&lt;&lt; endimmersive &gt;&gt;</p>\n</body></html>\n";
+    return page;
+}
+
+std::string pandoc_shaped_page(std::size_t bytes) {
+    std::string page =
+        "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"\" xml:lang=\"\">\n"
+        "<head>\n  <meta charset=\"utf-8\" />\n  <meta name=\"generator\" content=\"pandoc\" />\n"
+        "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
+        "user-scalable=yes\" />\n  <title>Novel</title>\n  <style>\n"
+        "    code{white-space: pre-wrap;}\n    span.smallcaps{font-variant: small-caps;}\n"
+        "    div.columns{display: flex; gap: min(4vw, 1.5em);}\n  </style>\n</head>\n<body>\n";
+    page.reserve(bytes + 1024);
+    page += "<p>&lt;&lt; immersive &gt;&gt;</p>\n";
+    for (std::size_t n = 0; page.size() < bytes; ++n) {
+        if (n % 60 == 0) {
+            page += "<h1 id=\"chapter-" + std::to_string(n / 60 + 1) + "\">Chapter " +
+                    std::to_string(n / 60 + 1) + "</h1>\n";
+        }
+        page += "<p>" + wrapped_at_72(writer_paragraph(n, 3 + n % 6, " ")) + "</p>\n";
+    }
+    page += "<p>&lt;&lt; endimmersive &gt;&gt;</p>\n</body>\n</html>\n";
+    return page;
+}
+
+std::string google_export_page(std::size_t bytes) {
+    std::string page(head_start);
+    page += style_sheet();
+    page += head_end;
+    page.reserve(bytes + 1024);
+    page += start_marker;
+    std::string text;
+    for (std::size_t n = 0; page.size() < bytes; ++n) {
+        if (n % 60 == 0) add_heading(page, n / 60);
+        // Google writes curly quotes and apostrophes as references, a typed
+        // straight apostrophe as "&#39;", and a space after another as
+        // "&nbsp;".
+        text = writer_paragraph(n, 3 + n % 6, n % 3 == 0 ? " &nbsp;" : " ");
+        text = replace(text, "\xE2\x80\x99", n % 2 ? "&rsquo;" : "&#39;");
+        text = replace(text, "\xE2\x80\x9C", "&ldquo;");
+        text = replace(text, "\xE2\x80\x9D", "&rdquo;");
+        page += "<p class=\"c2\"><span class=\"c1\">" + text + "</span></p>";
     }
     page += end_marker;
     page += page_end;

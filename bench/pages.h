@@ -30,6 +30,17 @@ std::string ordinary_paragraph_page(std::size_t bytes);
 // section over nearly all of it. About `bytes` long.
 std::string manuscript_page(std::size_t bytes);
 
+// Pages shaped as writers' are, each a marked section over nearly all of
+// it, about `bytes` long:
+// - a manuscript typed with two spaces after each sentence;
+// - what pandoc writes of a Word document: its head, each paragraph's
+//   lines wrapped at 72 columns, "<p>" on several lines;
+// - a Google Docs export: spans, "&rsquo;", "&#39;", "&nbsp;" before a
+//   word, "&ldquo;" quotes.
+std::string two_space_manuscript_page(std::size_t bytes);
+std::string pandoc_shaped_page(std::size_t bytes);
+std::string google_export_page(std::size_t bytes);
+
 // A sed script that applies the typographic byte map, nothing else.
 std::string typography_sed_script();
 

@@ -7,19 +7,25 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target voxtrim_bench
 build/bench/bench/voxtrim_bench build/bench/data
 
-# A whole -html run on a manuscript-shaped page, this build against the one
-# before the first pass followed the body's tags (97661dc), built once from
-# its own sources under build/bench/earlier.
-EARLIER=97661dc
-if [ ! -x build/bench/earlier/build/voxtrim ]; then
-  rm -rf build/bench/earlier && mkdir -p build/bench/earlier/src
-  git archive "$EARLIER" | tar -x -C build/bench/earlier/src
-  cmake -S build/bench/earlier/src -B build/bench/earlier/build -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DVOXTRIM_TESTS=OFF >/dev/null
-  cmake --build build/bench/earlier/build --target voxtrim -j 2 >/dev/null
-fi
+# Whole -html runs on pages shaped as writers' are, this build against the
+# one before the first pass followed the body's tags (97661dc) and the one
+# before the tag reader followed HTML's quotes and comments (6e0ca08), each
+# built once from its own sources under build/bench/earlier-<commit>.
+EARLIER=(97661dc 6e0ca08)
+earlier_programs=()
+for commit in "${EARLIER[@]}"; do
+  dir=build/bench/earlier-$commit
+  if [ ! -x "$dir/build/voxtrim" ]; then
+    rm -rf "$dir" && mkdir -p "$dir/src"
+    git archive "$commit" | tar -x -C "$dir/src"
+    cmake -S "$dir/src" -B "$dir/build" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Release -DVOXTRIM_TESTS=OFF >/dev/null
+    cmake --build "$dir/build" --target voxtrim -j 2 >/dev/null
+  fi
+  earlier_programs+=("$dir/build/voxtrim")
+done
 cmake --build --preset bench --target voxtrim
-build/bench/bench/voxtrim_bench build/bench/data build/bench/voxtrim build/bench/earlier/build/voxtrim
+build/bench/bench/voxtrim_bench build/bench/data build/bench/voxtrim "${earlier_programs[@]}"
 
 # The pronunciation lexicon: the same page with and without 10,000 rules.
 cmake --build --preset bench --target voxtrim_lexicon_bench

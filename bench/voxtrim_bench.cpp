@@ -4,11 +4,12 @@
 //  - one 1 MB paragraph cut by 50,000 inline tags, against 1 MB of ordinary
 //    paragraphs;
 //  - peak resident memory of the rewrite of a 50 MB page and a 5 MB page;
-//  - with two programs given, a whole "-html" run of each on a 50 MB
-//    manuscript-shaped page, taking turns: this build against an earlier
-//    one.
+//  - with programs given, whole "-html" runs of each on 50 MB pages shaped
+//    as writers' are (a manuscript, two spaces after sentences, pandoc's
+//    wrapped lines, a Google export's references), taking turns: this
+//    build against earlier ones, each named by the folder above its build.
 //
-// Usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>]
+// Usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>...]
 //        voxtrim_bench rss <page>        rewrites a copy of <page>, prints peak RSS
 #include <algorithm>
 #include <chrono>
@@ -172,18 +173,40 @@ Timed html_run_of(const fs::path& program, const fs::path& page, const std::stri
             }};
 }
 
-void side_by_side(const fs::path& data, const fs::path& program, const fs::path& earlier) {
+// Whole -html runs of this build against earlier ones, taking turns, on
+// pages shaped as writers' are.
+void side_by_side(const fs::path& data, const fs::path& program,
+                  const std::vector<fs::path>& earlier) {
     const fs::path folder = fs::absolute(data);
     fs::create_directories(folder);
-    const fs::path page = folder / "manuscript_50mb.html";
-    write_file(page, bench::manuscript_page(50 * megabyte));
-    std::printf(
-        "50 MB manuscript-shaped page, whole -html runs, median of 11 rounds taking turns\n");
-    const std::vector<double> times = medians_of(
-        11, {html_run_of(program, page, "this_build"), html_run_of(earlier, page, "earlier")});
-    print_row("this build: " + program.filename().string(), times[0] * 1000, "ms");
-    print_row("earlier build: " + earlier.parent_path().filename().string(), times[1] * 1000, "ms");
-    print_row("this / earlier (target <= 1.05)", times[0] / times[1], "x");
+    const struct {
+        const char* name;
+        std::string (*make)(std::size_t);
+    } shapes[] = {
+        {"manuscript", bench::manuscript_page},
+        {"two spaces after sentences", bench::two_space_manuscript_page},
+        {"pandoc-shaped", bench::pandoc_shaped_page},
+        {"Google-export-shaped", bench::google_export_page},
+    };
+    for (const auto& shape : shapes) {
+        std::string file = std::string(shape.name) + "_50mb.html";
+        std::replace(file.begin(), file.end(), ' ', '_');
+        const fs::path page = folder / file;
+        write_file(page, shape.make(50 * megabyte));
+        std::printf("50 MB %s page, whole -html runs, median of 11 rounds taking turns\n",
+                    shape.name);
+        std::vector<Timed> contenders{html_run_of(program, page, "this_build")};
+        for (std::size_t i = 0; i < earlier.size(); ++i) {
+            contenders.push_back(html_run_of(earlier[i], page, "earlier" + std::to_string(i)));
+        }
+        const std::vector<double> times = medians_of(11, contenders);
+        print_row("this build: " + program.filename().string(), times[0] * 1000, "ms");
+        for (std::size_t i = 0; i < earlier.size(); ++i) {
+            const std::string name = earlier[i].parent_path().parent_path().filename().string();
+            print_row("build of " + name, times[i + 1] * 1000, "ms");
+            print_row("this / " + name + " (target <= 1.05)", times[0] / times[i + 1], "x");
+        }
+    }
 }
 
 int run_all(const std::string& self, const fs::path& folder) {
@@ -229,11 +252,13 @@ int run_all(const std::string& self, const fs::path& folder) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "rss") return rss_mode(argv[2]);
     if (argc == 2) return run_all(argv[0], argv[1]);
-    if (argc == 4) {
-        side_by_side(argv[1], fs::absolute(argv[2]), fs::absolute(argv[3]));
+    if (argc >= 4) {
+        std::vector<fs::path> earlier;
+        for (int i = 3; i < argc; ++i) earlier.push_back(fs::absolute(argv[i]));
+        side_by_side(argv[1], fs::absolute(argv[2]), earlier);
         return 0;
     }
-    std::cerr << "usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>] | "
+    std::cerr << "usage: voxtrim_bench <data folder> [<voxtrim> <earlier voxtrim>...] | "
                  "voxtrim_bench rss <page>\n";
     return 2;
 }

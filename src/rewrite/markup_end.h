@@ -31,6 +31,8 @@ inline bool is_markup_space(char c) {
 // The closing tag that ends the raw text of an element that `content` (what
 // follows "<" up to ">") opens: "</script" or "</style"; empty for any other.
 inline std::string_view raw_text_end(std::string_view content) {
+    // Nearly every tag is told apart by its first byte.
+    if (content.empty() || content[0] != 's') return {};
     for (std::string_view name : {std::string_view("script"), std::string_view("style")}) {
         if (content.size() < name.size() || content.compare(0, name.size(), name) != 0) continue;
         if (content.size() > name.size()) {
@@ -47,7 +49,11 @@ inline std::string_view raw_text_end(std::string_view content) {
 class MarkupEnd {
 public:
     // Called right after the "<" that opens a piece.
-    void open() { *this = MarkupEnd(); }
+    void open() {
+        mode_ = Mode::head;
+        matched_ = 0;
+        raw_seen_ = false;
+    }
 
     // The index of the next ">" in run[from...] at which the piece may end
     // (run.size() when the run ends first; the state carries on to the next

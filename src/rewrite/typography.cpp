@@ -208,15 +208,19 @@ std::size_t map_run(std::string_view run, WriterSlot& out, const FirstPassTables
 #if defined(__SSE2__)
         // Sixteen bytes at a time go out as they are, before the look at
         // them: only those before the first sequence among them are kept.
-        const __m128i l0 = _mm_set1_epi8(lead0), l1 = _mm_set1_epi8(lead1),
-                      l2 = _mm_set1_epi8(lead2), l3 = _mm_set1_epi8(lead3);
+        const __m128i l0 = _mm_set1_epi8(lead0), l1 = _mm_set1_epi8(lead1);
         while (from + 16 <= slice_end) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + from));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-            const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, l0), _mm_cmpeq_epi8(bytes, l1)),
-                             _mm_or_si128(_mm_cmpeq_epi8(bytes, l2), _mm_cmpeq_epi8(bytes, l3)))));
+            __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, l0), _mm_cmpeq_epi8(bytes, l1));
+            // Today's rows have two lead bytes; more cost two looks more.
+            if constexpr (lead2 != lead0 || lead3 != lead0) {
+                found =
+                    _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(lead2)),
+                                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(lead3))));
+            }
+            const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(found));
             if (hits == 0) {
                 to += 16;
                 from += 16;
