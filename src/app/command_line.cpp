@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "app/help.h"
 #include "app/hints.h"
-#include "app/placeholders.h"
+#include "app/option_table.h"
 #include "host/host.h"
-#include "util/text.h"
 
 namespace app {
 
@@ -16,10 +14,6 @@ std::u16string ParameterReader::next_argument() {
 }
 
 namespace {
-
-const std::u16string default_word = u"~default~";
-
-std::u16string expand(const std::u16string& value) { return expand_placeholders(value, false); }
 
 // Strips the option prefix that dash mode requires. Returns false (after the
 // enforcement message) when the word has none.
@@ -38,73 +32,22 @@ bool strip_prefix(std::u16string& word, RunSettings& settings, util::Reporter& r
     return true;
 }
 
-SourceKind source_kind_of(const std::u16string& word) {
-    if (word == u"html") return SourceKind::html;
-    if (word == u"gdocs") return SourceKind::gdocs;
-    if (word == u"doc") return SourceKind::doc;
-    return SourceKind::word;
-}
-
-void apply_option(const std::u16string& word, ParameterReader& reader, RunSettings& s,
+// `first`: the command line's first word, which decides the dash rule.
+void apply_option(const std::u16string& word, bool first, ParameterReader& reader, RunSettings& s,
                   util::Reporter& report) {
-    if (word == u"help" || word == u"?") {
-        s.show_help = true;
-    } else if (word == u"word" || word == u"gdocs" || word == u"html" || word == u"doc") {
-        s.source_kind = source_kind_of(word);
-        s.source_path = expand(reader.next_argument());
-    } else if (word == u"edge") {
-        s.use_edge = true;
-        std::u16string value = reader.next_argument();
-        if (value != default_word) {
-            s.edge_path = expand(value);
-            s.edge_given = true;
-        }
-    } else if (word == u"readaloud") {
-        s.read_aloud = true;
-    } else if (word == u"pandoc") {
-        std::u16string value = reader.next_argument();
-        if (value != default_word) {
-            s.pandoc_path = expand(value);
-            s.pandoc_given = true;
-        }
-    } else if (word == u"noimmersive") {
-        s.use_markers = false;
-    } else if (word == u"mdash") {
-        s.emdash = true;
-    } else if (word == u"mode") {
-        s.mode = util::text_to_integer(reader.next_argument());
-    } else if (word == u"cleanup") {
-        s.cleanup = true;
-    } else if (word == u"unread") {
-        s.unread = true;
-    } else if (word == u"anytime") {
-        s.anytime = true;
-    } else if (word == u"scanwait") {
-        s.scan_wait = reader.next_argument();
-    } else if (word == u"wait") {
-        s.wait = true;
-    } else if (word == u"nowait") {
-        s.nowait = true;
-    } else if (word == u"trigger") {
-        s.trigger = reader.next_argument();
-    } else if (word == u"version") {
-        print_version(report);
-    } else if (word == u"keephash") {
-        s.keephash = true;
-    } else if (word == u"changed") {
-        s.changed = true;
-    } else if (word == u"html4") {
-        s.html4 = true;
-    } else if (word == u"markdown") {
-        s.markdown = true;
-    } else if (word == u"check") {
-        s.check = true;
-    } else if (word == u"lexicon") {
-        s.use_lexicon = true;
-        s.lexicon_path = expand(reader.next_argument());
-    } else if (!word.empty()) {
-        report.fail(u"...unknown option " + word + u"!" + did_you_mean(word, s.dash_required));
+    // "-" or "--" alone: nothing was asked for.
+    if (word.empty()) return;
+    const OptionRow* row = find_option(word);
+    if (row == nullptr) {
+        report.fail(u"...unknown option " + word + u"!" +
+                    did_you_mean(word, s.dash_required, first));
+        return;
     }
+    // A value is taken whatever it looks like: "-edge -readaloud" is a
+    // browser called "-readaloud", which the validation then questions.
+    const std::u16string value =
+        row->value == OptionValue::none ? std::u16string() : reader.next_argument();
+    row->apply(s, value, report);
 }
 
 // The next parameter where an option word belongs. Empty ones are passed
@@ -119,13 +62,14 @@ std::u16string next_option_word(ParameterReader& reader) {
 }
 
 // An unknown word after the value of an option that takes a path, which
-// reads like the rest of that path rather than a misspelt option.
-bool rest_of_a_path(const std::u16string& previous, const std::u16string& word) {
+// reads like the rest of that path rather than an option mistyped (one
+// that gets a hint of its own).
+bool rest_of_a_path(const std::u16string& previous, const std::u16string& word, bool dash) {
     const bool has_name = std::any_of(word.begin(), word.end(), [](char16_t c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                c > 0x7F;
     });
-    return takes_path(previous) && has_name && closest_option(word).empty();
+    return takes_path(previous) && has_name && did_you_mean(word, dash).empty();
 }
 
 }  // namespace
@@ -139,15 +83,17 @@ void parse_command_line(ParameterReader& reader, RunSettings& settings, util::Re
     // The option before: a word left over after a path is most likely the
     // rest of a path with spaces.
     std::u16string previous;
-    while (!word.empty() && !report.failed() && !settings.show_help) {
+    const bool dash = settings.dash_required;
+    for (bool first = true; !word.empty() && !report.failed() && !settings.show_help;
+         first = false) {
         // Written as an option ("-x"), it is no piece of a path.
-        const bool option_form = settings.dash_required && (word[0] == u'-' || word[0] == u'/');
-        if (settings.dash_required && !strip_prefix(word, settings, report)) {
-            if (rest_of_a_path(previous, word)) report.say(unquoted_path_hint());
+        const bool option_form = dash && (word[0] == u'-' || word[0] == u'/');
+        if (dash && !strip_prefix(word, settings, report)) {
+            if (rest_of_a_path(previous, word, dash)) report.say(unquoted_path_hint());
             break;
         }
-        if (!settings.show_help) apply_option(word, reader, settings, report);
-        if (report.failed() && !option_form && rest_of_a_path(previous, word)) {
+        if (!settings.show_help) apply_option(word, first, reader, settings, report);
+        if (report.failed() && !option_form && rest_of_a_path(previous, word, dash)) {
             report.say(unquoted_path_hint());
         }
         if (report.failed() || settings.show_help) break;

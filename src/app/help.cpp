@@ -14,7 +14,7 @@ namespace {
 // time-zone shift.
 constexpr std::int64_t build_time = 1794787416;
 
-// Lines of the help screen; help_text() joins them with CR LF.
+// Lines of the help screen, in UTF-8; help_text() joins them with CR LF.
 const char* const help_lines[] = {
     "Voxtrim v" VOXTRIM_VERSION,
     "  process files to simplify the use of immersive reader in Edge for TTS purposes",
@@ -87,6 +87,9 @@ const char* const help_lines[] = {
     "  -html4            - tells pandoc to generate html4 instead of default html5",
     "  -keephash         - will leave a hash in the text, instead of replacing it with ... break "
     "... (not with markdown)",
+    "  -keepaccent       - will leave \u00e9 as written, for French, Spanish, Portuguese or Czech "
+    "voices (not with markdown)",
+    "                      triggers and the lexicon still take \u00e9 and e alike",
     "  -markdown         - uses markdown and text as intermediate formats, instead of HTML",
     "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
     "  -changed          - read only the paragraphs changed since the last reading of the "
@@ -288,7 +291,7 @@ std::u16string default_line(std::string_view option) {
 std::u16string help_text() {
     std::u16string text;
     for (const char* line : help_lines) {
-        text += line[0] == '@' ? default_line(line) : util::u(line);
+        text += line[0] == '@' ? default_line(line) : util::from_utf8(line);
         text += u"\r\n";
     }
     return text;

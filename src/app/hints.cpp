@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/option_table.h"
 #include "host/host.h"
 #include "util/edit_distance.h"
 
@@ -9,34 +10,18 @@ namespace app {
 
 namespace {
 
-// The options that take a path, and what their path names.
-struct PathOption {
-    std::u16string_view option;
-    std::u16string_view needs;
-};
-constexpr PathOption path_options[] = {
-    {u"html", u"the page's path"},
-    {u"gdocs", u"the folder's path, with its final "},
-    {u"word", u"the folder's path, with its final "},
-    {u"doc", u"the document's path, or its folder's with the final "},
-    {u"edge", u"the browser's path (or ~default~)"},
-    {u"pandoc", u"pandoc's path (or ~default~)"},
-    {u"lexicon", u"the lexicon file's path"},
-};
-
-const PathOption* path_option(const std::u16string& option) {
-    for (const PathOption& row : path_options) {
-        if (row.option == option) return &row;
-    }
-    return nullptr;
+const OptionRow* path_option(const std::u16string& option) {
+    const OptionRow* row = find_option(option);
+    return row != nullptr && row->value == OptionValue::path ? row : nullptr;
 }
 
 // The placeholders, as they are written; the ones that are not paths
 // ("~default~") included, since they are typed in the same places.
 constexpr std::u16string_view placeholder_tokens[] = {
-    u"~tempfolder~", u"~currentfolder~", u"~programfolder~", u"~nearby~", u"~downloads~",
-    u"~documents~",  u"~user~",          u"~USER~",          u"~host~",   u"~HOST~",
-    u"~timestamp~",  u"~ipall~",         u"~ip~",            u"~default~",
+    u"~tempfolder~", u"~currentfolder~", u"~programfolder~", u"~nearby~",
+    u"~downloads~",  u"~documents~",     u"~user~",          u"~USER~",
+    u"~host~",       u"~HOST~",          u"~timestamp~",     u"~ipall~",
+    u"~ip~",         u"~default~",
 };
 
 // The failure lines that -check explains, by their start (and end).
@@ -75,21 +60,18 @@ bool looks_like_option(const std::u16string& value) {
     if (value.size() < 2) return false;
     if (value[0] == u'-') return true;
     if (value[0] != u'/') return false;
-    const std::u16string word = lower(value.substr(1));
-    return std::find(option_words().begin(), option_words().end(), word) != option_words().end();
+    return find_option(lower(value.substr(1))) != nullptr;
+}
+
+// The option word behind the first character of `word` when that
+// character is an en or em dash: Word and Outlook turn a typed hyphen into
+// one, and a command line copied from a mail or a document keeps it.
+const OptionRow* behind_a_typographic_dash(const std::u16string& word) {
+    if (word.empty() || (word[0] != u'\u2013' && word[0] != u'\u2014')) return nullptr;
+    return find_option(lower(word.substr(1)));
 }
 
 }  // namespace
-
-const std::vector<std::u16string>& option_words() {
-    static const std::vector<std::u16string> words{
-        u"help",     u"html",    u"gdocs",    u"word",    u"doc",      u"edge",
-        u"readaloud", u"pandoc", u"noimmersive", u"mdash", u"mode",    u"cleanup",
-        u"unread",   u"anytime", u"scanwait", u"wait",    u"nowait",   u"trigger",
-        u"version",  u"keephash", u"html4",   u"markdown", u"check",   u"lexicon",
-    };
-    return words;
-}
 
 std::u16string closest_option(const std::u16string& typed) {
     const std::u16string word = lower(typed);
@@ -97,7 +79,8 @@ std::u16string closest_option(const std::u16string& typed) {
     std::u16string best;
     std::size_t best_score = 0;
     bool tie = false;
-    for (const std::u16string& option : option_words()) {
+    for (const OptionRow& row : option_table()) {
+        const std::u16string option(row.word);
         // Twice the edits; a word cut short ("gdoc", "clean", "lex") comes
         // before one an edit away ("gdoc" is also "doc" with a g).
         std::size_t score = 0;
@@ -120,7 +103,17 @@ std::u16string closest_option(const std::u16string& typed) {
     return tie ? std::u16string() : best;
 }
 
-std::u16string did_you_mean(const std::u16string& word, bool dash) {
+std::u16string did_you_mean(const std::u16string& word, bool dash, bool first) {
+    if ((dash || first) && behind_a_typographic_dash(word) != nullptr) {
+        return u" (type a plain hyphen: -" + lower(word.substr(1)) + u")";
+    }
+    // "---html" arrives here as "-html", which "did you mean" would offer
+    // back word for word.
+    const std::size_t dashes = word.find_first_not_of(u'-');
+    if (dash && dashes != 0 && dashes != std::u16string::npos &&
+        find_option(lower(word.substr(dashes))) != nullptr) {
+        return u" (type one dash: -" + lower(word.substr(dashes)) + u")";
+    }
     const std::u16string option = closest_option(word);
     if (option.empty()) return {};
     return u" (did you mean " + (dash ? u"-" + option : option) + u"?)";
@@ -143,15 +136,14 @@ std::u16string miscased_placeholder(const std::u16string& text) {
     return {};
 }
 
-std::vector<std::u16string> value_hints(const std::u16string& option,
-                                        const std::u16string& value) {
+std::vector<std::u16string> value_hints(const std::u16string& option, const std::u16string& value) {
     std::vector<std::u16string> hints;
-    const PathOption* row = path_option(option);
+    const OptionRow* row = path_option(option);
     if (row != nullptr && (value.empty() || looks_like_option(value))) {
         std::u16string needs(row->needs);
         // The folder's final separator, as this platform writes it.
         if (needs.ends_with(u"final ")) needs += host::separator();
-        hints.push_back(u"...-" + std::u16string(row->option) + u" needs " + needs);
+        hints.push_back(u"...-" + std::u16string(row->word) + u" needs " + needs);
     }
     const std::u16string meant = miscased_placeholder(value);
     if (!meant.empty()) {

@@ -10,20 +10,23 @@
 
 namespace app {
 
-// The option words voxtrim knows, without their "-".
-const std::vector<std::u16string>& option_words();
-
 // The known option closest to an unknown `word` (without its "-"), or
 // empty when none is close: one that starts with the word, or one a letter
 // or two away (one for short words), a swap of two neighbours counting as
 // one; a known word itself (typed without its "-"). Letter case is
-// ignored; a tie between two options gives none.
+// ignored; a tie between two options gives none. The words are the option
+// table's (option_table.h), aliases such as "?" left out.
 std::u16string closest_option(const std::u16string& word);
 
-// " (did you mean -gdocs?)" after the unknown-option message, with or
-// without the dash as the command line writes its options; empty when no
-// option is close.
-std::u16string did_you_mean(const std::u16string& word, bool dash);
+// " (did you mean -gdocs?)" after the unknown-option message about `word`
+// (as the message shows it), with or without the dash as the command line
+// writes its options; empty when no option is close. It never offers the
+// word shown: an option word behind more dashes than one gives
+// " (type one dash: -html)" instead. An option word behind an en or em dash
+// (a hyphen that Word or Outlook corrected) gives " (type a plain hyphen:
+// -anytime)" where dashes are required, and in the `first` word, which
+// decides whether they are.
+std::u16string did_you_mean(const std::u16string& word, bool dash, bool first = false);
 
 // The token of the first "~name~" in `text` that names a placeholder only
 // when its letter case is ignored ("~Downloads~" gives "~downloads~");
@@ -33,8 +36,7 @@ std::u16string miscased_placeholder(const std::u16string& text);
 // What a person most likely meant when `value`, the value of the option
 // `option` (without its "-"), did not lead anywhere: the lines to say after
 // the failure message; none when nothing stands out.
-std::vector<std::u16string> value_hints(const std::u16string& option,
-                                        const std::u16string& value);
+std::vector<std::u16string> value_hints(const std::u16string& option, const std::u16string& value);
 
 // Whether `option` takes a path: a word left over after its value is most
 // likely the rest of a path with spaces, cut at the first one.

@@ -30,6 +30,9 @@ struct RunSettings {
     bool use_markers = true;
     bool emdash = false;
     bool keephash = false;
+    // é stays as written on the HTML route; triggers and the lexicon still
+    // take é and e alike.
+    bool keep_accent = false;
     bool changed = false;  // read only what changed since the last reading
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;

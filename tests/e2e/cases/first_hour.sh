@@ -10,6 +10,9 @@
 hints=(
   "a misspelt option|-gdoc @D@ -nowait|...unknown option gdoc! (did you mean -gdocs?)"
   "a misspelt option without dashes|gdocs @D@ readalound|...unknown option readalound! (did you mean readaloud?)"
+  "one dash too many|---html @D@p.html -nowait|...unknown option -html! (type one dash: -html)"
+  "a hyphen made an en dash|-gdocs @D@ –anytime -nowait|...unknown option –anytime! (option flag enforced, see help) (type a plain hyphen: -anytime)"
+  "a hyphen made an em dash|—anytime -gdocs @D@|...unknown option —anytime! (type a plain hyphen: -anytime)"
   "a path with spaces unquoted|-word @D@My Documents\\novel\\ -nowait|...unknown option Documents\\novel\\! (option flag enforced, see help)//...put a path with spaces in double quotes"
   "-edge followed by an option|-html @D@p.html -edge -readaloud -nowait|...edge not found at -readaloud!//...-edge needs the browser's path (or ~default~)//...run check.bat (or the same command with -check) to see what to do"
   "a placeholder in capitals|-gdocs ~Downloads~ -nowait|...folder ~Downloads~ not found!//...placeholders are written in small letters: ~downloads~//...run check.bat (or the same command with -check) to see what to do"
@@ -23,9 +26,10 @@ for row in "${hints[@]}"; do
   mkdir d && printf '<html><head></head><body><p>Text</p></body></html>' >d/p.html
   params=${params//@D@/$(native_path d)$SEP}
   lines=${lines//@SEP@/$SEP}
-  # Word splitting is the point: the row is a command line as typed.
+  # Word splitting is the point: the row is a command line as typed. Wine
+  # turns the parameters into UTF-16 by the locale's character set.
   # shellcheck disable=SC2086
-  vox $params -scanwait 1
+  LC_ALL=C.UTF-8 vox $params -scanwait 1
   tr -d '\r' <"$OUT" >.lines
   # The lines, in this order, one right after the other.
   printf '%s' "$lines" | awk -v RS='//' '{ print }' >.wanted

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/option_table.h"
 #include "app/run.h"
 #include "host/win32_command_line.h"
 #include "test_support.h"
@@ -79,7 +80,8 @@ TEST(ParseCommandLine, Table) {
          .path = u"page.html",
          .error = true,
          .dash = true,
-         .lines = {u"...unknown option mdash! (option flag enforced, see help) (did you mean -mdash?)"}},
+         .lines =
+             {u"...unknown option mdash! (option flag enforced, see help) (did you mean -mdash?)"}},
         {.params = {u"-html", u"page.html", u"help", u"-mdash"},
          .kind = u"html",
          .path = u"page.html",
@@ -104,7 +106,44 @@ TEST(ParseCommandLine, Table) {
         {.params = {u"---html", u"page.html"},
          .error = true,
          .dash = true,
-         .lines = {u"...unknown option -html! (did you mean -html?)"}},
+         .lines = {u"...unknown option -html! (type one dash: -html)"}},
+        // Dashes to spare are counted as dashes, whatever the letter case
+        // of the word behind them.
+        {.params = {u"-html", u"page.html", u"----EDGE", u"~default~"},
+         .kind = u"html",
+         .path = u"page.html",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option --EDGE! (type one dash: -edge)"}},
+        // A hyphen that Word or Outlook made an en or em dash: where dashes
+        // are required, and in the first word, which decides that.
+        {.params = {u"-gdocs", u"folder/", u"\u2013anytime"},
+         .kind = u"gdocs",
+         .path = u"folder/",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option \u2013anytime! (option flag enforced, see help) (type a "
+                   u"plain hyphen: -anytime)"}},
+        {.params = {u"\u2014Anytime"},
+         .error = true,
+         .lines = {u"...unknown option \u2014anytime! (type a plain hyphen: -anytime)"}},
+        {.params = {u"-html", u"my", u"\u2013?"},
+         .kind = u"html",
+         .path = u"my",
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option \u2013?! (option flag enforced, see help) (type a plain "
+                   u"hyphen: -?)"}},
+        // Without dashes, after the first word, the word itself is meant.
+        {.params = {u"gdocs", u"folder/", u"\u2013anytime"},
+         .kind = u"gdocs",
+         .path = u"folder/",
+         .error = true,
+         .lines = {u"...unknown option \u2013anytime! (did you mean anytime?)"}},
+        {.params = {u"-\u2013anytime"},
+         .error = true,
+         .dash = true,
+         .lines = {u"...unknown option \u2013anytime! (type a plain hyphen: -anytime)"}},
         {.params = {u"-help", u"-version"}, .help = true, .dash = true},
         {.params = {u"-version", u"-help"}, .help = true, .dash = true, .lines = {version}},
         {.params = {u"version", u"version"}, .lines = {version, version}},
@@ -126,7 +165,8 @@ TEST(ParseCommandLine, Table) {
          .path = u"page.html",
          .error = true,
          .dash = true,
-         .lines = {u"...unknown option mdash! (option flag enforced, see help) (did you mean -mdash?)"}},
+         .lines =
+             {u"...unknown option mdash! (option flag enforced, see help) (did you mean -mdash?)"}},
         {.params = {u"", u""}, .help = true},
         {.params = {u"-html"}, .kind = u"html", .dash = true},
         // A value is taken whatever it looks like, and is not lower-cased.
@@ -170,10 +210,10 @@ TEST(ParseCommandLine, Table) {
 
 TEST(ParseCommandLine, Values) {
     Parsed defaults = parse({u"-wait"});
-    Parsed p =
-        parse({u"-mode", u"abc", u"-trigger", u"chapter 1 - ", u"-edge", u"~default~", u"-pandoc",
-               u"~default~", u"-noimmersive", u"-keephash", u"-cleanup", u"-anytime", u"-unread",
-               u"-html4", u"-markdown", u"-nowait", u"-wait", u"-readaloud"});
+    Parsed p = parse({u"-mode",     u"abc",      u"-trigger",   u"chapter 1 - ", u"-edge",
+                      u"~default~", u"-pandoc",  u"~default~",  u"-noimmersive", u"-keephash",
+                      u"-cleanup",  u"-anytime", u"-unread",    u"-html4",       u"-markdown",
+                      u"-nowait",   u"-wait",    u"-readaloud", u"-keepaccent",  u"-changed"});
     EXPECT_FALSE(p.failed);
     EXPECT_EQ(p.settings.mode, 0);
     EXPECT_EQ(p.settings.trigger, u"chapter 1 - ");
@@ -186,6 +226,8 @@ TEST(ParseCommandLine, Values) {
     EXPECT_TRUE(p.settings.keephash && p.settings.cleanup && p.settings.anytime &&
                 p.settings.unread && p.settings.html4 && p.settings.markdown && p.settings.nowait &&
                 p.settings.wait);
+    EXPECT_TRUE(p.settings.keep_accent && p.settings.changed);
+    EXPECT_FALSE(defaults.settings.keep_accent || defaults.settings.changed);
 
     Parsed q = parse({u"-mode", u"-42x", u"-edge", u"/opt/browser", u"-pandoc", u"/opt/pandoc",
                       u"-trigger", u"~user~"});
@@ -205,6 +247,32 @@ TEST(ParseCommandLine, Values) {
     EXPECT_EQ(e.settings.trigger, u"");
     EXPECT_EQ(e.settings.pandoc_path, u"");
     EXPECT_TRUE(e.settings.keephash);
+}
+
+// Help and table cannot drift: every option word of the table has its
+// line in the help's list, showing a value exactly where the parser takes
+// the next parameter as one.
+TEST(OptionTable, EveryWordHasItsHelpLine) {
+    const std::u16string help = app::help_text();
+    for (const app::OptionRow& row : app::option_table()) {
+        const std::u16string word(row.word);
+        SCOPED_TRACE(util::to_utf8(word));
+        const std::size_t at = help.find(u"\r\n  -" + word + u" ");
+        ASSERT_NE(at, std::u16string::npos) << "no help line for -" << util::to_utf8(word);
+        const std::size_t after = help.find_first_not_of(u' ', at + 5 + word.size());
+        const bool shows_value = help[after] == u'<' || help.compare(after, 2, u"\"<") == 0;
+        EXPECT_EQ(shows_value, row.value != app::OptionValue::none);
+
+        if (word == u"help" || word == u"version") continue;
+        Parsed p = parse({u"-" + word, u"given", u"-nowait"});
+        if (row.value == app::OptionValue::none) {
+            EXPECT_EQ(p.lines, std::vector<std::u16string>{
+                                   u"...unknown option given! (option flag enforced, see help)"});
+        } else {
+            EXPECT_FALSE(p.failed);
+            EXPECT_TRUE(p.settings.nowait);
+        }
+    }
 }
 
 // -scanwait is read as it is typed and judged with the other settings: the

@@ -17,21 +17,25 @@ TEST(Hints, DidYouMean) {
         std::u16string meant;  // empty: no option is close enough
     };
     const Row rows[] = {
-        {u"gdoc", u"gdocs"},          // cut short
-        {u"clean", u"cleanup"},       // cut short, two letters and more
-        {u"lex", u"lexicon"},         // cut short to three letters
-        {u"gdcos", u"gdocs"},         // two neighbours swapped
+        {u"gdoc", u"gdocs"},     // cut short
+        {u"clean", u"cleanup"},  // cut short, two letters and more
+        {u"lex", u"lexicon"},    // cut short to three letters
+        {u"gdcos", u"gdocs"},    // two neighbours swapped
         {u"readalound", u"readaloud"},
         {u"mdahs", u"mdash"},
         {u"anytme", u"anytime"},
         {u"nowiat", u"nowait"},
-        {u"Gdocs", u"gdocs"},         // letter case ignored
+        {u"Gdocs", u"gdocs"},  // letter case ignored
         {u"chek", u"check"},
-        {u"html5", u""},              // html4 or html: a tie
-        {u"wrod", u"word"},           // a swap in a short word
+        {u"changd", u"changed"},
+        {u"keepacent", u"keepaccent"},
+        {u"keep", u""},      // keephash or keepaccent: a tie
+        {u"?", u""},         // an alias is accepted, never guessed at
+        {u"html5", u""},     // html4 or html: a tie
+        {u"wrod", u"word"},  // a swap in a short word
         {u"do", u"doc"},
         {u"edg", u"edge"},
-        {u"ed", u""},                 // edge? doc? too short to say
+        {u"ed", u""},  // edge? doc? too short to say
         {u"wat", u"wait"},
         {u"bogus", u""},
         {u"x", u""},
