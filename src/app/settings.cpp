@@ -45,6 +45,7 @@ rewrite::RewriteOptions rewrite_options(const RunSettings& settings,
     options.trigger = util::to_utf8(settings.trigger);
     options.emdash = settings.emdash;
     options.keephash = settings.keephash;
+    options.keep_accent = settings.keep_accent;
     options.lexicon = std::move(lexicon);
     return options;
 }

@@ -124,6 +124,10 @@ comment anchors are not read|html|<p>&lt;&lt; immersive &gt;&gt;</p><p>She left<
 "#" is a break only as a paragraph of its own|html|<html><head><title>#1</title><style>p{color:#ff0000}</style></head><body><p>&lt;&lt; immersive &gt;&gt;</p><p>EBook #60153, C#, #NUM!</p><p># # #</p><p><a href="#ftnt1">[1]</a></p></body></html>||EBook #60153, C#, #NUM! ; ... break ... ; [1]|||color:#ff0000 ; <title>#1</title> ; href="#ftnt1"
 -keephash keeps every "#"|html|<p>&lt;&lt; immersive &gt;&gt;</p><p>###</p><p>C#</p>|-keephash|### ; C#|break||
 low quotes|html|<p>&lt;&lt; immersive &gt;&gt;</p><p>&bdquo;Ja&ldquo;, sagte er. „Nein“ &sbquo;so&lsquo;</p>||"Ja", sagte er. "Nein" 'so'|„ ; ‚||"Ja", sagte er. "Nein" 'so'
+-keepaccent keeps é as written, and a trigger without it still finds it|html|<p>Before.</p><p>L’été où él lit: caf&eacute; &#233;t&#233;.</p>|-keepaccent -noimmersive -trigger "l'ete où él"|L'été où él lit: café été.|Before. ; ete||caf&eacute;
+without it é is read as e|html|<p>&lt;&lt; immersive &gt;&gt;</p><p>L’été, caf&eacute;.</p>||L'ete, cafe.|é||
+a stray quote in an attribute name keeps what follows out|html|<p>&lt;&lt; immersive &gt;&gt;</p><p>Inside.</p><p>&lt;&lt; endimmersive &gt;&gt;</p><ul><li>Item <span title="x" data-y"="">odd</span>.</li></ul><p>Outside one.</p><p>He said "stop.</p><p>Outside two.</p>||Inside.|odd ; Outside ; stop||
+a quote in a comment hides no marker|html|<!-- a " b --><p>&lt;&lt; immersive &gt;&gt;</p><p>Inside.</p><p>&lt;&lt; endimmersive &gt;&gt;</p><p>After.</p>||Inside.|After.|...found << endimmersive >>|
 TABLE
 
 # Real documents with markers typed the ways a writer types them.
