@@ -5,14 +5,13 @@
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
 #include "util/text.h"
+#include "util/white_space.h"
 
 namespace rewrite {
 
 namespace {
 
-bool is_space(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
-}
+bool is_space(char32_t c) { return util::is_heard_space(c); }
 
 // Appends what source[from, to) gives, collapsing white space.
 class Hearer {
@@ -58,12 +57,9 @@ void hear_stretch(std::string_view source, std::size_t from, std::size_t to, Hea
                 continue;
             }
         }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            hearer.space(i, i + 1);
-            ++i;
-        } else if (c == '\xC2' && i + 1 < to && source[i + 1] == '\xA0') {
-            hearer.space(i, i + 2);
-            i += 2;
+        if (const std::size_t space = util::heard_space_length(stretch, i); space > 0) {
+            hearer.space(i, i + space);
+            i += space;
         } else {
             hearer.put({&c, 1}, i, i + 1);
             ++i;
@@ -103,9 +99,9 @@ void hear_markdown(std::string_view source, HeardText& heard) {
             i += 2;
         } else if (c == '*') {
             ++i;
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            hearer.space(i, i + 1);
-            ++i;
+        } else if (const std::size_t space = util::heard_space_length(source, i); space > 0) {
+            hearer.space(i, i + space);
+            i += space;
         } else {
             hearer.put({&c, 1}, i, i + 1);
             ++i;

@@ -7,6 +7,7 @@
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"
 #include "util/utf8.h"
+#include "util/white_space.h"
 
 namespace rewrite::lexicon_text {
 
@@ -22,9 +23,7 @@ static_assert([] {
 }());
 static_assert(sizeof(Unit::bytes) >= 8);
 
-bool is_space_code_point(std::uint32_t c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0xA0;
-}
+bool is_space_code_point(std::uint32_t c) { return util::is_heard_space(c); }
 
 bool is_ascii_punctuation(unsigned char c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||

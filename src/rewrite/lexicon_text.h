@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/white_space.h"
+
 namespace rewrite {
 
 // Where the text that the lexicon reads comes from. html: a page, with tags
@@ -64,9 +66,7 @@ constexpr std::array<bool, 256> ascii_word = [] {
     return table;
 }();
 
-constexpr bool is_ascii_space(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+constexpr bool is_ascii_space(unsigned char c) { return util::is_ascii_heard_space(c); }
 
 // The unit that begins at `at` (< text.size()).
 Unit read_unit(std::string_view text, std::size_t at, TextForm form);

@@ -9,6 +9,7 @@
 #include "rewrite/markers.h"
 
 #include "util/edit_distance.h"
+#include "util/white_space.h"
 
 #include <algorithm>
 #include <array>
@@ -23,18 +24,12 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// White space between the parts of a marker: ASCII white space and the raw
-// no-break space.
+// White space between the parts of a marker: the heard text's.
 std::size_t space_at(std::string_view text, std::size_t i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
-    return c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0' ? 2 : 0;
+    return util::heard_space_length(text, i);
 }
 std::size_t space_before(std::string_view text, std::size_t end) {
-    if (end == 0) return 0;
-    const char c = text[end - 1];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
-    return c == '\xA0' && end >= 2 && text[end - 2] == '\xC2' ? 2 : 0;
+    return util::heard_space_length_before(text, end);
 }
 std::size_t skip_space(std::string_view text, std::size_t i) {
     while (i < text.size()) {

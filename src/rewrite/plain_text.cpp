@@ -2,6 +2,8 @@
 
 #include "rewrite/byte_search.h"
 
+#include "util/white_space.h"
+
 namespace rewrite {
 
 namespace {
@@ -9,9 +11,7 @@ namespace {
 // How many bytes of white space begin at text[i]: 0, 1, or 2 for a raw
 // no-break space.
 std::size_t white_space_at(std::string_view text, std::size_t i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') return 1;
-    return c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0' ? 2 : 0;
+    return util::heard_space_length(text, i);
 }
 
 }  // namespace

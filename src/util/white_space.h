@@ -32,4 +32,15 @@ constexpr std::size_t heard_space_length(std::string_view text, std::size_t at) 
     return 0;
 }
 
+// The same for the white space that ends at text[end - 1].
+constexpr std::size_t heard_space_length_before(std::string_view text, std::size_t end) {
+    if (end == 0 || end > text.size()) return 0;
+    if (is_ascii_heard_space(static_cast<unsigned char>(text[end - 1]))) return 1;
+    if (end >= 2 && static_cast<unsigned char>(text[end - 1]) == 0xA0 &&
+        static_cast<unsigned char>(text[end - 2]) == 0xC2) {
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace util
