@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "rewrite/typographic_map.h"
 #include "util/text.h"
 #include "util/utf8.h"
 
@@ -36,8 +37,6 @@ constexpr std::array<FoldRange, 31> fold_ranges{{
     {0xFF21, 0xFF3A, Step::offset, 0x20}, {0x1F08, 0x1F0F, Step::offset, -8},
     {0x1F18, 0x1F1D, Step::offset, -8},
 }};
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -86,25 +85,38 @@ std::string fold_case(std::string_view bytes) {
     return out;
 }
 
-std::size_t sequence_start(std::string_view s, std::size_t pos) {
-    if (pos >= s.size()) return pos;
-    for (std::size_t back = 0; back <= 2 && back <= pos; ++back) {
-        if (!is_continuation(static_cast<unsigned char>(s[pos - back]))) return pos - back;
+namespace {
+
+// Hearing a row never takes more bytes than the row's character: the
+// folded text is read as heard in place.
+static_assert([] {
+    for (const TypographicRow& row : typographic_map) {
+        char bytes[4];
+        if (row.heard.size() > util::encode_utf8(row.character, bytes)) return false;
     }
-    return pos;
-}
+    return true;
+}());
+
+}  // namespace
 
 void e_for_e_acute(std::string& folded, std::size_t from) {
-    std::size_t read = folded.find("\xC3\xA9", from);
-    if (read == std::string::npos) return;
+    std::size_t read = from;
+    while (read < folded.size() && static_cast<unsigned char>(folded[read]) < 0x80) ++read;
     std::size_t write = read;
     while (read < folded.size()) {
-        if (folded.compare(read, 2, "\xC3\xA9") == 0) {
-            folded[write++] = 'e';
-            read += 2;
-        } else {
+        if (static_cast<unsigned char>(folded[read]) < 0x80) {
             folded[write++] = folded[read++];
+            continue;
         }
+        const util::Utf8Character c = util::decode_utf8_at(folded, read);
+        const TypographicRow* row = c.valid ? typographic_row(c.code_point) : nullptr;
+        const std::size_t length = c.valid ? c.length : 1;
+        if (row) {
+            for (char b : row->heard) folded[write++] = b;
+        } else {
+            for (std::size_t k = 0; k < length; ++k) folded[write++] = folded[read + k];
+        }
+        read += length;
     }
     folded.resize(write);
 }

@@ -19,16 +19,10 @@ std::string fold_case(std::string_view bytes);
 void append_folded(std::string_view bytes, std::string& out);
 char32_t fold_code_point(char32_t c);
 
-// In folded text, "é" becomes "e", from `from` on. The typographic map writes
-// "é" as "e" but leaves "É", which folds to "é": so that "ÉTÉ" on the page and
-// "été" in a trigger still compare equal, the searches that ignore case read
-// both as "e". The text gets shorter by one byte for each.
+// Folded text read as the typographic table hears it, from `from` on. The
+// text was heard before it was folded, but folding makes characters of its
+// own: "É" folds to "é", which is heard as "e", so that "ÉTÉ" on the page and
+// "été" in a trigger still compare equal. The text may get shorter.
 void e_for_e_acute(std::string& folded, std::size_t from = 0);
-
-// A position at or before `pos` where folding can start and line up with
-// folding from the start: the nearest byte that is not a continuation byte,
-// unless the two before `pos` are both continuation bytes, which makes `pos`
-// a start of its own (sequences are at most three bytes long).
-std::size_t sequence_start(std::string_view bytes, std::size_t pos);
 
 }  // namespace rewrite

@@ -115,8 +115,6 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map = true,
                    bool anchors = true, bool keep_accent = false);
 
 ReferenceLook look_at_references(std::string_view tag_free);
-// Whether the reference at text[at] ("&") is one that map_kept_text changes.
-bool is_mapped_reference(std::string_view text, std::size_t at);
 // The same for a reference in a run of text that goes on past its end:
 // `cut` when the end of the run may cut it, so that it may be anything.
 enum class ReferenceKind { unmapped, mapped, cut };

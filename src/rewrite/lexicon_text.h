@@ -71,18 +71,6 @@ constexpr bool is_ascii_space(unsigned char c) { return util::is_ascii_heard_spa
 // The unit that begins at `at` (< text.size()).
 Unit read_unit(std::string_view text, std::size_t at, TextForm form);
 
-// The same, with the common case inline.
-inline Unit next_unit(std::string_view text, std::size_t at, TextForm form) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (!plain_ascii[c]) return read_unit(text, at, form);
-    Unit unit;
-    unit.end = at + 1;
-    unit.word = ascii_word[c];
-    unit.size = 1;
-    unit.bytes[0] = static_cast<char>(c);
-    return unit;
-}
-
 // The written side of a rule as matching compares it: every unit's bytes,
 // white space as one " ", none at either end. Empty when nothing is left.
 std::string comparable(std::string_view written);

@@ -236,11 +236,6 @@ std::size_t CaselessNeedle::find_in(std::string_view text, std::size_t from) con
     return text.size();
 }
 
-std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
-                                     std::size_t from) {
-    return CaselessNeedle(needle).find_in(text, from);
-}
-
 std::vector<MarkerMatch> find_markers(std::string_view text, bool near_misses) {
     std::vector<MarkerMatch> found;
     static const CaselessNeedle anchor(anchor_word);

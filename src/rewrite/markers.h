@@ -85,8 +85,4 @@ private:
     std::size_t key_ = 0;
 };
 
-// The same for a needle used once.
-std::size_t find_ignoring_ascii_case(std::string_view text, std::string_view needle,
-                                     std::size_t from = 0);
-
 }  // namespace rewrite

@@ -390,10 +390,6 @@ bool may_change(std::string_view text, bool may_map, bool& anchors) {
 
 }  // namespace
 
-bool is_mapped_reference(std::string_view text, std::size_t at) {
-    return mapped_reference_at(text, at);
-}
-
 bool may_be_mapped_name(char first, char second) {
     return mapped_names().may_begin(static_cast<unsigned char>(first),
                                     static_cast<unsigned char>(second));
