@@ -110,8 +110,15 @@ bool scan_attempt(ScanState& state, const std::vector<host::FolderEntry>& listin
             state.downloading = entry.name;
         }
         if (partial || (rule.skip_lock_files && is_lock_file(entry.name))) continue;
-        const std::int64_t date =
-            rule.time_kind == TimeKind::created ? entry.created : entry.modified;
+        // A download is as new as the later of its two times. Windows gives
+        // a file made (or renamed into place) within 15 seconds of a delete
+        // under the same name the old file's creation time (file-system
+        // tunnelling): the next export of a document whose last one
+        // -cleanup deleted arrives "created" minutes ago. Its last write is
+        // when the download finished.
+        const std::int64_t date = rule.time_kind == TimeKind::created
+                                      ? std::max(entry.created, entry.modified)
+                                      : entry.modified;
         const host::FolderEntry* partner = partner_of(entry, listing);
         const bool partner_busy = partner && on_its_way(state, *partner);
         if (entry.size == 0 || partner_busy) {

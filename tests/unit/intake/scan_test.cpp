@@ -47,13 +47,13 @@ const std::vector<ScanCase> scan_cases = {
      .listed = 1,
      .pauses = 0},
     {.what = "exactly 20 seconds old is still fresh",
-     .listings = {{file(u"a.zip", now - 20, now)}},
+     .listings = {{file(u"a.zip", now - 20, now - 900)}},
      .verdict = ScanVerdict::found,
      .name = u"a.zip",
      .listed = 1,
      .pauses = 0},
     {.what = "21 seconds old is too old after nine attempts and nine pauses",
-     .listings = {{file(u"a.zip", now - 21, now)}},
+     .listings = {{file(u"a.zip", now - 21, now - 900)}},
      .verdict = ScanVerdict::too_old,
      .name = u"a.zip",
      .listed = 9,
@@ -79,10 +79,10 @@ const std::vector<ScanCase> scan_cases = {
      .name = u"",
      .listed = 9,
      .pauses = 9},
-    {.what = "archives are judged by creation time alone",
+    {.what = "archives are judged by the later of their two times",
      .listings = {{file(u"new.zip", now - 1, now - 9000), file(u"saved.zip", now - 9000, now)}},
      .verdict = ScanVerdict::found,
-     .name = u"new.zip",
+     .name = u"saved.zip",
      .listed = 1,
      .pauses = 0},
     {.what = "documents are judged by last-write time alone",
@@ -302,6 +302,76 @@ TEST(NewestFileScan, DecisionsOverListings) {
                   std::vector<host::FolderWatch>(g_folder.waits.size(), kWatch));
         EXPECT_EQ(g_folder.watches, 1);
         EXPECT_EQ(g_folder.stopped, std::vector<host::FolderWatch>{kWatch});
+    }
+}
+
+// The age of a download is the later of its creation and last-write times.
+// Windows' file-system tunnelling gives a file made within 15 seconds of a
+// delete under the same name the deleted file's creation time: after
+// -cleanup, the next export of the same document arrives "created" as long
+// ago as the first one, and only its last write says it is new. A document
+// is still judged by its last write alone: saving it keeps its creation.
+TEST(NewestFileScan, TheAgeOfADownloadIsTheLaterOfItsTwoTimes) {
+    const struct {
+        const char* what;
+        bool word;
+        Listing listing;
+        ScanVerdict verdict;
+        std::u16string name;
+    } cases[] = {
+        {"a tunnelled export: created long ago, written just now",
+         false,
+         {file(u"Story.zip", now - 3600, now - 2)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"created just now, written long ago (a time the download kept)",
+         false,
+         {file(u"Story.zip", now - 2, now - 3600)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"both 21 seconds old",
+         false,
+         {file(u"Story.zip", now - 21, now - 21)},
+         ScanVerdict::too_old,
+         u"Story.zip"},
+        {"written exactly 20 seconds ago, created before",
+         false,
+         {file(u"Story.zip", now - 21, now - 20)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"a creation time that could not be converted",
+         false,
+         {file(u"Story.zip", 0, now - 3)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"a last-write time that could not be converted",
+         false,
+         {file(u"Story.zip", now - 3, 0)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"the tunnelled export is newer than an untouched one of five seconds ago",
+         false,
+         {file(u"Other.zip", now - 5, now - 5), file(u"Story.zip", now - 3600, now - 1)},
+         ScanVerdict::found,
+         u"Story.zip"},
+        {"the later creation wins over an earlier write",
+         false,
+         {file(u"Written.zip", now - 3600, now - 8), file(u"Made.zip", now - 4, now - 3600)},
+         ScanVerdict::found,
+         u"Made.zip"},
+        {"a document just created but last saved long ago is too old",
+         true,
+         {file(u"novel.docx", now - 2, now - 3600)},
+         ScanVerdict::too_old,
+         u"novel.docx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        intake::ScanState state = intake::start_scan(now);
+        const intake::ScanRule rule = c.word ? intake::word_scan_rule() : intake::gdocs_scan_rule();
+        EXPECT_EQ(intake::scan_attempt(state, c.listing, rule), c.verdict == ScanVerdict::found);
+        EXPECT_EQ(intake::scan_verdict(state, false), c.verdict);
+        EXPECT_EQ(state.newest_name, c.name);
     }
 }
 
