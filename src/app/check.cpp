@@ -1,6 +1,10 @@
 #include "app/check.h"
 
+#include <optional>
+
 #include "app/check_document.h"
+#include "app/check_failure.h"
+#include "app/check_page.h"
 #include "app/help.h"
 #include "app/hints.h"
 #include "app/program_places.h"
@@ -8,7 +12,6 @@
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
-#include "intake/zip_entry.h"
 #include "rewrite/lexicon.h"
 #include "util/text.h"
 
@@ -138,27 +141,22 @@ std::u16string option_of(SourceKind kind) { return u"-" + source_option(kind); }
 std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Facts& facts) {
     const bool gdocs = s.source_kind == SourceKind::gdocs;
     const bool doc = s.source_kind == SourceKind::doc;
-    const intake::ScanRule rule = gdocs ? intake::gdocs_scan_rule()
-                                  : doc ? intake::document_scan_rule()
-                                        : intake::word_scan_rule();
     const std::u16string kind = gdocs ? u".zip" : doc ? u"document" : u".docx";
-    const intake::ScanState scan = intake::scan_once(rule, folder);
-    const std::int64_t now = host::clock_seconds();
+    const intake::ScanState scan = intake::scan_once(scan_rule_of(s.source_kind), folder);
     switch (intake::scan_verdict(scan, s.anytime)) {
     case intake::ScanVerdict::found:
     case intake::ScanVerdict::too_old: {
-        const std::u16string fact =
-            u"newest " + kind + u" file " + scan.newest_name + u", saved " +
-            util::format_date(u"%dd/%mm/%yy %hh:%ii:%ss", scan.newest_date) + u", " +
-            age_text(now - scan.newest_date) + u" ago";
-        if (s.anytime) {
-            facts.good(fact + u", taken whatever its age (-anytime)");
-        } else if (scan.newest_date >= scan.threshold) {
-            facts.good(fact + u", fresh enough");
-        } else {
-            facts.wrong(fact + u", too old (a run takes only a file of the last 20 seconds)",
-                        gdocs ? u"start voxtrim right after the download, or add -anytime"
-                              : u"start voxtrim right after saving, or add -anytime");
+        const CheckFact fact =
+            newest_file_fact(s.source_kind, scan, host::clock_seconds(), s.anytime);
+        if (!fact.problem) {
+            facts.good(fact.fact);
+            return folder + scan.newest_name;
+        }
+        facts.wrong(fact.fact, fact.what_to_do);
+        if (gdocs) {
+            const std::optional<CheckFact> no_export =
+                no_export_fact(scan.newest_name, intake::look_at_export(folder + scan.newest_name));
+            if (no_export) facts.note(no_export->fact, no_export->what_to_do);
         }
         return folder + scan.newest_name;
     }
@@ -222,122 +220,23 @@ std::u16string check_source(const RunSettings& s, Facts& facts) {
     return defaults ? std::u16string() : check_scan(s, folder, facts);
 }
 
-// A file of the system's temporary folder that does not exist yet.
-std::u16string temporary_file(const std::u16string& ending) {
-    const std::u16string stem = host::temp_folder() + u"voxtrim-check-" +
-                                util::decimal(host::monotonic_ms()) + u"-";
-    for (int n = 0;; ++n) {
-        const std::u16string name = stem + util::decimal(n) + ending;
-        if (host::file_kind(name) == host::FileKind::missing) return name;
-    }
-}
-
-// Reads a file made in the temporary folder, then deletes it.
-bool take_temporary(const std::u16string& name, std::string& bytes) {
-    const bool read = host::read_whole_file(name, bytes);
-    host::delete_file(name);
-    return read;
-}
-
-std::u16string name_of(const std::u16string& path) {
-    std::size_t at = path.size();
-    while (at > 0 && !host::is_separator(path[at - 1])) --at;
-    return path.substr(at);
-}
-
-// The page of a Google Docs export: the archive's first entry, unpacked
-// into the temporary folder. False, after saying why, when there is none.
-bool page_of_export(const std::u16string& archive, std::string& page, Facts& facts) {
-    intake::FirstZipEntry zip(archive);
-    const std::u16string what_to_do =
-        u"in Google Docs choose File, Download, \"Web page (.html, zipped)\"";
-    if (!zip.opened() || !zip.read_header()) {
-        facts.wrong(name_of(archive) + u" cannot be read as a zip archive (" + zip.error() +
-                        u"): this zip is not a Google Docs \"Web page (.html, zipped)\" download",
-                    what_to_do);
-        return false;
-    }
-    if (!zip.name().ends_with(u".html") || zip.is_folder()) {
-        facts.wrong(name_of(archive) + u" begins with " +
-                        (zip.name().empty() ? u"nothing" : zip.name()) +
-                        u", not with a page: this zip is not a Google Docs \"Web page (.html, "
-                        u"zipped)\" download",
-                    what_to_do);
-        return false;
-    }
-    const std::u16string unpacked = temporary_file(u".html");
-    if (zip.extract_to(unpacked, std::uint64_t{1} << 30) != intake::FirstZipEntry::Extracted::done) {
-        host::delete_file(unpacked);
-        facts.wrong(u"could not unpack " + zip.name() + u" from " + name_of(archive) + u": " +
-                        zip.error(),
-                    u"download the document again");
-        return false;
-    }
-    zip.close();
-    if (!take_temporary(unpacked, page)) {
-        facts.wrong(u"could not read " + zip.name() + u" unpacked", u"try again");
-        return false;
-    }
-    return true;
-}
-
-// A document converted by pandoc into the temporary folder.
-bool page_of_document(const RunSettings& s, const std::u16string& document, std::string& page,
-                      Facts& facts) {
-    const std::u16string pandoc = pandoc_to_use(s);
-    if (!host::file_exists(pandoc)) return false;  // said by the pandoc check
-    const std::u16string reader = s.source_kind == SourceKind::word
-                                      ? std::u16string(u"docx")
-                                      : intake::pandoc_reader_for(document);
-    const std::u16string converted = temporary_file(u".html");
-    host::TimeLimit limit{s.pandoc_seconds};
-    const host::ProgramRun run = host::run_program(
-        pandoc,
-        intake::pandoc_arguments(converted, document, reader, false, s.html4, host::separator()),
-        host::temp_folder(), limit);
-    if (!run.started || limit.expired || !host::file_exists(converted)) {
-        host::delete_file(converted);
-        facts.wrong(u"pandoc could not convert " + name_of(document) +
-                        (limit.expired ? u" within " + util::decimal(s.pandoc_seconds) + u" s"
-                                       : std::u16string()),
-                    u"open the document in its word processor and save it again");
-        return false;
-    }
-    if (!take_temporary(converted, page)) {
-        facts.wrong(u"could not read what pandoc made of " + name_of(document), u"try again");
-        return false;
-    }
-    return true;
-}
-
 // What a run would read in the document: its markers or trigger and how
 // much lies between them.
 void check_document(const RunSettings& s, const std::u16string& document, Facts& facts) {
-    std::string page;
-    switch (s.source_kind) {
-    case SourceKind::html:
-        if (!host::read_whole_file(document, page)) {
-            facts.wrong(u"page " + document + u" cannot be read",
-                        u"close the program that holds it, then try again");
-            return;
-        }
-        break;
-    case SourceKind::gdocs:
-        if (!page_of_export(document, page, facts)) return;
-        break;
-    case SourceKind::word:
-    case SourceKind::doc:
-        if (!page_of_document(s, document, page, facts)) return;
-        break;
-    case SourceKind::none:
+    if (s.source_kind == SourceKind::none) return;
+    const FetchedPage fetched = fetch_page(s, document);
+    if (!fetched.fetched) {
+        if (!fetched.problem.empty()) facts.wrong(fetched.problem, fetched.what_to_do);
         return;
     }
     const rewrite::RewriteOptions options = rewrite_options(s, nullptr);
     const bool converted = s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc;
-    const PageReport said = report_page(look_inside_page(page, options, converted), options);
+    const PageReport said =
+        report_page(look_inside_page(fetched.page, options, converted), options);
     for (const std::u16string& fact : said.facts) facts.good(fact);
     for (const std::u16string& note : said.notes) facts.note(note);
     if (!said.problem.empty()) facts.wrong(said.problem, said.what_to_do);
+    if (!said.why_unread.empty()) facts.note(said.why_unread);
 }
 
 // The document a run would take: the page or document named, or the newest
@@ -347,10 +246,7 @@ std::u16string document_to_take(const RunSettings& s) {
         (s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path)))
         return host::file_exists(s.source_path) ? s.source_path : std::u16string();
     const std::u16string folder = intake::work_folder(s.source_kind, s.source_path);
-    const intake::ScanRule rule = s.source_kind == SourceKind::gdocs ? intake::gdocs_scan_rule()
-                                  : s.source_kind == SourceKind::doc ? intake::document_scan_rule()
-                                                                     : intake::word_scan_rule();
-    const intake::ScanState scan = intake::scan_once(rule, folder);
+    const intake::ScanState scan = intake::scan_once(scan_rule_of(s.source_kind), folder);
     return scan.newest_name.empty() ? std::u16string() : folder + scan.newest_name;
 }
 
@@ -383,13 +279,13 @@ void check_pandoc(const RunSettings& s, Facts& facts) {
                                         ? u"pandoc not found at " + pandoc
                                         : u"pandoc not found at " + pandoc +
                                               u", nor where its installer puts it, nor on PATH";
-        const std::u16string what_to_do =
-            s.pandoc_given ? u"correct the path after -pandoc"
-                           : u"install pandoc, or name it with -pandoc <path>";
+        const std::u16string what_to_do = s.pandoc_given
+                                              ? u"correct the path after -pandoc"
+                                              : u"install pandoc, or name it with -pandoc <path>";
         if (s.source_kind == SourceKind::none) {
             // Google Docs needs no pandoc.
-            facts.note(fact, u"needed only for Word, LibreOffice, RTF, Markdown or EPUB: " +
-                                 what_to_do);
+            facts.note(fact,
+                       u"needed only for Word, LibreOffice, RTF, Markdown or EPUB: " + what_to_do);
         } else {
             facts.wrong(fact, what_to_do);
         }

@@ -4,18 +4,20 @@
 #include <array>
 
 #include "rewrite/case_fold.h"
+#include "rewrite/heard_text.h"
 #include "rewrite/html_passes.h"
 #include "rewrite/markers.h"
+#include "rewrite/markup_end.h"
 #include "util/edit_distance.h"
 #include "util/html_references.h"
 #include "util/text.h"
+#include "util/white_space.h"
 
 namespace app {
 
 namespace {
 
 bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
 
 // Brackets as a writer may type them, or as a word processor's
 // autocorrection leaves them ("<<" becomes a guillemet).
@@ -64,11 +66,6 @@ std::u16string marker_meant(const std::u16string& word) {
     return meant;
 }
 
-// Whether a paragraph's readable text gives the listener anything to hear.
-bool holds_text(const std::u16string& text) {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return !is_space(c); });
-}
-
 FoundIn::What what_was_found(const rewrite::ParagraphSeen& seen,
                              const rewrite::MarkerSearch& search) {
     if (!seen.in_section) return FoundIn::What::end;
@@ -94,53 +91,93 @@ std::u16string count_text(std::int64_t n, const char16_t* one, const char16_t* m
     return util::decimal(n) + u" " + (n == 1 ? one : many);
 }
 
+// The tags the rewrite reads a page by, written as it reads them: the head
+// it reads its way through first, in this order, and then the paragraphs.
+constexpr std::string_view head_tags[] = {"html", "head", "/head", "body"};
+
+const rewrite::TagNames& paragraph_tags() {
+    static const rewrite::TagNames names("h1|h2|h3|h4|h5|h6|p|li");
+    return names;
+}
+
+const rewrite::TagNames& page_tags() {
+    static const rewrite::TagNames names("html|head|body|h1|h2|h3|h4|h5|h6|p|li");
+    return names;
+}
+
+// What stands out in the tags of a page the rewrite reads nothing of.
+struct PageTags {
+    std::string capital;       // the first of them in capital letters ("P")
+    std::string_view missing;  // the first head tag not found in order
+};
+
+PageTags tags_of(std::string_view page) {
+    static const std::array<rewrite::TagNames, 4> head = {
+        rewrite::TagNames(head_tags[0]), rewrite::TagNames(head_tags[1]),
+        rewrite::TagNames(head_tags[2]), rewrite::TagNames(head_tags[3])};
+    PageTags tags;
+    std::string capital_paragraph;
+    std::size_t next = 0;
+    rewrite::split_markup(
+        page, [](std::string_view) {},
+        [&](std::string_view markup) {
+            const std::string_view content =
+                markup.substr(1, markup.size() - (markup.ends_with('>') ? 2 : 1));
+            if (next < head.size() && head[next].holds(content)) ++next;
+            std::size_t name_end = 0;
+            while (name_end < content.size() && !rewrite::ends_tag_name(content[name_end]))
+                ++name_end;
+            const std::string_view name = content.substr(0, name_end);
+            std::string lowered(name);
+            for (char& c : lowered)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (lowered == name || !page_tags().holds(lowered)) return;
+            std::string& first = paragraph_tags().holds(lowered) ? capital_paragraph : tags.capital;
+            if (first.empty()) first = name;
+        });
+    // A paragraph in capitals says it best: its text is what goes unheard.
+    if (!capital_paragraph.empty()) tags.capital = capital_paragraph;
+    if (next < head.size()) tags.missing = head_tags[next];
+    return tags;
+}
+
+// Whether the page holds a marker, or the trigger, as the rewrite hears
+// its text.
+bool holds_marker(std::string_view page, const rewrite::RewriteOptions& options) {
+    rewrite::HeardText heard;
+    rewrite::hear_html(page, heard);
+    if (options.use_markers && !rewrite::find_markers(heard.text).empty()) return true;
+    const rewrite::MarkerSearch search = rewrite::marker_search(options);
+    if (search.folded_trigger.empty()) return false;
+    std::string folded = rewrite::fold_case(heard.text);
+    rewrite::e_for_e_acute(folded);
+    return folded.find(search.folded_trigger) != std::string::npos;
+}
+
 }  // namespace
 
-std::u16string readable_text(std::string_view html) {
-    const std::u16string text = util::from_utf8(html);
-    std::u16string out;
-    bool in_tag = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (in_tag) {
-            if (c == u'>') in_tag = false;
-            continue;
-        }
-        if (c == u'<') {
-            in_tag = true;
-            continue;
-        }
-        if (c != u'&') {
-            out += c;
-            continue;
-        }
-        // A reference is short: the ";" is looked for close by only, so
-        // that a paragraph of many "&" stays linear.
-        const std::size_t end = std::u16string_view(text).substr(0, i + 34).find(u';', i + 1);
-        if (end == std::u16string::npos) {
-            out += c;
-            continue;
-        }
-        const std::string name = util::to_utf8(std::u16string_view(text).substr(i + 1, end - i - 1));
-        std::uint32_t code = 0;
-        if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x' || name[1] == 'X';
-            try {
-                code = util::numeric_reference(std::stoull(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10));
-            } catch (...) {
-                code = 0;
-            }
-        } else {
-            code = util::named_reference(name);
-        }
-        if (code == 0) {
-            out += c;
-            continue;
-        }
-        util::append_utf16(out, code);
-        i = end;
+std::u16string why_unread(std::string_view page, const rewrite::RewriteOptions& options,
+                          std::int64_t read) {
+    if (read > 0) return {};
+    const PageTags tags = tags_of(page);
+    if (tags.capital.empty() && tags.missing.empty()) return {};
+    if (!holds_marker(page, options)) return {};
+    const std::u16string what_to_do =
+        u": export it again, or save it as a web page from your editor";
+    if (!tags.capital.empty()) {
+        return u"the page's tags are written in capital letters (<" +
+               util::from_utf8(tags.capital) + u">), which voxtrim does not read" + what_to_do;
     }
-    return out;
+    return u"the page has no <" + util::from_utf8(tags.missing) +
+           u">, which voxtrim needs before the text it reads" + what_to_do;
+}
+
+std::u16string readable_text(std::string_view html) {
+    std::string text;
+    rewrite::split_markup(
+        html, [&](std::string_view piece) { text += util::decode_references(piece); },
+        [](std::string_view) {});
+    return util::from_utf8(text);
 }
 
 std::vector<NearMiss> near_misses_in(const std::u16string& text) {
@@ -158,7 +195,9 @@ std::vector<NearMiss> near_misses_in(const std::u16string& text) {
         std::u16string word = lower(text.substr(i, end - i));
         if (word == u"end") {
             std::size_t next = end;
-            while (next < text.size() && (is_space(text[next]) || text[next] == u'-' || text[next] == u'_')) ++next;
+            while (next < text.size() &&
+                   (util::is_heard_space(text[next]) || text[next] == u'-' || text[next] == u'_'))
+                ++next;
             std::size_t next_end = next;
             while (next_end < text.size() && is_letter(text[next_end])) ++next_end;
             if (next_end > next) {
@@ -170,11 +209,11 @@ std::vector<NearMiss> near_misses_in(const std::u16string& text) {
         if (!meant.empty()) {
             // The brackets around it, spaces between them and the word.
             std::size_t from = i;
-            while (from > 0 && is_space(text[from - 1])) --from;
+            while (from > 0 && util::is_heard_space(text[from - 1])) --from;
             std::size_t opening = from;
             while (opening > 0 && opens(text[opening - 1])) --opening;
             std::size_t to = end;
-            while (to < text.size() && is_space(text[to])) ++to;
+            while (to < text.size() && util::is_heard_space(text[to])) ++to;
             std::size_t closing = to;
             while (closing < text.size() && closes(text[closing])) ++closing;
             if (opening < from || closing > to) {
@@ -206,12 +245,15 @@ PageLook look_inside_page(std::string_view page, const rewrite::RewriteOptions& 
                 look.near_misses.push_back(miss);
             }
         }
-        if (seen.read && holds_text(readable_text(seen.html))) ++look.read;
     };
+    looking.changed_since = nullptr;
     std::string rewritten;
     util::Silent silent;
-    rewrite::rewrite_html_bytes(page, rewritten, looking, silent);
+    const rewrite::RewriteOutcome outcome =
+        rewrite::rewrite_html_bytes(page, rewritten, looking, silent);
+    look.read = static_cast<std::int64_t>(outcome.section_paragraphs.size());
     look.open_at_end = !look.found.empty() && look.found.back().what == FoundIn::What::start;
+    look.why_unread = why_unread(page, options, look.read);
     return look;
 }
 
@@ -223,7 +265,7 @@ PageReport report_page(const PageLook& look, const rewrite::RewriteOptions& opti
     for (const FoundIn& found : look.found) {
         (found.what == FoundIn::What::start ? starts
          : found.what == FoundIn::What::end ? ends
-                                             : triggers)
+                                            : triggers)
             .push_back(found.paragraph);
     }
     std::vector<std::u16string> parts;
@@ -240,30 +282,34 @@ PageReport report_page(const PageLook& look, const rewrite::RewriteOptions& opti
     if (!parts.empty()) {
         std::u16string fact;
         for (std::size_t i = 0; i < parts.size(); ++i) fact += (i > 0 ? u", " : u"") + parts[i];
-        fact += u": " + count_text(look.read, u"paragraph", u"paragraphs") + u" would be read" + of_all;
+        fact +=
+            u": " + count_text(look.read, u"paragraph", u"paragraphs") + u" would be read" + of_all;
         report.facts.push_back(fact);
     }
     if (look.open_at_end) {
-        report.notes.push_back(start + u" in " + paragraph_list({starts.back()}) + u" has no " + end +
-                               u" after it: reading goes on to the end of the document");
+        report.notes.push_back(start + u" in " + paragraph_list({starts.back()}) + u" has no " +
+                               end + u" after it: reading goes on to the end of the document");
     }
-    for (const NearMiss& miss : look.near_misses) {
-        report.notes.push_back(u"paragraph " + util::decimal(miss.paragraph) + u" holds " +
-                               miss.typed + u", which is no marker: type " + miss.meant +
-                               u" instead");
-    }
+    for (const NearMiss& miss : look.near_misses) report.notes.push_back(near_miss_line(miss));
     if (look.read == 0) {
         if (look.found.empty()) {
-            report.problem = (options.use_markers ? u"no " + start + u" found" : u"no trigger found") +
-                             of_all + u": a run would read nothing";
+            report.problem =
+                (options.use_markers ? u"no " + start + u" found" : u"no trigger found") + of_all +
+                u": a run would read nothing";
         } else {
             report.problem = u"a run would read nothing" + of_all;
         }
         report.what_to_do = u"type " + start + u" before the part to hear and " + end +
                             u" after it, each as a paragraph of its own (or name a phrase of its "
                             u"first paragraph with -trigger \"<text>\")";
+        report.why_unread = look.why_unread;
     }
     return report;
+}
+
+std::u16string near_miss_line(const NearMiss& miss) {
+    return u"paragraph " + util::decimal(miss.paragraph) + u" holds " + miss.typed +
+           u", which is no marker: type " + miss.meant + u" instead";
 }
 
 }  // namespace app

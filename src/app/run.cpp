@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/check.h"
+#include "app/check_failure.h"
 #include "app/help.h"
 #include "app/hints.h"
 #include "app/program_places.h"
@@ -60,7 +61,7 @@ void check_source(const RunSettings& s, util::Reporter& report) {
 // The run after the command line: the dry run, or validation, the
 // clean-up, the source's flow and the hand-off. The exit code: 0 only once
 // the browser's window was seen (or a dry run found everything).
-int carry_out(const RunSettings& s, util::Reporter& report) {
+int carry_out(const RunSettings& s, RunReport& report) {
     if (s.show_help) {
         print_help(report);
         return 1;
@@ -78,7 +79,12 @@ int carry_out(const RunSettings& s, util::Reporter& report) {
         memory.before_rewrite(document, options, report);
     };
     intake::IntakeOutcome outcome = intake::intake(plan->source_kind, intake, report);
-    if (report.failed() || !outcome.rewrite.text_kept) return 1;
+    if (report.failed() || !outcome.rewrite.text_kept) {
+        // What -check would say of it, so that one run is enough to learn
+        // what to do.
+        if (report.check_explains_failure()) explain_failed_run(s, outcome, report);
+        return 1;
+    }
     if (plan->hand_off) {
         const handoff::HandOffOutcome handed = handoff::hand_off_to_edge(
             {plan->browser, outcome.work_file, plan->read_aloud, plan->window_events}, report);

@@ -8,6 +8,7 @@
 // back an outcome record.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,43 @@ IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report);
 // deleted after a rewrite that kept text. An archive that cannot be read
 // is reported as a failure and kept.
 IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report);
+
+// A Google Docs page is some tens of megabytes at most; a first entry
+// beyond this is a zip bomb, or no page.
+constexpr std::uint64_t largest_page = std::uint64_t{1} << 30;
+
+// How far the page of a Google Docs export came out of its archive, and
+// what stopped it: each caller says it in its own words (the run as it
+// always has, -check as advice).
+struct UnpackedPage {
+    enum class Stop { none, not_opened, unreadable, not_a_page, too_large, write_failed, failed };
+    Stop stop = Stop::none;
+    std::u16string entry;  // the first entry's name, once its header was read
+    std::u16string error;  // the zip reader's reason, or the platform's
+};
+// The first entry of `archive`, looked at without unpacking it: Stop::none
+// when it is a page, a file whose name ends in ".html" (letter case counts).
+UnpackedPage look_at_export(const std::u16string& archive);
+// The page copied into `target`, at most largest_page bytes of it; a target
+// left half-written is deleted. `before_writing` is told the entry's name
+// once it is known to be a page, before the target is touched.
+UnpackedPage unpack_page(
+    const std::u16string& archive, const std::u16string& target,
+    const std::function<void(const std::u16string& entry)>& before_writing = {});
+
+// pandoc's conversion of `document` into `target`, as the word and doc
+// flows ask for it (options: the program, -markdown, -html4, the time
+// limit), run in `run_in` (empty: the current folder).
+struct Conversion {
+    host::ProgramRun run;
+    bool expired = false;  // ended at the time limit
+};
+Conversion convert_with_pandoc(const IntakeOptions& options, const std::u16string& document,
+                               const std::u16string& reader, const std::u16string& target,
+                               const std::u16string& run_in = {});
+// pandoc's reader for the document a source of this kind takes: docx for
+// -word, by the name's ending for -doc (empty: none reads it).
+std::u16string reader_for(SourceKind kind, const std::u16string& document);
 
 // The newest ".docx" in the source folder, converted by pandoc into
 // "voxtrim.html" (or "voxtrim.txt" with `markdown`) and rewritten.

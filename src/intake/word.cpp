@@ -30,19 +30,15 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
         report.fail(u"...could not delete the old " + outcome.work_file + u"!");
         return outcome;
     }
-    host::TimeLimit limit{options.pandoc_seconds};
-    const host::ProgramRun pandoc =
-        host::run_program(options.pandoc_path,
-                          pandoc_arguments(outcome.work_file, document, reader, options.markdown,
-                                           options.html4, host::separator()),
-                          u"", limit);
+    const Conversion pandoc = convert_with_pandoc(options, document, reader, outcome.work_file);
     // The system's reason (Smart App Control, AppLocker, a virus scanner, a
     // broken exe) comes first; the line batch files look for follows.
-    if (!pandoc.started) {
-        report.fail(u"...could not start " + options.pandoc_path + u": " + pandoc.failure + u"!");
+    if (!pandoc.run.started) {
+        report.fail(u"...could not start " + options.pandoc_path + u": " + pandoc.run.failure +
+                    u"!");
     }
-    if (limit.expired) {
-        report.fail(u"...pandoc did not finish within " + util::decimal(limit.seconds) +
+    if (pandoc.expired) {
+        report.fail(u"...pandoc did not finish within " + util::decimal(options.pandoc_seconds) +
                     u" seconds!");
         // Whatever pandoc had written so far is no page to read.
         if (!host::delete_file(outcome.work_file) && host::file_exists(outcome.work_file)) {
@@ -67,12 +63,30 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
 
 }  // namespace
 
+Conversion convert_with_pandoc(const IntakeOptions& options, const std::u16string& document,
+                               const std::u16string& reader, const std::u16string& target,
+                               const std::u16string& run_in) {
+    host::TimeLimit limit{options.pandoc_seconds};
+    Conversion conversion;
+    conversion.run = host::run_program(options.pandoc_path,
+                                       pandoc_arguments(target, document, reader, options.markdown,
+                                                        options.html4, host::separator()),
+                                       run_in, limit);
+    conversion.expired = limit.expired;
+    return conversion;
+}
+
+std::u16string reader_for(SourceKind kind, const std::u16string& document) {
+    return kind == SourceKind::word ? std::u16string(u"docx") : pandoc_reader_for(document);
+}
+
 IntakeOutcome intake_word(const IntakeOptions& options, util::Reporter& report) {
     const SourceFile document =
         newest_in_folder(word_scan_rule(), work_folder(SourceKind::word, options.source_path),
                          options.anytime, options.scan, report);
     if (document.name.empty()) return {};
-    return convert_and_rewrite(document.folder, document.name, u"docx", options, report);
+    return convert_and_rewrite(document.folder, document.name,
+                               reader_for(SourceKind::word, document.name), options, report);
 }
 
 std::u16string not_a_document(const std::u16string& path) {
@@ -87,7 +101,7 @@ IntakeOutcome intake_doc(const IntakeOptions& options, util::Reporter& report) {
                                     options.scan, report);
         if (document.name.empty()) return {};
     }
-    const std::u16string reader = pandoc_reader_for(document.name);
+    const std::u16string reader = reader_for(SourceKind::doc, document.name);
     if (reader.empty()) {
         report.fail(not_a_document(document.path()));
         return {};

@@ -107,3 +107,91 @@ vox -gdocs "$(native_path dl)" -check -nowait
 expect_rc 0
 expect_line "...check: folder $(native_path dl/) found"
 grep -q '^\.\.\.check: newest \.zip file story\.zip, saved ' "$OUT" || fail "no line on the export"
+
+# ---- The run says what -check says --------------------------------------------
+
+# expect_lines_in_order "LINE//LINE...": the lines follow one another in the
+# output.
+expect_lines_in_order() {
+  tr -d '\r' <"$OUT" >"$WORK/.lines"
+  printf '%s' "$1" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
+  if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
+import sys
+have = open(sys.argv[1]).read().splitlines()
+want = open(sys.argv[2]).read().splitlines()
+sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
+PY
+    fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
+    sed 's/^/    /' "$WORK/.lines" | head -20
+  fi
+}
+
+# zipped_page ARCHIVE BODY-HTML: a Google Docs export whose page is the
+# whole HTML given.
+zipped_page() {
+  mkdir -p "$WORK/.z" && printf '%s' "$2" >"$WORK/.z/Story.html"
+  (cd "$WORK/.z" && zip -q "$1" Story.html)
+}
+
+CAPS='<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY><P>&lt;&lt; immersive &gt;&gt;</P><P>One</P><P>&lt;&lt; endimmersive &gt;&gt;</P></BODY></HTML>'
+NOHEAD='<html><body><p>&lt;&lt; immersive &gt;&gt;</p><p>One</p><p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>'
+MISSPELT='<html><head></head><body><p>&lt;&lt; Imersive &gt;&gt;</p><p>One</p><p>&lt;&lt; Endimmersive &gt;&gt;</p></body></html>'
+CAPS_LINE="the page's tags are written in capital letters (<P>), which voxtrim does not read: export it again, or save it as a web page from your editor"
+NOHEAD_LINE="the page has no <head>, which voxtrim needs before the text it reads: export it again, or save it as a web page from your editor"
+MISSPELT_LINE="paragraph 1 holds << Imersive >>, which is no marker: type << immersive >> instead"
+HINT="...run check.bat (or the same command with -check) to see what to do"
+# Each row: what | the page | its source (html: a page, gdocs: an export) |
+# the lines of the run that follow one another | the line that -check and
+# the run share. The run keeps what it has always said.
+unread=(
+  "a page in capitals|$CAPS|html|...no triggers found!//...done//...$CAPS_LINE//$HINT|$CAPS_LINE"
+  "an export in capitals|$CAPS|gdocs|...no triggers found!//...done//...$CAPS_LINE//$HINT|$CAPS_LINE"
+  "a page without a head|$NOHEAD|html|...no triggers found!//...done//...$NOHEAD_LINE//$HINT|$NOHEAD_LINE"
+  "misspelt markers|$MISSPELT|html|...found << Endimmersive >>//...no triggers found!//...done//...$MISSPELT_LINE//$HINT|$MISSPELT_LINE"
+)
+for row in "${unread[@]}"; do
+  IFS='|' read -r what page source lines shared <<<"$row"
+  case_begin "unread page: the run says what -check says of $what"
+  mkdir d
+  if [ "$source" = html ]; then
+    printf '%s' "$page" >d/page.html
+    params=(-html "$(native_path d/page.html)")
+  else
+    zipped_page "$WORK/d/Story.zip" "$page"
+    params=(-gdocs "$(native_path d/)")
+  fi
+  vox "${params[@]}" -nowait
+  expect_rc 1
+  expect_lines_in_order "$lines"
+  vox "${params[@]}" -check -nowait
+  expect_rc 1
+  expect_line "...check: $shared"
+done
+
+case_begin "too old: the run says the age and the rule as -check says them"
+mkdir d && marked_docx d/a.docx && touch -d '3 hours ago' d/a.docx
+vox -word "$(native_path d/)" -pandoc "$(as_program "$CHECK_PANDOC")" -nowait
+expect_rc 1
+said=$(tr -d '\r' <"$OUT" | grep -A1 -xF '...file a.docx too old!' | tail -1)
+expect_lines_in_order "...file a.docx too old!//$said//$HINT"
+vox -word "$(native_path d/)" -pandoc "$(as_program "$CHECK_PANDOC")" -check -nowait
+checked=$(tr -d '\r' <"$OUT" | grep '^\.\.\.check: newest \.docx file a\.docx, ')
+case $checked in
+  *", 3 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime") ;;
+  *) fail "-check says: $checked" ;;
+esac
+[ "$said" = "...${checked#...check: }" ] || fail "the run says '$said' where -check says '$checked'"
+
+# White space is no paragraph to either: -check counts what the run's
+# -changed counts of the same section.
+case_begin "paragraphs of white space: -check and the run count the same paragraphs"
+printf '<html><head></head><body><p>Title</p><p>&lt;&lt; immersive &gt;&gt;</p><p>One</p><p>&nbsp;</p><p> &#160; </p><p>\302\240</p><p>Two</p><p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>' >page.html
+vox -html "$(native_path page.html)" -changed -nowait
+expect_line "...first reading of $(native_path page.html): the whole section"
+sed -i 's/Two/Three/' page.html
+vox -html "$(native_path page.html)" -changed -nowait
+run_count=$(tr -d '\r' <"$OUT" | sed -n 's/^\.\.\.1 of \([0-9]*\) paragraphs changed since .*/\1/p')
+vox -html "$(native_path page.html)" -check -nowait
+check_count=$(tr -d '\r' <"$OUT" | sed -n 's/^\.\.\.check: << immersive >> found in paragraph 2, << endimmersive >> in paragraph 8: \([0-9]*\) paragraphs\? would be read (of 8 paragraphs)$/\1/p')
+[ -n "$run_count" ] && [ "$run_count" = "$check_count" ] ||
+  fail "the run counts '$run_count' paragraphs, -check '$check_count'"

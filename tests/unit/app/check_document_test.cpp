@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/check_document.h"
@@ -122,21 +123,98 @@ TEST(CheckDocument, NearMisses) {
     }
     // In a page: the paragraph is named, and a real marker elsewhere is no
     // near miss.
-    const std::string html = page({"&lt;&lt; immersive &gt;&gt;", "a",
-                                   "<span>&lt;&lt; imersive</span> &gt;&gt;", "b"});
+    const std::string html =
+        page({"&lt;&lt; immersive &gt;&gt;", "a", "<span>&lt;&lt; imersive</span> &gt;&gt;", "b"});
     const app::PageLook look = app::look_inside_page(html, markers());
     ASSERT_EQ(look.near_misses.size(), 1u);
     EXPECT_EQ(look.near_misses[0].paragraph, 3);
     EXPECT_EQ(look.near_misses[0].typed, u"<< imersive >>");
 }
 
+// A page that holds markers but of which the rules read nothing: what in
+// its tags kept it unread, said by -check after its problem and by the run
+// after its failure.
+TEST(CheckDocument, WhyAMarkedPageIsUnread) {
+    const std::u16string capitals = u"the page's tags are written in capital letters (";
+    const std::u16string capitals_end =
+        u"), which voxtrim does not read: export it again, or save it as a web page from your "
+        u"editor";
+    const auto missing = [](const std::u16string& tag) {
+        return u"the page has no " + tag +
+               u", which voxtrim needs before the text it reads: export it again, or save it as "
+               u"a web page from your editor";
+    };
+    const std::string marked =
+        "&lt;&lt; immersive &gt;&gt;</p><p>One</p><p>&lt;&lt; endimmersive "
+        "&gt;&gt;</p>";
+    rewrite::RewriteOptions trigger;
+    trigger.use_markers = false;
+    trigger.trigger = "Chapter 2";
+    struct Row {
+        const char* what;
+        std::string page;
+        rewrite::RewriteOptions options;
+        std::u16string why;  // empty: nothing to say
+    };
+    const Row rows[] = {
+        {"all in capitals",
+         "<HTML><HEAD></HEAD><BODY><P>&lt;&lt; immersive &gt;&gt;</P><P>One</P>"
+         "<P>&lt;&lt; endimmersive &gt;&gt;</P></BODY></HTML>",
+         markers(), capitals + u"<P>" + capitals_end},
+        {"only the body tag", "<html><head></head><BODY><p>" + marked + "</BODY></html>", markers(),
+         capitals + u"<BODY>" + capitals_end},
+        {"list items in mixed case",
+         "<html><head></head><body><Li class=\"x\">&lt;&lt; immersive "
+         "&gt;&gt;</Li><Li>One</Li></body></html>",
+         markers(), capitals + u"<Li>" + capitals_end},
+        {"a trigger in capital paragraphs", "<HTML><HEAD></HEAD><BODY><P>Chapter 2</P><P>y</P>",
+         trigger, capitals + u"<P>" + capitals_end},
+        {"no head", "<html><body><p>" + marked + "</body></html>", markers(), missing(u"<head>")},
+        {"no html tag", "<head></head><body><p>" + marked + "</body>", markers(),
+         missing(u"<html>")},
+        {"no body tag", "<html><head></head><p>" + marked + "</html>", markers(),
+         missing(u"<body>")},
+        // Nothing to say: no marker, some of it read, or nothing in its tags.
+        {"capitals without a marker", "<HTML><HEAD></HEAD><BODY><P>One</P></BODY></HTML>",
+         markers(), u""},
+        {"a page that is read, a capital paragraph in it",
+         "<!DOCTYPE HTML><html><head></head><body><p>" + marked + "<P>aside</P></body>", markers(),
+         u""},
+        {"markers outside paragraphs",
+         "<!DOCTYPE HTML><html><head></head><body><div>&lt;&lt; immersive &gt;&gt;</div>"
+         "<!-- <P> --><div>One</div></body></html>",
+         markers(), u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const app::PageLook look = app::look_inside_page(row.page, row.options);
+        EXPECT_EQ(look.why_unread, row.why);
+        EXPECT_EQ(app::why_unread(row.page, row.options, look.read), row.why);
+        const app::PageReport said = app::report_page(look, row.options);
+        EXPECT_EQ(said.why_unread, row.why);
+        // The problem a run would meet stays as -check has always said it.
+        if (!row.why.empty()) {
+            EXPECT_NE(said.problem.find(u"a run would read nothing"), std::u16string::npos);
+        }
+    }
+}
+
+// The text a near miss is looked for in: the tag reader's tags left out and
+// references decoded as a browser decodes them.
 TEST(CheckDocument, ReadableText) {
-    EXPECT_EQ(app::readable_text("<span class=\"a\">&lt;&lt; x &gt;&gt;</span>&#33;&#x21;&nbsp;"),
-              u"<< x >>!!\u00A0");
-    EXPECT_EQ(app::readable_text("a &unknown; b & c"), u"a &unknown; b & c");
-    // A ";" far away ends no reference.
-    EXPECT_EQ(app::readable_text("&lt" + std::string(40, 'x') + ";"),
-              u"&lt" + std::u16string(40, u'x') + u";");
+    const std::pair<std::string, std::u16string> rows[] = {
+        {"<span class=\"a\">&lt;&lt; x &gt;&gt;</span>&#33;&#x21;&nbsp;", u"<< x >>!!\u00A0"},
+        {"a &unknown; b & c", u"a &unknown; b & c"},
+        // A ";" far away ends no reference; a name a browser takes without
+        // its ";" ends where the name does.
+        {"&zz" + std::string(40, 'x') + ";", u"&zz" + std::u16string(40, u'x') + u";"},
+        {"&lt" + std::string(40, 'x') + ";", u"<" + std::u16string(40, u'x') + u";"},
+        // A ">" in a quoted value does not end the tag, and a comment or a
+        // script holds nothing to read.
+        {"<span title=\"a>b\">&lt;&lt; x</span>", u"<< x"},
+        {"<!-- &lt;&lt; immersive &gt;&gt; -->y<script>&lt;&lt;</script>", u"y"},
+    };
+    for (const auto& [html, text] : rows) EXPECT_EQ(app::readable_text(html), text) << html;
 }
 
 }  // namespace
