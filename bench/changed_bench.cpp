@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "pages.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 #include "util/sequence_diff.h"

@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "pages.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
 #include "util/reporter.h"
 

@@ -22,7 +22,8 @@
 #include "fuzz_support.h"
 #include "host/host.h"
 #include "reference/reference_rewrite.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include "rewrite/case_fold.h"
 #include "rewrite/heard_text.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/marker_scan.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "rewrite/markers.h"
 #include "rewrite/markup_end.h"
 #include "util/edit_distance.h"

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "rewrite/heard_text.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/rewrite_html.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
 #include "rewrite/paragraph_hash.h"

@@ -11,7 +11,10 @@
 #include <array>
 #include <limits>
 
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/marker_scan.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
 #include "rewrite/markup_end.h"

@@ -2,7 +2,9 @@
 // -> working file (paragraph filter), then the scratch file goes and the
 // outcome is reported.
 #include "host/host.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/rewrite_html.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/typography.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/rewrite.h"
 #include "rewrite/work_files.h"

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "rewrite/byte_search.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "rewrite/markup_end.h"
 
 namespace rewrite {
@@ -44,7 +45,7 @@ enum class Closed { not_yet, unlisted, listed };
 // one run and ends in a later one is in paragraph_text already when its ">"
 // comes.
 struct TagReader {
-    RewriteState& rs;
+    TagReadState& rs;
     const TagNames& names;
     WriterSlot* stream_to;
     std::string* tag_free;  // gets the bytes outside tags, when asked for
@@ -177,7 +178,7 @@ struct TagReader {
 
 namespace {
 
-void read_to(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
+void read_to(ReaderSlot& in, TagReadState& rs, const TagNames& names, WriterSlot* stream_to,
              std::string* tag_free, bool tags_only) {
     rs.paragraph_text.clear();
     rs.tag_content.clear();
@@ -205,12 +206,12 @@ void read_to(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot
 
 }  // namespace
 
-void read_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot* stream_to,
+void read_to_tag(ReaderSlot& in, TagReadState& rs, const TagNames& names, WriterSlot* stream_to,
                  std::string* tag_free) {
     read_to(in, rs, names, stream_to, tag_free, false);
 }
 
-void read_tags_to_tag(ReaderSlot& in, RewriteState& rs, const TagNames& names, WriterSlot& out) {
+void read_tags_to_tag(ReaderSlot& in, TagReadState& rs, const TagNames& names, WriterSlot& out) {
     read_to(in, rs, names, &out, nullptr, true);
 }
 

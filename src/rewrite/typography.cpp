@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "rewrite/byte_search.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/typography.h"
 #include "rewrite/markup_end.h"
 #include "rewrite/typographic_map.h"
 #include "util/html_references.h"

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "rewrite/html_passes.h"
+#include "rewrite/marker_scan.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
 #include "test_support.h"
 #include "util/text.h"

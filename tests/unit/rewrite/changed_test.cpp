@@ -1,5 +1,6 @@
 // -changed: which paragraphs of a section are read again.
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/rewrite_html.h"
 #include "rewrite_support.h"
 
 using namespace rewrite_test;

@@ -2,7 +2,9 @@
 #include <random>
 
 #include "rewrite/file_slots.h"
-#include "rewrite/html_passes.h"
+#include "rewrite/paragraph_filter.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "rewrite_support.h"
 
 using rewrite::ReaderSlot;
