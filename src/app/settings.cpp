@@ -93,6 +93,7 @@ void RunReport::say(const std::u16string& line) {
 void RunReport::on_failure() {
     if (check_explains(last_line_, failures_ == 0)) check_explains_ = true;
     ++failures_;
+    failure_lines_.push_back(last_line_);
 }
 
 bool started_by_double_click(std::size_t parameters, int console_processes) {
@@ -123,20 +124,37 @@ bool closing_wait_possible(const host::StandardInput& input) {
     return closing_wait_from(input) != EnterFrom::nowhere;
 }
 
-void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report,
+std::vector<std::u16string> closing_wait_console_lines(const host::StandardInput& input,
+                                                       const std::vector<std::u16string>& failures,
+                                                       const std::u16string& prompt) {
+    const EnterFrom from = closing_wait_from(input);
+    const bool reads_console = from == EnterFrom::console || from == EnterFrom::console_or_input ||
+                               (from == EnterFrom::input && input.kind == host::InputKind::console);
+    if (!reads_console) return {};
+    std::vector<std::u16string> lines = failures;
+    lines.push_back(prompt);
+    return lines;
+}
+
+void closing_wait(const RunSettings& settings, bool failed, RunReport& report,
                   bool double_clicked) {
     if (!closing_wait_needed(settings, failed, double_clicked)) return;
-    const EnterFrom from = closing_wait_from(host::standard_input());
+    const host::StandardInput input = host::standard_input();
+    const EnterFrom from = closing_wait_from(input);
     // A wait that nobody can see or answer would hang the caller for good.
     if (from == EnterFrom::nowhere) return;
+    // QuickEdit is the console's own again: the messages may be selected.
+    host::restore_console_mode();
     const std::u16string prompt = u"...press [Enter] to continue";
     report.say(prompt);
+    for (const std::u16string& line :
+         closing_wait_console_lines(input, report.failure_lines(), prompt)) {
+        host::show_in_console(line);
+    }
     if (from == EnterFrom::input) {
         host::read_line();
         return;
     }
-    // Standard output may be a launcher's pipe: the console shows it too.
-    host::show_in_console(prompt);
     host::read_console_enter(from == EnterFrom::console_or_input);
 }
 

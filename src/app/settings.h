@@ -33,7 +33,7 @@ struct RunSettings {
     // é stays as written on the HTML route; triggers and the lexicon still
     // take é and e alike.
     bool keep_accent = false;
-    bool changed = false;  // read only what changed since the last reading
+    bool changed = false;    // read only what changed since the last reading
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
     std::optional<std::u16string> scan_wait;  // -scanwait as typed
@@ -99,6 +99,8 @@ public:
     void say(const std::u16string& line) override;
     // Whether the first failure was one that -check explains (hints.h).
     bool check_explains_failure() const { return check_explains_; }
+    // The failure lines said so far, in order.
+    const std::vector<std::u16string>& failure_lines() const { return failure_lines_; }
 
 protected:
     void on_failure() override;
@@ -108,6 +110,7 @@ private:
     std::u16string last_line_;
     bool check_explains_ = false;
     int failures_ = 0;
+    std::vector<std::u16string> failure_lines_;
 };
 
 // Started from Explorer by a double-click: no parameters, and the console
@@ -136,7 +139,16 @@ enum class EnterFrom {
 EnterFrom closing_wait_from(const host::StandardInput& input);
 // Whether anyone could answer the wait.
 bool closing_wait_possible(const host::StandardInput& input);
-void closing_wait(const RunSettings& settings, bool failed, util::Reporter& report,
+// What the console window itself is also shown (host::show_in_console,
+// which passes over a standard output that is the console): where the
+// wait reads the console, standard output may be a file or a launcher's
+// pipe (a batch file's "> log.txt") and the window would stay blank while
+// it waits, so the run's failure lines and then the prompt; nothing where
+// the wait reads other input (a file, <nul), or none.
+std::vector<std::u16string> closing_wait_console_lines(const host::StandardInput& input,
+                                                       const std::vector<std::u16string>& failures,
+                                                       const std::u16string& prompt);
+void closing_wait(const RunSettings& settings, bool failed, RunReport& report,
                   bool double_clicked = false);
 
 }  // namespace app

@@ -22,7 +22,8 @@ namespace host {
 
 // Start-up and release of what the platform needs (Windows Sockets). The
 // POSIX side takes its parameters from argv; Windows reads its own command
-// line.
+// line. On Windows the console's QuickEdit is off from start to stop (see
+// restore_console_mode).
 void start(int argc, char** argv);
 void stop();
 
@@ -47,6 +48,13 @@ bool read_console_enter(bool also_input);
 // output goes elsewhere (a launcher's pipe), where nobody would see it;
 // nothing when standard output is the console, or on POSIX.
 void show_in_console(const std::u16string& text);
+// Gives the console input back the mode it had before start() turned
+// QuickEdit off (a click in the window would hold voxtrim at its next
+// write until a key is pressed): before the closing wait, where selecting
+// the messages is welcome, and at stop(), also after Ctrl+C. Nothing when
+// start() changed nothing (no console, QuickEdit already off), when it was
+// given back already, and always on POSIX.
+void restore_console_mode();
 // How many characters a line of the console that standard output shows
 // holds; 0 when standard output is no console (a file, a pipe).
 int console_columns();
@@ -101,6 +109,26 @@ bool replace_file(const std::u16string& from, const std::u16string& to);
 // a working file of its own (Windows: clears the read-only, hidden and
 // system attributes; POSIX: gives its owner write permission back).
 void make_plain_file(const std::u16string& name);
+// What stopped voxtrim from making or replacing a file.
+struct FileRefusal {
+    // The platform's words ("Access is denied", "Permission denied"), or
+    // "the disk is full".
+    std::u16string reason;
+    // A line to say after the failure when one fits: on Windows, after
+    // "access denied", that the folder may be a protected one
+    // (protected_folder_advice, win32_rules.h); empty otherwise, and always
+    // on POSIX.
+    std::u16string advice;
+};
+// Why the last copy_file, create_for_writing, replace_file, free_name or
+// make_folders that failed did; the reason is empty before any failed.
+FileRefusal file_refusal();
+// Whether voxtrim may make the file `name`, asked by making it: where
+// nothing stands, a file is created and deleted again at once; a file that
+// is there is opened for writing and closed, its bytes and times as they
+// were. None when it may; otherwise what refused it. Before a program
+// (pandoc) writes there, so that a refusal is told with its reason.
+std::optional<FileRefusal> probe_file_creation(const std::u16string& name);
 // Another program (a virus scanner, the search indexer, a sync client) may
 // hold a file open for a moment. On Windows, open_for_reading,
 // open_shared_patiently, create_for_writing, copy_file and delete_file then

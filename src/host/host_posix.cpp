@@ -89,6 +89,9 @@ bool read_console_enter(bool) { return read_line(); }
 
 void show_in_console(const std::u16string&) {}
 
+// A terminal has no QuickEdit to hold the program.
+void restore_console_mode() {}
+
 int console_process_count() { return 0; }
 
 int console_columns() {

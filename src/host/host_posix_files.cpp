@@ -20,6 +20,22 @@ namespace {
 
 std::string native(const std::u16string& name) { return util::to_utf8(name); }
 
+// The errno of the last make or replace that failed, for file_refusal, and
+// of the last write that failed.
+int g_refusal = 0;
+int g_write_errno = 0;
+
+bool refused(int error) {
+    g_refusal = error;
+    return false;
+}
+
+// What the user is told of a failed file call.
+std::u16string failure_text(int error) {
+    if (error == ENOSPC || error == EDQUOT) return u"the disk is full";
+    return util::from_utf8(std::strerror(error));
+}
+
 }  // namespace
 
 namespace {
@@ -49,42 +65,47 @@ std::optional<std::uint64_t> file_size(const std::u16string& name) {
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {
     FileHandle in = open_for_reading(from);
-    if (in == no_file) return false;
+    if (in == no_file) return refused(errno);
     // A new file gets its permissions from the umask, never from the
     // source; a read-only target is replaced all the same, as on Windows.
     make_plain_file(to);
     FileHandle out = create_for_writing(to);
     if (out == no_file) {
+        const int error = errno;
         close_file(in);
-        return false;
+        return refused(error);
     }
     std::vector<char> buffer(1 << 20);
-    bool ok = true;
+    int error = 0;
     for (;;) {
         std::int64_t got = read_bytes(in, buffer.data(), buffer.size());
-        if (got < 0) ok = false;
+        if (got < 0) error = errno;
         if (got <= 0) break;
         if (!write_bytes(out, buffer.data(), static_cast<std::size_t>(got))) {
-            ok = false;
+            error = g_write_errno;
             break;
         }
     }
     close_file(in);
-    if (close_written(out) && ok) return true;
+    if (!close_written(out) && error == 0) error = g_write_errno;
+    if (error == 0) return true;
     // A copy cut short (the disk full) is no copy.
     delete_file(to);
-    return false;
+    return refused(error);
 }
 
 bool make_folders(const std::u16string& folder) {
     const std::string path = native(folder);
-    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+    for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
         const std::string part = path.substr(0, at);
-        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            return refused(errno);
+        }
         if (at == std::string::npos) break;
     }
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return refused(errno);
+    return S_ISDIR(st.st_mode) || refused(ENOTDIR);
 }
 
 bool replace_file(const std::u16string& from, const std::u16string& to) {
@@ -100,7 +121,7 @@ bool replace_file(const std::u16string& from, const std::u16string& to) {
         ::unlink(source.c_str());
         return true;
     }
-    return ::rename(source.c_str(), target.c_str()) == 0;
+    return ::rename(source.c_str(), target.c_str()) == 0 || refused(errno);
 }
 
 bool delete_file(const std::u16string& name) {
@@ -118,18 +139,24 @@ bool free_name(const std::u16string& name) {
     const std::string path = native(name);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return true;
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) return refused(EISDIR);
     make_plain_file(name);
+    // Why the name could not be moved aside tells more than the delete
+    // tried after it.
+    int why = EEXIST;
     for (int n = 0; n < 100; ++n) {
         const std::string aside =
             path + ".old-" + std::to_string(getpid()) + "-" + std::to_string(n);
         if (lstat(aside.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), aside.c_str()) != 0) break;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            why = errno;
+            break;
+        }
         unlink(aside.c_str());
         return true;
     }
     delete_file(name);
-    return lstat(path.c_str(), &st) != 0;
+    return lstat(path.c_str(), &st) != 0 || refused(why);
 }
 
 void make_plain_file(const std::u16string& name) {
@@ -153,8 +180,11 @@ FileHandle open_for_reading(const std::u16string& name) {
     int fd = ::open(native(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return no_file;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || S_ISDIR(st.st_mode)) {
+        const int error = known ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return no_file;
     }
     return fd;
@@ -165,10 +195,22 @@ FileHandle open_shared_for_reading(const std::u16string& name) { return open_for
 FileHandle open_shared_patiently(const std::u16string& name) { return open_for_reading(name); }
 
 FileHandle create_for_writing(const std::u16string& name) {
-    if (name.empty()) return no_file;
+    if (name.empty()) {
+        refused(ENOENT);
+        return no_file;
+    }
     std::string path = native(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A file we may write but not read is opened for writing alone;
+        // with no file there, why none could be created is the answer.
+        const int first = errno;
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            refused(errno == ENOENT ? first : errno);
+            errno = g_refusal;
+        }
+    }
     return fd < 0 ? no_file : fd;
 }
 
@@ -194,14 +236,19 @@ namespace {
 std::u16string g_write_error;
 
 bool write_failed(int error) {
-    g_write_error = error == ENOSPC || error == EDQUOT ? u"the disk is full"
-                                                       : util::from_utf8(std::strerror(error));
+    g_write_errno = error;
+    g_write_error = failure_text(error);
     return false;
 }
 
 }  // namespace
 
 std::u16string write_error() { return g_write_error; }
+
+FileRefusal file_refusal() {
+    if (g_refusal == 0) return {};
+    return {failure_text(g_refusal), {}};
+}
 
 bool write_bytes(FileHandle file, const void* data, std::size_t size) {
     if (file == no_file) return false;

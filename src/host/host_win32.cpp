@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cwchar>
 
 #include "host/file_rules.h"
@@ -13,6 +14,7 @@
 #include "host/host_win32_internal.h"
 #include "host/wait_clock.h"
 #include "host/win32_command_line.h"
+#include "host/win32_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -89,6 +91,39 @@ std::u16string ansi_to_units(const char* text) {
     return units(out);
 }
 
+// The console input whose QuickEdit the run turned off, and the mode it
+// gets back. The flag is taken by whoever gives the mode back first: the
+// closing wait, stop(), or the console's control handler on its own thread
+// after Ctrl+C or when the window is closed.
+HANDLE g_console_input = nullptr;
+DWORD g_console_mode_afterwards = 0;
+std::atomic<bool> g_console_mode_changed{false};
+
+BOOL WINAPI give_console_mode_back(DWORD) {
+    restore_console_mode();
+    return FALSE;  // the usual handling goes on: the process ends
+}
+
+// The console itself, not standard input: a run whose input is redirected
+// still writes to a console that a click would hold.
+void turn_quick_edit_off() {
+    HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    const ConsoleInputModes modes = quick_edit_off(
+        GetConsoleMode(console, &mode) ? std::optional<std::uint32_t>(mode) : std::nullopt);
+    if (!modes.change || !SetConsoleMode(console, modes.during_run)) {
+        CloseHandle(console);
+        return;
+    }
+    g_console_input = console;
+    g_console_mode_afterwards = modes.afterwards;
+    g_console_mode_changed = true;
+    SetConsoleCtrlHandler(give_console_mode_back, TRUE);
+}
+
 // Winsock names are at most 256 bytes long.
 bool own_host_name(char (&name)[257]) {
     name[256] = '\0';
@@ -103,11 +138,20 @@ void start(int, char**) {
     g_parameters = split_command_line(units(line, wcslen(line)));
     WSADATA data;
     g_sockets_started = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+    turn_quick_edit_off();
 }
 
 void stop() {
+    restore_console_mode();
     if (g_sockets_started) WSACleanup();
     g_sockets_started = false;
+}
+
+void restore_console_mode() {
+    // The handle stays open: the control handler may still come to it.
+    if (g_console_mode_changed.exchange(false)) {
+        SetConsoleMode(g_console_input, g_console_mode_afterwards);
+    }
 }
 
 void write_line(const std::u16string& text) {

@@ -3,14 +3,15 @@
 // win32::file_path, so paths beyond the classic 260-character limit work.
 // Opening, creating, copying and deleting wait a moment for a file that
 // another program holds (file_rules.h says when that is worth it).
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstring>
 
 #include "host/file_rules.h"
 #include "host/host.h"
 #include "host/host_win32_internal.h"
+#include "host/win32_rules.h"
 #include "util/text.h"
 
 namespace host {
@@ -127,6 +128,24 @@ bool patiently(const std::wstring& path, Attempt attempt) {
     }
 }
 
+// The error of the last make or replace that failed, for file_refusal.
+DWORD g_refusal = ERROR_SUCCESS;
+
+bool refused(DWORD error) {
+    g_refusal = error;
+    return false;
+}
+
+// Windows refuses to write a file where a folder of that name stands as it
+// refuses a protected folder (access denied): told apart, so that a folder
+// in the way is not taken for Controlled folder access.
+bool refused_at(const std::wstring& path, DWORD error) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return refused(error == ERROR_ACCESS_DENIED && folder ? ERROR_ALREADY_EXISTS : error);
+}
+
 constexpr DWORD odd_attributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
@@ -170,7 +189,7 @@ std::optional<std::uint64_t> file_size(const std::u16string& name) {
 }
 
 bool copy_file(const std::u16string& from, const std::u16string& to) {
-    if (from.empty() || to.empty()) return false;
+    if (from.empty() || to.empty()) return refused(ERROR_INVALID_NAME);
     const std::wstring source = file_path(from);
     const std::wstring target = file_path(to);
     // CopyFileW refuses to replace a read-only, hidden or system file, and
@@ -178,32 +197,38 @@ bool copy_file(const std::u16string& from, const std::u16string& to) {
     // page would be a working file that nothing can rewrite.
     clear_odd_attributes(target);
     if (!patiently(target, [&] { return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0; })) {
+        const DWORD error = GetLastError();
         // A copy cut short (the disk full) is no copy.
-        if (GetLastError() == ERROR_DISK_FULL) DeleteFileW(target.c_str());
-        return false;
+        if (error == ERROR_DISK_FULL) DeleteFileW(target.c_str());
+        return refused_at(target, error);
     }
     clear_odd_attributes(target);
     return true;
 }
 
 bool make_folders(const std::u16string& folder) {
-    if (folder.empty()) return false;
+    if (folder.empty()) return refused(ERROR_INVALID_NAME);
     // Makes every missing folder on the way; it takes a full path, with
     // backslashes only.
     std::wstring path = win32::wide(folder);
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
-    SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+    const int made = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    return refused(made != ERROR_SUCCESS ? static_cast<DWORD>(made) : ERROR_PATH_NOT_FOUND);
 }
 
 bool replace_file(const std::u16string& from, const std::u16string& to) {
     const std::wstring source = file_path(from), target = file_path(to);
-    return patiently(target, [&] {
-        return MoveFileExW(source.c_str(), target.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
+    if (patiently(target, [&] {
+            return MoveFileExW(source.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        })) {
+        return true;
+    }
+    return refused_at(target, GetLastError());
 }
 
 bool delete_file(const std::u16string& name) {
@@ -217,17 +242,22 @@ bool delete_file(const std::u16string& name) {
 }
 
 bool free_name(const std::u16string& name) {
-    if (name.empty()) return false;
+    if (name.empty()) return refused(ERROR_INVALID_NAME);
     const std::wstring path = file_path(name);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    // Windows has no words of its own for a folder in a file's way.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return refused(ERROR_ALREADY_EXISTS);
     clear_odd_attributes(path);
     const std::wstring tag = L".old-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    // Why the name could not be moved aside tells more than the delete
+    // tried after it.
+    DWORD why = ERROR_ALREADY_EXISTS;
     for (int n = 0; n < 100; ++n) {
         const std::wstring aside = path + tag + std::to_wstring(n);
         if (GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         if (!patiently(path, [&] { return MoveFileExW(path.c_str(), aside.c_str(), 0) != 0; })) {
+            why = GetLastError();
             break;
         }
         // Its delete may stay pending while another program holds it; the
@@ -236,7 +266,7 @@ bool free_name(const std::u16string& name) {
         return true;
     }
     delete_file(name);
-    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES || refused(why);
 }
 
 void make_plain_file(const std::u16string& name) {
@@ -281,7 +311,10 @@ FileHandle open_shared_patiently(const std::u16string& name) {
 }
 
 FileHandle create_for_writing(const std::u16string& name) {
-    if (name.empty()) return no_file;
+    if (name.empty()) {
+        refused(ERROR_INVALID_NAME);
+        return no_file;
+    }
     const std::wstring path = file_path(name);
     HANDLE h = INVALID_HANDLE_VALUE;
     patiently(path, [&] {
@@ -289,11 +322,18 @@ FileHandle create_for_writing(const std::u16string& name) {
                         FILE_ATTRIBUTE_NORMAL, nullptr);
         // A file we may write but not read is opened for writing alone.
         if (h == INVALID_HANDLE_VALUE) {
+            const DWORD first = GetLastError();
             h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
+            // No file there: why it could not be created is the answer,
+            // both to the retry rule and to the user.
+            if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+                SetLastError(first);
+            }
         }
         return h != INVALID_HANDLE_VALUE;
     });
+    if (h == INVALID_HANDLE_VALUE) refused_at(path, GetLastError());
     return to_file(h);
 }
 
@@ -321,11 +361,14 @@ namespace {
 
 std::u16string g_write_error;
 
+// What the user is told of a failed file call.
+std::u16string failure_text(DWORD error) {
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return u"the disk is full";
+    return win32::system_error_text(error);
+}
+
 bool write_failed() {
-    const DWORD error = GetLastError();
-    g_write_error = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
-                        ? u"the disk is full"
-                        : win32::system_error_text(error);
+    g_write_error = failure_text(GetLastError());
     return false;
 }
 
@@ -347,6 +390,11 @@ std::u16string win32::system_error_text(DWORD error) {
 }
 
 std::u16string write_error() { return g_write_error; }
+
+FileRefusal file_refusal() {
+    if (g_refusal == ERROR_SUCCESS) return {};
+    return {failure_text(g_refusal), protected_folder_advice(g_refusal)};
+}
 
 bool write_bytes(FileHandle file, const void* data, std::size_t size) {
     if (file == no_file) return false;

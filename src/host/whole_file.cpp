@@ -1,4 +1,5 @@
-// Reading a whole file through the host's own file calls, on every platform.
+// Reading a whole file, and asking whether one may be made, through the
+// host's own file calls, on every platform.
 #include "host/host.h"
 
 namespace host {
@@ -14,6 +15,16 @@ bool read_whole_file(const std::u16string& name, std::string& bytes) {
     }
     close_file(file);
     return got == 0;
+}
+
+std::optional<FileRefusal> probe_file_creation(const std::u16string& name) {
+    const bool was_there = file_kind(name) != FileKind::missing;
+    const FileHandle file = create_for_writing(name);
+    if (file == no_file) return file_refusal();
+    // Closed without a write, a file that was there keeps its bytes.
+    close_file(file);
+    if (!was_there) delete_file(name);
+    return std::nullopt;
 }
 
 }  // namespace host

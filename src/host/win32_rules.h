@@ -1,12 +1,14 @@
 // Decisions of the Windows host over what the system reported, as plain
 // functions, so that they are compiled and tested on every platform: which
 // window counts as shown and as in front, when it is safe to borrow another
-// thread's input, when a start is tried again, and when a folder watch is
-// given up.
+// thread's input, when a start is tried again, when a folder watch is
+// given up, what a folder that refuses files is told, and how QuickEdit is
+// kept out of the run's way.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/host.h"
 
@@ -58,5 +60,30 @@ struct AfterFolderWait {
 // deleted or renamed, the share gone), is given up: kept, it could stay
 // signalled, and the scan would list the folder without a pause.
 AfterFolderWait after_folder_wait(FolderWaitEnd end, bool armed_again);
+
+// The line said after a file that Windows refused to let voxtrim make or
+// replace, for the refusal's error code; empty when no advice fits.
+// Controlled folder access (which guards Documents, often the one in
+// OneDrive) and the "safe files" features of some virus scanners refuse
+// with ERROR_ACCESS_DENIED and say nothing else: the writer only sees the
+// refusal, and the folder looks as writable as ever in Explorer.
+std::u16string protected_folder_advice(std::uint32_t error);
+
+// The console input modes of a run. A click in a console window with
+// QuickEdit on starts a selection, and the program's next write to the
+// console blocks until a key ends it: voxtrim would stand still in the
+// middle of a scan. So QuickEdit is off while the run works, and the mode
+// it had comes back before the closing wait (selecting and copying the
+// messages is welcome then) and at the end; the console is shared with the
+// cmd that started voxtrim.
+struct ConsoleInputModes {
+    bool change = false;           // false: the mode is left alone
+    std::uint32_t during_run = 0;  // SetConsoleMode at the start
+    std::uint32_t afterwards = 0;  // SetConsoleMode before the closing wait and at the end
+};
+// `mode`: what GetConsoleMode said of the console input; none when the
+// handle is no console. QuickEdit's own flag counts only beside
+// ENABLE_EXTENDED_FLAGS, which alone lets SetConsoleMode change it.
+ConsoleInputModes quick_edit_off(std::optional<std::uint32_t> mode);
 
 }  // namespace host

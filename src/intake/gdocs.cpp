@@ -38,6 +38,9 @@ UnpackedPage first_entry(FirstZipEntry& zip) {
 // (and later deleted) when its page did not arrive.
 bool unpack_first_entry(const std::u16string& archive_path, const std::u16string& work_file,
                         util::Reporter& report) {
+    // Asked before the unpacking: where the working file cannot be made,
+    // the system still says why.
+    std::optional<host::FileRefusal> refusal;
     const UnpackedPage page =
         unpack_page(archive_path, work_file, [&](const std::u16string& entry) {
             report.say(u"...unpack " + entry + u" to " + work_file);
@@ -45,6 +48,7 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
             // not be replaced; one that cannot be moved away is written
             // over in place.
             if (!host::free_name(work_file)) host::make_plain_file(work_file);
+            refusal = host::probe_file_creation(work_file);
         });
     switch (page.stop) {
     case UnpackedPage::Stop::none:
@@ -66,7 +70,8 @@ bool unpack_first_entry(const std::u16string& archive_path, const std::u16string
         break;
     case UnpackedPage::Stop::failed:
         report.fail(u"...could not unpack " + page.entry + u" from " + archive_path + u": " +
-                    page.error + u"!");
+                    page.error + (refusal ? u": " + refusal->reason : u"") + u"!");
+        if (refusal && !refusal->advice.empty()) report.say(refusal->advice);
         break;
     }
     return false;

@@ -20,7 +20,10 @@ IntakeOutcome intake_html(const IntakeOptions& options, util::Reporter& report) 
         return outcome;
     }
     if (!host::same_file(page, outcome.work_file) && !host::copy_file(page, outcome.work_file)) {
-        report.fail(u"...could not copy " + page + u" to " + outcome.work_file + u"!");
+        const host::FileRefusal refusal = host::file_refusal();
+        report.fail(u"...could not copy " + page + u" to " + outcome.work_file + u": " +
+                    refusal.reason + u"!");
+        if (!refusal.advice.empty()) report.say(refusal.advice);
         return outcome;
     }
     outcome.document = page;

@@ -27,7 +27,18 @@ IntakeOutcome convert_and_rewrite(const std::u16string& folder, const std::u16st
     // one left read-only, or held by the browser, would also keep pandoc from
     // writing.
     if (!host::free_name(outcome.work_file)) {
-        report.fail(u"...could not delete the old " + outcome.work_file + u"!");
+        const host::FileRefusal refusal = host::file_refusal();
+        report.fail(u"...could not delete the old " + outcome.work_file + u": " + refusal.reason +
+                    u"!");
+        if (!refusal.advice.empty()) report.say(refusal.advice);
+        return outcome;
+    }
+    // A folder that refuses files (Windows' Controlled folder access, a
+    // read-only share) would only show as pandoc's output missing: voxtrim
+    // makes the file once itself first, and says why it could not.
+    if (const auto refusal = host::probe_file_creation(outcome.work_file)) {
+        report.fail(u"...cannot create " + outcome.work_file + u": " + refusal->reason + u"!");
+        if (!refusal->advice.empty()) report.say(refusal->advice);
         return outcome;
     }
     const Conversion pandoc = convert_with_pandoc(options, document, reader, outcome.work_file);

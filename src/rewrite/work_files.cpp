@@ -20,7 +20,9 @@ bool open_pass(ReaderSlot& in, const std::u16string& from, WriterSlot& out,
         return false;
     }
     if (!out.create(to)) {
-        report.fail(u"...cannot create " + to + u"!");
+        const host::FileRefusal refusal = host::file_refusal();
+        report.fail(u"...cannot create " + to + u": " + refusal.reason + u"!");
+        if (!refusal.advice.empty()) report.say(refusal.advice);
         return false;
     }
     return true;

@@ -30,9 +30,10 @@ using Pass = std::function<bool(ReaderSlot& in, WriterSlot& out)>;
 // the scratch file. The scratch file is deleted at the end. A file that
 // could not be written in full (the disk full) leaves neither of them: the
 // source the working file came from is still there. Every failure is said
-// ("...cannot read <file>!", "...cannot create <file>!", "...could not
-// write <file>: the disk is full!"). Returns what `first` returned, or false
-// when the first pass did not go through.
+// ("...cannot read <file>!", "...cannot create <file>: <the system's
+// reason>!" and its advice when there is one, "...could not write <file>:
+// the disk is full!"). Returns what `first` returned, or false when the
+// first pass did not go through.
 bool rewrite_through_scratch(const std::u16string& work_file, const Pass& first, const Pass& second,
                              util::Reporter& report);
 

@@ -85,6 +85,27 @@ unprotect() {
   chmod u+w "$1"
 }
 
+# What the system says of a file that protect keeps voxtrim from making or
+# replacing (root's immutable flag, or a missing write permission), and the
+# line said after it: on Windows an access denied may be Controlled folder
+# access. In the tables below, =WHY= stands for the one, ;=ADVICE= for the
+# other.
+if [ "$WINE" -eq 1 ]; then
+  REFUSED="Access denied"
+  ADVICE=";...Windows may be protecting this folder (Controlled folder access): allow voxtrim.exe and pandoc.exe under Windows Security › Ransomware protection › Controlled folder access, or keep the manuscript outside Documents"
+elif [ "$(id -u)" -eq 0 ]; then
+  REFUSED="Operation not permitted"
+  ADVICE=""
+else
+  REFUSED="Permission denied"
+  ADVICE=""
+fi
+# with_refusal LINES: LINES with the system's reason and its advice put in.
+with_refusal() {
+  local lines=${1//=WHY=/$REFUSED}
+  printf '%s' "${lines//;=ADVICE=/$ADVICE}"
+}
+
 # A Word document with one marked section, written by pandoc.
 marked_docx() {
   printf '%s\n\n' 'Before' '<< immersive >>' 'Kept -- text' '<< endimmersive >>' >"$WORK/.doc.md"
@@ -383,9 +404,9 @@ if [ "$WINE" -eq 1 ]; then
     # A copy that failed left the earlier working file alone.
     case $file in page.html | voxtrim.html) expect_intact voxtrim.html ;; esac
   done 3<<'TABLE'
-page.html|no|-html page.html|...processing page.html...;...could not copy page.html to voxtrim.html!
-voxtrim.html|read|-html page.html -cleanup|...could not delete voxtrim.html!;...processing page.html...;...could not copy page.html to voxtrim.html!
-voxtrim.html.tmp|no|-html page.html|...processing page.html...;...cannot create voxtrim.html.tmp!;...no triggers found!;...done
+page.html|no|-html page.html|...processing page.html...;...could not copy page.html to voxtrim.html: Sharing violation!
+voxtrim.html|read|-html page.html -cleanup|...could not delete voxtrim.html!;...processing page.html...;...could not copy page.html to voxtrim.html: Sharing violation!
+voxtrim.html.tmp|no|-html page.html|...processing page.html...;...cannot create voxtrim.html.tmp: Sharing violation!;...no triggers found!;...done
 export.zip|no|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...could not open archive @export.zip: Failed to open '@export.zip'!
 export.zip|read|-gdocs @ -cleanup|...clean up - delete @voxtrim.html;...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...processing...;...found << immersive >>;...found << endimmersive >>;...done;...could not delete @export.zip!
 TABLE
@@ -402,7 +423,7 @@ TABLE
 ...scanning $(native_path "")...
 ...converting novel.docx to voxtrim.txt using pandoc.exe...
 ...processing...
-...cannot create $(native_path voxtrim.txt.tmp)!
+...cannot create $(native_path voxtrim.txt.tmp): Sharing violation!
 ...no triggers found! xxxx
 ...done
 OUT
@@ -441,7 +462,7 @@ while IFS='|' read -r -u 3 target run lines; do
   vox ${run//@/$(native_path src/)} -pandoc "$PANDOC_OPTION" -nowait
   unprotect "$target"
   expect_rc 1
-  lines=${lines//@/$(native_path src/)}
+  lines=$(with_refusal "${lines//@/$(native_path src/)}")
   printf '%s\n' "${lines//;/$'\n'}" | expect_out
   expect_intact src/page.html src/export.zip src/novel.docx
   [ "$target" = src/voxtrim.html ] && ! grep -q "earlier run" src/voxtrim.html &&
@@ -449,14 +470,14 @@ while IFS='|' read -r -u 3 target run lines; do
   [ "$target" = src/voxtrim.txt.tmp ] && ! grep -q "immersive" src/voxtrim.txt &&
     fail "voxtrim.txt lost what pandoc wrote"
 done 3<<'TABLE'
-src/voxtrim.html|-html @page.html -cleanup|...could not delete @voxtrim.html!;...processing @page.html...;...could not copy @page.html to @voxtrim.html!
-src/voxtrim.html|-gdocs @|...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...could not unpack Story.html from @export.zip: cannot write @voxtrim.html!
-src/voxtrim.html|-word @|...scanning @...;...converting novel.docx to voxtrim.html using pandoc.exe...;...could not delete the old @voxtrim.html!
-src/voxtrim.html.tmp|-html @page.html|...processing @page.html...;...cannot create @voxtrim.html.tmp!;...no triggers found!;...done
-src/voxtrim.txt.tmp|-word @ -markdown|...scanning @...;...converting novel.docx to voxtrim.txt using pandoc.exe...;...processing...;...cannot create @voxtrim.txt.tmp!;...no triggers found! xxxx;...done
-src|-html @page.html|...processing @page.html...;...could not copy @page.html to @voxtrim.html!
-src|-gdocs @ -cleanup|...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...could not unpack Story.html from @export.zip: cannot write @voxtrim.html!
-src|-word @|...scanning @...;...converting novel.docx to voxtrim.html using pandoc.exe...;...pandoc could not create voxtrim.html!
+src/voxtrim.html|-html @page.html -cleanup|...could not delete @voxtrim.html!;...processing @page.html...;...could not copy @page.html to @voxtrim.html: =WHY=!;=ADVICE=
+src/voxtrim.html|-gdocs @|...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...could not unpack Story.html from @export.zip: cannot write @voxtrim.html: =WHY=!;=ADVICE=
+src/voxtrim.html|-word @|...scanning @...;...converting novel.docx to voxtrim.html using pandoc.exe...;...could not delete the old @voxtrim.html: =WHY=!;=ADVICE=
+src/voxtrim.html.tmp|-html @page.html|...processing @page.html...;...cannot create @voxtrim.html.tmp: =WHY=!;=ADVICE=;...no triggers found!;...done
+src/voxtrim.txt.tmp|-word @ -markdown|...scanning @...;...converting novel.docx to voxtrim.txt using pandoc.exe...;...processing...;...cannot create @voxtrim.txt.tmp: =WHY=!;=ADVICE=;...no triggers found! xxxx;...done
+src|-html @page.html|...processing @page.html...;...could not copy @page.html to @voxtrim.html: =WHY=!;=ADVICE=
+src|-gdocs @ -cleanup|...scanning @...;...found export.zip;...unpack Story.html to @voxtrim.html;...could not unpack Story.html from @export.zip: cannot write @voxtrim.html: =WHY=!;=ADVICE=
+src|-word @|...scanning @...;...converting novel.docx to voxtrim.html using pandoc.exe...;...cannot create @voxtrim.html: =WHY=!;=ADVICE=
 TABLE
 
 # ---- A folder that vanishes during the scan ----------------------------------
@@ -478,10 +499,14 @@ touch -d "2 hours ago" docs/old.docx
 vox -word "$(native_path docs/)" -pandoc "$PANDOC_OPTION" -anytime -nowait
 wait
 expect_rc 1
+# The working file's place is asked for before pandoc runs: the system
+# says the folder is gone.
+GONE="No such file or directory"
+[ "$WINE" -eq 1 ] && GONE="Path not found"
 expect_out <<OUT
 ...scanning $(native_path docs/)...
 ...converting old.docx to voxtrim.html using pandoc.exe...
-...pandoc could not create voxtrim.html!
+...cannot create $(native_path docs/voxtrim.html): $GONE!
 OUT
 expect_absent docs
 

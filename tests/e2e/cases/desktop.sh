@@ -294,6 +294,84 @@ if [ "$WINE" -eq 1 ]; then
   expect_writable voxtrim.html
 fi
 
+# ---- Folders that refuse writes ----------------------------------------------
+
+# vox_ordinary PARAMETER...: vox as an ordinary user on both builds: under
+# Wine vox_user's; on Linux run as root, nobody's (root writes into any
+# folder). The case's folder becomes the user's own. False, with nothing
+# run, where there is no ordinary user to run as.
+vox_ordinary() {
+  if [ "$WINE" -eq 1 ] || [ "$(id -u)" -ne 0 ]; then
+    vox_user "$@"
+    return 0
+  fi
+  id nobody >/dev/null 2>&1 || return 1
+  chmod 711 "$ROOT"
+  chown -R nobody: "$WORK"
+  OUT="$WORK/.stdout"
+  runuser -u nobody -- "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"
+  RC=$?
+  return 0
+}
+no_ordinary_user() {
+  CASE_FAILED=2
+  echo "SKIPPED: $CASE (no ordinary user to run as)"
+}
+
+# The system's words for a folder that refuses a new file, and on Windows
+# the advice said after them.
+SHUT_REASON="Permission denied"
+SHUT_ADVICE=""
+if [ "$WINE" -eq 1 ]; then
+  SHUT_REASON="Access denied"
+  SHUT_ADVICE="...Windows may be protecting this folder (Controlled folder access): allow voxtrim.exe and pandoc.exe under Windows Security › Ransomware protection › Controlled folder access, or keep the manuscript outside Documents"
+fi
+# shut_lines LINE: the failure LINE with the reason put before its "!",
+# and the advice after it.
+shut_lines() {
+  echo "$1: $SHUT_REASON!"
+  [ -z "$SHUT_ADVICE" ] || echo "$SHUT_ADVICE"
+}
+
+# A folder where the user may read but not write, as Controlled folder
+# access keeps Documents from programs it does not know: the line says why,
+# and nothing is left in the folder.
+case_begin "desktop: a folder that refuses writes: the copy says why"
+mkdir shut
+desk_page shut/page.html
+chmod a-w shut
+if vox_ordinary -html "$(native_path shut/page.html)" -nowait; then
+  expect_rc 1
+  {
+    echo "...processing $(native_path shut/page.html)..."
+    shut_lines "...could not copy $(native_path shut/page.html) to $(native_path shut/voxtrim.html)"
+  } | expect_out
+  expect_absent shut/voxtrim.html
+else
+  no_ordinary_user
+fi
+chmod u+w shut
+
+# pandoc would only leave its page missing: voxtrim asks the folder first,
+# and the stand-in (on Linux one that never ends) is not started.
+case_begin "desktop: a folder that refuses writes: the working file is refused before pandoc"
+mkdir shut
+printf "PK" >shut/novel.docx
+chmod a-w shut
+if VOXTRIM_PANDOC_SECONDS=5 vox_ordinary -word "$(native_path shut/)" -pandoc "$PANDOC_STANDIN" \
+  -nowait; then
+  expect_rc 1
+  {
+    echo "...scanning $(native_path shut/)..."
+    echo "...converting novel.docx to voxtrim.html using pandoc.exe..."
+    shut_lines "...cannot create $(native_path shut/voxtrim.html)"
+  } | expect_out
+  expect_absent shut/voxtrim.html
+else
+  no_ordinary_user
+fi
+chmod u+w shut
+
 # ---- Files held for a moment (Windows sharing rules) -------------------------
 
 if [ "$WINE" -eq 1 ]; then
@@ -612,6 +690,21 @@ OUT
   expect_rc 1
   expect_line "...press [Enter] to continue"
   [ "$took" -lt 20000 ] || fail "the run took $took ms"
+
+  # A batch file that sends standard output to a file ("> log.txt") while
+  # its console stays the input: the prompt and the failure come to the
+  # console window too, where the launcher sees the prompt and types Enter
+  # (124 would be the blank window's wait for good).
+  case_begin "desktop: standard output to a file: the console shows the prompt, Enter ends the wait"
+  printf '@"%s" -bogus >log.txt <CON\r\n' "$WIN_BIN" >run.bat
+  wine "$LAUNCH" console-pipe 30 cmd /c run.bat >"$WORK/.stdout" 2>/dev/null
+  RC=$?
+  expect_rc 1
+  OUT="$WORK/log.txt"
+  expect_out <<'OUT'
+...unknown option bogus!
+...press [Enter] to continue
+OUT
 
   # Opened from Explorer: no parameters, a console of its own. The help
   # stays on screen until Enter; the launcher types it once asked.

@@ -42,6 +42,59 @@ TEST(ClosingWait, WhereTheEnterComesFrom) {
     }
 }
 
+// A wait that reads the console shows its prompt, and the run's failures
+// before it, in the console window too: standard output may be a file
+// (a batch file's "> log.txt") or a launcher's pipe, and the window would
+// be blank while it waits. A wait on other input shows nothing more.
+TEST(ClosingWait, AWaitOnTheConsoleShowsTheFailuresAndThePromptThere) {
+    const std::u16string prompt = u"...press [Enter] to continue";
+    const std::vector<std::u16string> failures = {u"...file page.html not found!",
+                                                  u"...edge not found at msedge.exe!"};
+    const std::vector<std::u16string> shown = {failures[0], failures[1], prompt};
+    const struct {
+        const char* what;
+        InputKind kind;
+        bool window, shown;
+        bool on_console;
+    } cases[] = {
+        {"standard input the console, shown", InputKind::console, true, true, true},
+        {"a pipe behind a shown console", InputKind::pipe, true, true, true},
+        {"no standard input, a shown console", InputKind::none, true, true, true},
+        // <nul, or a file: read where standard output is read.
+        {"a file, with a console window", InputKind::disk_file, true, true, false},
+        {"a file, no console window", InputKind::disk_file, false, false, false},
+        // No wait at all.
+        {"a hidden console window", InputKind::console, true, false, false},
+        {"a pipe nobody sees", InputKind::pipe, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const host::StandardInput input{c.kind, c.window, c.shown};
+        EXPECT_EQ(app::closing_wait_console_lines(input, failures, prompt),
+                  c.on_console ? shown : std::vector<std::u16string>{})
+            << c.what;
+    }
+    // A run without failures shows the prompt alone.
+    const host::StandardInput console{InputKind::console, true, true};
+    EXPECT_EQ(app::closing_wait_console_lines(console, {}, prompt),
+              std::vector<std::u16string>{prompt});
+}
+
+// The failure lines the console is shown are the run's failures, in order,
+// and none of its other lines.
+TEST(ClosingWait, TheReportKeepsItsFailureLines) {
+    std::vector<std::u16string> kept;
+    app::RunReport report(&kept);
+    report.say(u"...processing page.html...");
+    report.fail(u"...could not copy page.html to voxtrim.html: Permission denied!");
+    report.say(u"...done");
+    report.fail(u"...no triggers found!");
+    EXPECT_EQ(report.failure_lines(),
+              (std::vector<std::u16string>{
+                  u"...could not copy page.html to voxtrim.html: Permission denied!",
+                  u"...no triggers found!"}));
+    EXPECT_EQ(kept.size(), 4u);
+}
+
 // Explorer opens voxtrim.exe in a console of its own: the help would flash
 // away. From a console window or a batch file, cmd shares the console.
 TEST(ClosingWait, ADoubleClickWaitsAfterTheHelp) {

@@ -221,6 +221,77 @@ TEST_F(HostFiles, FreeNameMovesAnOldFileAwayAndLeavesNothing) {
     EXPECT_EQ(left, std::vector<std::string>{"folder.html"});
 }
 
+// A make or replace that fails says the system's reason, which the run
+// puts into its line before the "!": one line of words, without the
+// system's own full stop or line break, and no advice where the refusal
+// is no folder's protection.
+TEST_F(HostFiles, AFailedMakeOrReplaceSaysTheSystemsReason) {
+    write_file(dir + u"page.html", "page");
+    fs::create_directory(fs::path(dir + u"folder.html"));
+    const std::u16string page = dir + u"page.html";
+    const std::u16string missing = dir + u"no" + sep() + u"voxtrim.html";
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+    } cases[] = {
+        {"copy into a missing folder", [&] { return host::copy_file(page, missing); }},
+        {"copy of a missing page",
+         [&] { return host::copy_file(dir + u"gone.html", dir + u"voxtrim.html"); }},
+        {"create in a missing folder",
+         [&] {
+             const FileHandle file = host::create_for_writing(missing);
+             host::close_file(file);
+             return file != no_file;
+         }},
+        {"replace into a missing folder", [&] { return host::replace_file(page, missing); }},
+        {"free a name that a folder holds", [&] { return host::free_name(dir + u"folder.html"); }},
+        {"make folders below a file", [&] { return host::make_folders(page + sep() + u"below"); }},
+    };
+    std::vector<std::u16string> reasons;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.act());
+        const host::FileRefusal refusal = host::file_refusal();
+        ASSERT_FALSE(refusal.reason.empty());
+        EXPECT_NE(refusal.reason.back(), u'.');
+        EXPECT_EQ(refusal.reason.find_first_of(u"\r\n"), std::u16string::npos);
+        EXPECT_EQ(refusal.advice, u"");
+        reasons.push_back(refusal.reason);
+    }
+    // Each failure sets the reason anew: a folder in the way is not told
+    // as a missing one.
+    EXPECT_NE(reasons[4], reasons[0]);
+    EXPECT_EQ(read_file(page), "page");
+}
+
+// The question asked before pandoc writes the working file: a name where
+// nothing stands is made and taken away again, a file that stands there
+// keeps its bytes and its last-write time, and a place that cannot hold a
+// file says why.
+TEST_F(HostFiles, ProbingAFileCreationLeavesEverythingAsItWas) {
+    const std::u16string fresh = dir + u"voxtrim.html";
+    EXPECT_FALSE(host::probe_file_creation(fresh).has_value());
+    EXPECT_EQ(host::file_kind(fresh), host::FileKind::missing);
+
+    const std::u16string old = dir + u"old.html";
+    write_file(old, "from an earlier run");
+    const auto written = fs::last_write_time(fs::path(old)) - std::chrono::hours(3);
+    fs::last_write_time(fs::path(old), written);
+    EXPECT_FALSE(host::probe_file_creation(old).has_value());
+    EXPECT_EQ(read_file(old), "from an earlier run");
+    EXPECT_EQ(fs::last_write_time(fs::path(old)), written);
+
+    fs::create_directory(fs::path(dir + u"folder.html"));
+    for (const std::u16string& refused :
+         {dir + u"no" + sep() + u"voxtrim.html", dir + u"folder.html"}) {
+        SCOPED_TRACE(util::to_utf8(refused));
+        const std::optional<host::FileRefusal> refusal = host::probe_file_creation(refused);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_FALSE(refusal->reason.empty());
+    }
+    EXPECT_EQ(host::file_kind(dir + u"folder.html"), host::FileKind::folder);
+}
+
 TEST_F(HostFiles, ReadingHandles) {
     // A zero byte inside, so the literal is sized by hand ("\x00e" would be
     // one hex escape, and a plain constructor stops at the zero).

@@ -90,4 +90,63 @@ TEST(Win32Rules, AFolderWatchThatBreaksIsGivenUp) {
     }
 }
 
+// Controlled folder access refuses with "access denied" and nothing more:
+// only that refusal gets the advice, no other reason a file may fail for.
+TEST(Win32Rules, AFolderThatRefusesAccessGetsTheAdviceOfControlledFolderAccess) {
+    const std::u16string advice =
+        u"...Windows may be protecting this folder (Controlled folder access): allow voxtrim.exe "
+        u"and pandoc.exe under Windows Security \u203a Ransomware protection \u203a Controlled "
+        u"folder access, or keep the manuscript outside Documents";
+    const struct {
+        const char* what;
+        std::uint32_t error;
+        bool advised;
+    } cases[] = {
+        {"ERROR_ACCESS_DENIED", 5, true},
+        {"ERROR_FILE_NOT_FOUND", 2, false},
+        {"ERROR_PATH_NOT_FOUND", 3, false},
+        {"ERROR_WRITE_PROTECT (a locked medium)", 19, false},
+        {"ERROR_SHARING_VIOLATION (held by another program)", 32, false},
+        {"ERROR_NETWORK_ACCESS_DENIED (a share's own permissions)", 65, false},
+        {"ERROR_DISK_FULL", 112, false},
+        {"ERROR_ALREADY_EXISTS (a folder in the way)", 183, false},
+        {"ERROR_VIRUS_INFECTED (the file itself, not the folder)", 225, false},
+        {"ERROR_DELETE_PENDING", 303, false},
+        {"no error", 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::protected_folder_advice(c.error), c.advised ? advice : u"") << c.what;
+    }
+}
+
+// QuickEdit off for the run, with ENABLE_EXTENDED_FLAGS so that the change
+// takes; the mode the console had comes back afterwards; a console whose
+// QuickEdit is off already, or a handle that is no console, is left alone.
+TEST(Win32Rules, QuickEditIsOffWhileTheRunWorksAndComesBackAfterwards) {
+    const struct {
+        const char* what;
+        std::optional<std::uint32_t> mode;
+        bool change;
+        std::uint32_t during_run, afterwards;
+    } cases[] = {
+        // ENABLE_PROCESSED_INPUT | LINE | ECHO | INSERT | QUICK_EDIT |
+        // EXTENDED_FLAGS | AUTO_POSITION: a Windows 10 console's default.
+        {"a console with QuickEdit on", 0x1F7u, true, 0x1B7u, 0x1F7u},
+        {"QuickEdit on, insert mode off", 0x0C7u, true, 0x087u, 0x0C7u},
+        {"QuickEdit on, nothing else", 0x0C0u, true, 0x080u, 0x0C0u},
+        {"QuickEdit off already", 0x1B7u, false, 0, 0},
+        // Without the extended flags the QuickEdit bit tells nothing.
+        {"the QuickEdit bit without the extended flags", 0x047u, false, 0, 0},
+        {"a mode of nothing", 0u, false, 0, 0},
+        {"no console (a file, a pipe)", std::nullopt, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const host::ConsoleInputModes modes = host::quick_edit_off(c.mode);
+        EXPECT_EQ(modes.change, c.change) << c.what;
+        if (!c.change) continue;
+        EXPECT_EQ(modes.during_run, c.during_run) << c.what;
+        EXPECT_EQ(modes.afterwards, c.afterwards) << c.what;
+    }
+}
+
 }  // namespace
