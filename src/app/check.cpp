@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "intake/pandoc.h"
 #include "intake/scan.h"
-#include "rewrite/lexicon.h"
+#include "rewrite/rewrite.h"
 #include "util/text.h"
 
 namespace app {
@@ -330,8 +330,8 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
     const auto lexicon = rewrite::load_lexicon(s.lexicon_path, said);
     if (lexicon) {
         facts.good(u"lexicon " + s.lexicon_path + u" read: " +
-                   util::decimal(static_cast<std::int64_t>(lexicon->size())) +
-                   (lexicon->size() == 1 ? u" rule" : u" rules"));
+                   util::decimal(static_cast<std::int64_t>(rewrite::rule_count(*lexicon))) +
+                   (rewrite::rule_count(*lexicon) == 1 ? u" rule" : u" rules"));
         return;
     }
     // The run's own message, as a fact.

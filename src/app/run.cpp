@@ -13,8 +13,7 @@
 #include "handoff/hand_off.h"
 #include "host/host.h"
 #include "intake/pandoc.h"
-#include "rewrite/lexicon.h"
-#include "rewrite/work_files.h"
+#include "rewrite/rewrite.h"
 #include "util/text.h"
 
 namespace app {

@@ -326,4 +326,6 @@ void LexiconLines::finish(WriterSlot& out) {
     paragraph_.clear();
 }
 
+std::size_t rule_count(const Lexicon& lexicon) { return lexicon.size(); }
+
 }  // namespace rewrite

@@ -32,6 +32,7 @@
 
 #include "rewrite/file_slots.h"
 #include "rewrite/lexicon_text.h"
+#include "rewrite/rewrite.h"
 #include "util/reporter.h"
 
 namespace rewrite {
@@ -57,11 +58,6 @@ struct LexiconParse {
 LexiconParse parse_lexicon(std::string_view bytes);
 
 class Lexicon;
-
-// Reads and compiles the lexicon file at `path`. On failure says why
-// ("...lexicon <file> not found!", "...cannot read lexicon <file>!",
-// "...lexicon <file>, line <n>: <what is wrong>!") and returns null.
-std::shared_ptr<const Lexicon> load_lexicon(const std::u16string& path, util::Reporter& report);
 
 class Lexicon {
 public:
