@@ -75,11 +75,6 @@ Unit read_unit(std::string_view text, std::size_t at, TextForm form);
 // white space as one " ", none at either end. Empty when nothing is left.
 std::string comparable(std::string_view written);
 
-// The code point of a named reference ("rsquo"), or 0 when it has none
-// or stands for two characters. The page's references are read by
-// util/html_references.h, as a browser reads them.
-std::uint32_t named_reference(std::string_view name);
-
 // Whether the written side of a rule holds nothing but white space, which
 // comparable() would leave empty.
 bool is_blank(std::string_view written);

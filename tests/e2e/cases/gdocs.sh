@@ -222,20 +222,21 @@ vox -gdocs "$(native_path "")" -nowait
 expect_rc 1
 expect_same_file voxtrim.html ref/voxtrim.html
 
-case_begin "gdocs: the newest of several archives by creation time"
+case_begin "gdocs: the newest of several archives by the later of creation and last write"
 mkdir -p src
 gdocs_page src/page.html
 echo "<html><head></head><body><p>older</p></body></html>" >src/older.html
 gdocs_zip older.zip "Older.html=src/older.html"
 sleep 1.1
 gdocs_zip newer.zip "Newer.html=src/page.html"
-# A later write does not make an archive newer. Wine reports the last write
-# as the creation time, so there the write would decide (and did, whenever
-# it fell into the next second): the rule is shown on Linux, and in the
-# scan's unit table.
-[ "$WINE" -eq 0 ] && touch older.zip
 vox -gdocs "$(native_path "")" -nowait
 expect_line "...found newer.zip"
+# A download's last write is when it finished: a later write makes an
+# archive the newest, whatever its creation time says.
+rm -f voxtrim.html
+touch older.zip
+vox -gdocs "$(native_path "")" -nowait
+expect_line "...found older.zip"
 
 case_begin "gdocs: an archive that arrives while the folder is scanned"
 mkdir -p src

@@ -239,11 +239,12 @@ word_doc old.docx
 touch -d "2 hours ago" old.docx
 vox_word
 expect_rc 1
-expect_out <<OUT
-...scanning $(native_path "")...
-...file old.docx too old!
-...run check.bat (or the same command with -check) to see what to do
-OUT
+expect_line "...scanning $(native_path "")..."
+expect_line "...file old.docx too old!"
+# What -check would say of it follows: its age, and the way out.
+grep -q '^\.\.\.newest \.docx file old\.docx, saved .*, 2 h ago, too old (a run takes only a file of the last 20 seconds) - start voxtrim right after saving, or add -anytime' "$OUT" ||
+  fail "no line with the document's age and -anytime"
+expect_line "...run check.bat (or the same command with -check) to see what to do"
 expect_absent voxtrim.html
 vox_word -anytime
 expect_line "...converting old.docx to voxtrim.html using pandoc.exe..."

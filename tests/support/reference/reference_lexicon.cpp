@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "rewrite/lexicon_text.h"
+#include "rewrite/typographic_map.h"
+#include "util/html_references.h"
 
 namespace reference {
 
@@ -53,11 +55,8 @@ std::string utf8(std::uint32_t c) {
 }
 
 std::string folded(std::uint32_t c) {
-    if (c >= 0x2010 && c <= 0x2013) return "-";
-    if (c == 0x2018 || c == 0x2019) return "'";
-    if (c == 0x201C || c == 0x201D) return "\"";
-    if (c == 0x2026) return "...";
-    if (c == 0xE9) return "e";
+    if (const rewrite::TypographicRow* row = rewrite::typographic_row(c))
+        return std::string(row->heard);
     return utf8(c);
 }
 
@@ -85,37 +84,6 @@ std::size_t decode(std::string_view t, std::size_t i, std::uint32_t& c) {
     const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (c < smallest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
     return n;
-}
-
-// "&name;", "&#digits;" or "&#xhex;" at `i`: its length, 0 when none.
-std::size_t reference(std::string_view t, std::size_t i, std::uint32_t& c) {
-    std::size_t j = i + 1;
-    if (j < t.size() && t[j] == '#') {
-        ++j;
-        const bool hex = j < t.size() && (t[j] == 'x' || t[j] == 'X');
-        if (hex) ++j;
-        const std::size_t digits = j;
-        std::uint64_t value = 0;
-        for (; j < t.size(); ++j) {
-            const char d = t[j];
-            int v = d >= '0' && d <= '9' ? d - '0' : -1;
-            if (hex && d >= 'a' && d <= 'f') v = d - 'a' + 10;
-            if (hex && d >= 'A' && d <= 'F') v = d - 'A' + 10;
-            if (v < 0) break;
-            value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(v);
-        }
-        if (j == digits || j - digits > 8 || j >= t.size() || t[j] != ';') return 0;
-        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-        c = static_cast<std::uint32_t>(value);
-        return j + 1 - i;
-    }
-    while (j < t.size() && word_code_point(static_cast<unsigned char>(t[j])) &&
-           static_cast<unsigned char>(t[j]) < 0x80) {
-        ++j;
-    }
-    if (j == i + 1 || j - i - 1 > 8 || j >= t.size() || t[j] != ';') return 0;
-    c = rewrite::lexicon_text::named_reference(t.substr(i + 1, j - i - 1));
-    return c == 0 ? 0 : j + 1 - i;
 }
 
 bool ascii_punctuation(char c) {
@@ -153,7 +121,16 @@ std::vector<Item> items_of(std::string_view t, bool html, bool markdown) {
         }
         std::uint32_t code = 0;
         std::size_t n = 0;
-        if (html && c == '&') n = reference(t, i, code);
+        if (html && c == '&') {
+            const util::Reference r = util::reference_at(t, i);
+            if (r.length > 0 && r.second != 0) {
+                items.push_back({Kind::character, folded(r.first) + folded(r.second),
+                                 word_code_point(r.first), i, i + r.length});
+                i += r.length;
+                continue;
+            }
+            if (r.length > 0) code = r.first, n = r.length;
+        }
         if (n == 0 && markdown && c == '\\' && i + 1 < t.size()) {
             if (t[i + 1] == ' ') code = 0xA0, n = 2;
             if (ascii_punctuation(t[i + 1])) code = static_cast<unsigned char>(t[i + 1]), n = 2;

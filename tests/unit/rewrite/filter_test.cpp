@@ -269,7 +269,8 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
     Rewritten r = rewrite_copy(folder, input, html_options());
     EXPECT_EQ(r.bytes, input);
     EXPECT_EQ(r.lines, (std::vector<std::u16string>{
-                           u"...cannot create " + (folder / u"voxtrim.html.tmp") + u"!",
+                           u"...cannot create " + (folder / u"voxtrim.html.tmp") + u": " +
+                               host::file_refusal().reason + u"!",
                            u"...no triggers found!"}));
     EXPECT_TRUE(r.failed);
 }

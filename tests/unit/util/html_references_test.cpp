@@ -134,3 +134,19 @@ TEST(HtmlReferences, EveryReaderOfAPageReadsThemAlike) {
         EXPECT_EQ(lexicon_applied("Q" + c.decoded + "Q = matched", "Q" + c.page + "Q"), "matched");
     }
 }
+
+// The named table, as the script makes it from HTML's list.
+TEST(HtmlReferences, NamedReferences) {
+    struct Case {
+        std::string_view name;
+        std::uint32_t code_point;
+    };
+    const Case cases[] = {
+        {"amp", 38},         {"nbsp", 160},        {"rsquo", 8217}, {"euml", 235},  {"Euml", 203},
+        {"apos", 39},        {"thetasym", 977},    {"AElig", 198},  {"zwnj", 8204}, {"AMP", 38},
+        {"bigstar", 0x2605}, {"NotEqualTilde", 0}, {"bogus", 0},    {"", 0},        {"rsquox", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(util::named_reference(c.name), c.code_point) << c.name;
+    }
+}
