@@ -11,14 +11,14 @@
 #include <array>
 #include <limits>
 
-#include "rewrite/paragraph_filter.h"
-#include "rewrite/marker_scan.h"
-#include "rewrite/tag_reader.h"
-#include "rewrite/typography.h"
 #include "rewrite/lexicon.h"
+#include "rewrite/marker_scan.h"
 #include "rewrite/markers.h"
 #include "rewrite/markup_end.h"
+#include "rewrite/paragraph_filter.h"
 #include "rewrite/paragraph_hash.h"
+#include "rewrite/tag_reader.h"
+#include "rewrite/typography.h"
 #include "util/sequence_diff.h"
 #include "util/text.h"
 
@@ -176,7 +176,10 @@ void write_section_paragraph(WriterSlot& out, const RewriteOptions& options, Rew
     // A paragraph that held a marker is heard without it.
     const std::uint64_t hash = marker_found ? paragraph_hash_outside_tags(rs.paragraph_text)
                                             : paragraph_hash(rs.tag_free_text);
-    const bool heard = hash != empty_paragraph_hash();
+    // A paragraph of white space alone ("&nbsp;") is no paragraph to hear,
+    // to -changed and to -check's counts alike.
+    const bool heard = hash != empty_paragraph_hash() &&
+                       !is_heard_blank(marker_found ? rs.paragraph_text : rs.tag_free_text);
     if (heard) rs.section_paragraphs.push_back(hash);
     if (!options.changed_since) {
         rs.text_kept = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "util/aes_round.h"
+#include "util/white_space.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,9 +16,9 @@ namespace rewrite {
 
 namespace {
 
-// White space: space, tab, line feed, vertical tab, form feed, carriage
-// return.
-constexpr bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// White space: the heard text's (util/white_space.h); a vertical tab is
+// none.
+constexpr bool is_white(unsigned char c) { return util::is_ascii_heard_space(c); }
 
 // The hash takes the text 64 bytes at a time, a stripe, in four lanes of
 // sixteen that do not wait on each other: each lane is one AES round keyed

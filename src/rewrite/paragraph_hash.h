@@ -15,7 +15,7 @@ enum class HashWay { fastest, portable, aes, aes_wide };
 bool hash_way_available(HashWay way);
 
 // A hash of the text with each run of white space (space, tab, line feed,
-// vertical tab, form feed, carriage return) read as one space and none at either end:
+// form feed, carriage return) read as one space and none at either end:
 // text that differs only in its white space has the same hash.
 std::uint64_t paragraph_hash(std::string_view text, HashWay way = HashWay::fastest);
 // The same hash of the text of an HTML fragment outside its tags.

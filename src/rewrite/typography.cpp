@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "rewrite/byte_search.h"
-#include "rewrite/typography.h"
 #include "rewrite/markup_end.h"
 #include "rewrite/typographic_map.h"
+#include "rewrite/typography.h"
 #include "util/html_references.h"
 #include "util/white_space.h"
 
@@ -464,16 +464,43 @@ bool map_kept_text(std::string_view text, std::string& out, bool may_map, bool a
 
 namespace {
 
-// Whether `text` (outside tags) holds only white space, "#" included where
+// The bytes that may follow the "&" of a reference to white space or "#":
+// "#" for the numeric ones, and the first letter of each such name in the
+// table of references. A paragraph is read through most often to learn that
+// it is not blank, and most of its references (a curly quote) are told
+// apart by this alone.
+const std::array<bool, 256>& space_or_hash_reference_starts() {
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> bytes{};
+        bytes['#'] = true;
+        for (const char32_t c : {U' ', U'\t', U'\n', U'\r', U'\f', char32_t{0xA0}, U'#'}) {
+            for (std::string_view name : util::names_of(c)) {
+                bytes[static_cast<unsigned char>(name[0])] = true;
+            }
+        }
+        return bytes;
+    }();
+    return starts;
+}
+
+// Whether `text` holds only white space, "#" included where
 // `hash` is given: references are read as what they stand for ("&#35;",
-// "&num;", "&nbsp;").
-bool only_space_and_hash(std::string_view text, bool* hash) {
+// "&num;", "&nbsp;"); with `markup`, tags in it are passed over.
+bool only_space_and_hash(std::string_view text, bool* hash, bool markup = false) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = static_cast<unsigned char>(text[i]);
+        if (markup && c == '<') {
+            i = past_markup(text, i);
+            continue;
+        }
         std::size_t length = util::heard_space_length(text, i);
         if (length > 0) {
             i += length;
             continue;
+        }
+        if (c == '&' && i + 1 < text.size() &&
+            !space_or_hash_reference_starts()[static_cast<unsigned char>(text[i + 1])]) {
+            return false;
         }
         if (c == '&') {
             const util::Reference ref = util::reference_at(text, i);
@@ -491,6 +518,8 @@ bool only_space_and_hash(std::string_view text, bool* hash) {
 }
 
 }  // namespace
+
+bool is_heard_blank(std::string_view html) { return only_space_and_hash(html, nullptr, true); }
 
 bool is_hash_break(std::string_view tag_free) {
     bool hash = false;

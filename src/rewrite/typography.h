@@ -43,6 +43,10 @@ ReferenceKind reference_in_run(std::string_view run, std::size_t at);
 // told apart by them alone.
 bool may_be_mapped_name(char first, char second);
 
+// Whether nothing of `html` (a paragraph's content, or its text outside
+// tags) is heard but white space (util/white_space.h), references read as
+// what they stand for ("&nbsp;", "&#160;").
+bool is_heard_blank(std::string_view html);
 // Whether a paragraph's text outside tags (`tag_free`) is a spoken break: a
 // paragraph of its own made of "#" and spaces.
 bool is_hash_break(std::string_view tag_free);

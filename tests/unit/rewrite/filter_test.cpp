@@ -268,10 +268,10 @@ TEST(RewriteHtml, WorkingFileSurvivesWhenScratchCannotBeCreated) {
     const std::string input = head + "<p>&lt;immersive&gt;</p><p>keep me #1</p>" + tail;
     Rewritten r = rewrite_copy(folder, input, html_options());
     EXPECT_EQ(r.bytes, input);
-    EXPECT_EQ(r.lines, (std::vector<std::u16string>{
-                           u"...cannot create " + (folder / u"voxtrim.html.tmp") + u": " +
-                               host::file_refusal().reason + u"!",
-                           u"...no triggers found!"}));
+    EXPECT_EQ(r.lines,
+              (std::vector<std::u16string>{u"...cannot create " + (folder / u"voxtrim.html.tmp") +
+                                               u": " + host::file_refusal().reason + u"!",
+                                           u"...no triggers found!"}));
     EXPECT_TRUE(r.failed);
 }
 
@@ -342,4 +342,16 @@ TEST(FilterParagraphs, PagesAsTheListenerHearsThem) {
         EXPECT_EQ(r.lines, c.lines) << c.body;
         EXPECT_EQ(r.bytes, head + c.kept + "</body></html>") << c.body;
     }
+}
+
+// A paragraph of white space alone, however the page writes it, is no
+// paragraph that -changed remembers or -check counts; one "#" is.
+TEST(FilterParagraphs, WhiteSpaceAloneIsNoParagraphToHear) {
+    const std::string page = head +
+                             "<p>&lt;&lt; immersive &gt;&gt;</p><p>One.</p><p>&nbsp;</p>"
+                             "<p> &#160;\xC2\xA0</p><p><span>&nbsp;</span></p><p>\v</p><p>#</p>"
+                             "<p>Two.</p><p>&lt;&lt; endimmersive &gt;&gt;</p>" +
+                             tail;
+    const Rewritten r = rewritten(page, html_options());
+    EXPECT_EQ(r.outcome.section_paragraphs.size(), 4u);  // One, a vertical tab, #, Two
 }

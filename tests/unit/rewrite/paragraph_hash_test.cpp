@@ -21,9 +21,12 @@ TEST(ParagraphHash, OnlyWhiteSpaceMayDiffer) {
         {"some thing", "something", false},
         {"She left.", "She left. ", true},
         {"a", std::string_view("a\0", 2), false},
+        // A vertical tab is no white space to a browser.
+        {"a b", "a\vb", false},
         {"abcdefgh", "abcdefgh ", true},
         {"abcdefghi", "abcdefgh i", false},
-        {"The long sentence of a manuscript goes on.", "The long sentence of a manuscript goes on,", false},
+        {"The long sentence of a manuscript goes on.", "The long sentence of a manuscript goes on,",
+         false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(paragraph_hash(row.a) == paragraph_hash(row.b), row.same)
@@ -86,10 +89,13 @@ TEST(ParagraphHash, SeesWhiteSpaceAtEveryPlace) {
 // tell apart: the fast scan and the loads of sixteen bytes at a time must
 // agree with the plain meaning for every alignment.
 TEST(ParagraphHash, AgreesWithTheTextMadePlain) {
-    const std::string words[] = {"a", "in", "the", "fixed", "sentences", "alphabetically!", "x\x80\xff"};
-    const std::string spaces[] = {" ", "  ", "\n", " \r\n\t", "\v\f", std::string(17, ' ')};
+    const std::string words[] = {"a",        "in", "the", "fixed", "sentences", "alphabetically!",
+                                 "x\x80\xff"};
+    const std::string spaces[] = {" ", "  ", "\n", " \r\n\t", "\t\f", std::string(17, ' ')};
     unsigned seed = 7;
-    const auto pick = [&](unsigned n) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) % n; };
+    const auto pick = [&](unsigned n) {
+        return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) % n;
+    };
     for (int round = 0; round < 2000; ++round) {
         std::string text, plain;
         const unsigned count = pick(12);
