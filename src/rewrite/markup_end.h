@@ -62,6 +62,14 @@ public:
     template <typename OnHash>
     std::size_t find(std::string_view run, std::size_t from, OnHash&& on_hash) {
         std::size_t i = from;
+        // Nearly every piece is a tag whose first byte tells it from a
+        // comment: straight to its end.
+        if (mode_ == Mode::head && matched_ == 0 && i < run.size() && run[i] != '!') {
+            start_tag_stretch(i);
+            const std::size_t at = tag_end(run, i, on_hash);
+            if (at == run.size() && mode_ == Mode::tag) note_run_end(run);
+            return at;
+        }
         for (;;) {
             switch (mode_) {
             case Mode::head:

@@ -33,10 +33,10 @@ struct PageForm {
     char bytes[8];
     std::size_t length;
 };
-using FormBlock = std::array<PageForm, 64>;
-constexpr std::size_t most_blocks = 8;
-
-constexpr bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+// Every value of the last byte has its entry, so that the pass never
+// branches on it: one not a continuation byte is the bytes as they stand.
+using FormBlock = std::array<PageForm, 256>;
+constexpr std::size_t most_blocks = 4;
 
 constexpr std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : 3; }
 
@@ -44,8 +44,8 @@ struct FirstPassTables {
     // The block of the two-byte forms each lead byte begins; -1: none.
     std::array<signed char, 256> two_byte_block{};
     // The block of the three-byte forms that begin with 0xE0 + i and then
-    // 0x80 + j: [i][j]; -1: none.
-    std::array<std::array<signed char, 64>, 16> three_byte_block{};
+    // the byte j: [i][j]; -1: none.
+    std::array<std::array<signed char, 256>, 16> three_byte_block{};
     std::array<FormBlock, most_blocks> blocks{};
     std::size_t block_count = 0;
     // The lead bytes, the first repeated to fill the four places.
@@ -79,30 +79,28 @@ constexpr FirstPassTables make_first_pass_tables(bool keep_accent) {
             slot = &t.two_byte_block[static_cast<unsigned char>(lead)];
         } else {
             lead = static_cast<char>(0xE0 | (c >> 12));
-            slot = &t.three_byte_block[(c >> 12) & 0x0F][(c >> 6) & 0x3F];
+            slot = &t.three_byte_block[(c >> 12) & 0x0F][0x80 | ((c >> 6) & 0x3F)];
         }
         add_lead(lead);
         if (*slot < 0) {
             if (t.block_count == most_blocks) throw "more blocks than the first pass holds";
             // Every entry of a new block is its own character to begin with.
             FormBlock& block = t.blocks[t.block_count];
-            for (char32_t k = 0; k < 64; ++k) {
-                const char32_t other = (c & ~char32_t{0x3F}) | k;
+            for (std::size_t k = 0; k < 256; ++k) {
                 PageForm& form = block[k];
+                form.bytes[0] = lead;
                 if (length == 2) {
-                    form.bytes[0] = static_cast<char>(0xC0 | (other >> 6));
-                    form.bytes[1] = static_cast<char>(0x80 | (other & 0x3F));
+                    form.bytes[1] = static_cast<char>(k);
                 } else {
-                    form.bytes[0] = static_cast<char>(0xE0 | (other >> 12));
-                    form.bytes[1] = static_cast<char>(0x80 | ((other >> 6) & 0x3F));
-                    form.bytes[2] = static_cast<char>(0x80 | (other & 0x3F));
+                    form.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    form.bytes[2] = static_cast<char>(k);
                 }
                 form.length = length;
             }
             *slot = static_cast<signed char>(t.block_count++);
         }
         if (keep_accent && row.accent) continue;
-        PageForm& form = t.blocks[static_cast<std::size_t>(*slot)][last];
+        PageForm& form = t.blocks[static_cast<std::size_t>(*slot)][0x80 | last];
         for (std::size_t k = 0; k < row.page.size(); ++k) form.bytes[k] = row.page[k];
         form.length = row.page.size();
         t.growth = std::max(t.growth, (row.page.size() + length - 1) / length);
@@ -132,23 +130,15 @@ void map_sequence(ReaderSlot& in, WriterSlot& out, const FirstPassTables& t) {
     if (in.at_end()) return out.write({&first, 1});
     const auto lead = static_cast<unsigned char>(first);
     const auto second = in.read_byte();
-    const char pair[] = {first, static_cast<char>(second)};
     if (lead < 0xE0) {
-        if (!is_continuation(second)) return out.write({pair, 2});
-        const PageForm& form =
-            t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second & 0x3F];
+        const PageForm& form = t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second];
         return out.write({form.bytes, form.length});
     }
-    const signed char block =
-        is_continuation(second) ? t.three_byte_block[lead & 0x0F][second & 0x3F] : -1;
+    const signed char block = t.three_byte_block[lead & 0x0F][second];
+    const char pair[] = {first, static_cast<char>(second)};
     if (block < 0 || in.at_end()) return out.write({pair, 2});
-    const unsigned char third = in.read_byte();
-    if (is_continuation(third)) {
-        const PageForm& form = t.blocks[static_cast<std::size_t>(block)][third & 0x3F];
-        return out.write({form.bytes, form.length});
-    }
-    const char bytes[] = {first, static_cast<char>(second), static_cast<char>(third)};
-    out.write({bytes, 3});
+    const PageForm& form = t.blocks[static_cast<std::size_t>(block)][in.read_byte()];
+    out.write({form.bytes, form.length});
 }
 
 // The sequence at run[at] (a lead byte, with two bytes after it in the
@@ -158,36 +148,24 @@ void map_whole_sequence(std::string_view run, std::size_t& at, char*& to,
                         const FirstPassTables& t) {
     const auto lead = static_cast<unsigned char>(run[at]);
     const auto second = static_cast<unsigned char>(run[at + 1]);
+    const PageForm* form;
     if (lead >= 0xE0) {
-        const signed char block =
-            is_continuation(second) ? t.three_byte_block[lead & 0x0F][second & 0x3F] : -1;
-        if (block >= 0) {
-            const auto third = static_cast<unsigned char>(run[at + 2]);
-            if (is_continuation(third)) {
-                // Every form fits in eight bytes, which go out whole.
-                const PageForm& form = t.blocks[static_cast<std::size_t>(block)][third & 0x3F];
-                std::memcpy(to, form.bytes, sizeof form.bytes);
-                to += form.length;
-                at += 3;
-                return;
-            }
+        const signed char block = t.three_byte_block[lead & 0x0F][second];
+        if (block < 0) {
+            std::memcpy(to, run.data() + at, 2);
+            to += 2;
+            at += 2;
+            return;
         }
-        const std::size_t taken = block >= 0 ? 3 : 2;
-        std::memcpy(to, run.data() + at, 3);
-        to += taken;
-        at += taken;
-        return;
-    }
-    if (is_continuation(second)) {
-        const PageForm& form =
-            t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second & 0x3F];
-        std::memcpy(to, form.bytes, sizeof form.bytes);
-        to += form.length;
+        form = &t.blocks[static_cast<std::size_t>(block)][static_cast<unsigned char>(run[at + 2])];
+        at += 3;
     } else {
-        std::memcpy(to, run.data() + at, 2);
-        to += 2;
+        form = &t.blocks[static_cast<std::size_t>(t.two_byte_block[lead])][second];
+        at += 2;
     }
-    at += 2;
+    // Every form fits in eight bytes, which go out whole.
+    std::memcpy(to, form->bytes, sizeof form->bytes);
+    to += form->length;
 }
 
 // Maps the sequences that stand whole in `run`; returns where the part
