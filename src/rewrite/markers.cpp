@@ -20,6 +20,12 @@ namespace rewrite {
 
 namespace {
 
+// The brackets of a marker: the first pair of the table.
+constexpr char opening_bracket = static_cast<char>(marker_brackets[0].opens);
+constexpr char closing_bracket = static_cast<char>(marker_brackets[0].closes);
+static_assert(marker_brackets[0].opens < 0x80 && marker_brackets[0].closes < 0x80,
+              "the grammar reads a marker's brackets as single bytes");
+
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_letter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -136,8 +142,8 @@ MarkerMatch match_at(std::string_view text, std::size_t at) {
     Marker marker = Marker::start;
     if (!word_before_anchor(text, at, word_begin, marker)) return m;
     std::size_t first = word_begin, past = after;
-    const std::size_t opens = brackets_before(text, word_begin, '<', first);
-    const std::size_t closes = brackets_after(text, after, '>', past);
+    const std::size_t opens = brackets_before(text, word_begin, opening_bracket, first);
+    const std::size_t closes = brackets_after(text, after, closing_bracket, past);
     if (opens == 0 && closes == 0) return m;
     m.begin = opens > 0 ? first : word_begin;
     m.end = closes > 0 ? past : after;
@@ -168,19 +174,19 @@ bool near_word(std::string_view letters) {
 
 // Near misses of spelling: "<<" (or "<"), a few letters, ">>" (or ">").
 void spelling_near_misses(std::string_view text, std::vector<MarkerMatch>& found) {
-    for (std::size_t at = find_any<'<'>(text, 0); at < text.size();
-         at = find_any<'<'>(text, at + 1)) {
+    for (std::size_t at = find_any<opening_bracket>(text, 0); at < text.size();
+         at = find_any<opening_bracket>(text, at + 1)) {
         std::size_t past = at;
-        const std::size_t opens = brackets_after(text, at, '<', past);
-        const std::size_t close = text.find('>', past);
+        const std::size_t opens = brackets_after(text, at, opening_bracket, past);
+        const std::size_t close = text.find(closing_bracket, past);
         if (close == std::string_view::npos || close - past > 24) continue;
         const std::string_view inner = text.substr(past, close - past);
-        if (inner.find('<') != std::string_view::npos || !near_word(inner)) {
+        if (inner.find(opening_bracket) != std::string_view::npos || !near_word(inner)) {
             at = past - 1;
             continue;
         }
         std::size_t end = close;
-        brackets_after(text, close, '>', end);
+        brackets_after(text, close, closing_bracket, end);
         const bool inside = std::any_of(found.begin(), found.end(), [&](const MarkerMatch& m) {
             return m.begin < end && at < m.end;
         });
@@ -201,11 +207,11 @@ std::string_view canonical_marker(Marker marker) {
             // The first row of the marker is its word as the console says it.
             for (const MarkerWord& w : marker_words) {
                 if (w.marker != m || !name.empty()) continue;
-                name = std::string(most_marker_brackets, '<') + " ";
+                name = std::string(most_marker_brackets, opening_bracket) + " ";
                 for (char c : w.word) {
                     if (c != ' ') name += c;
                 }
-                name += " " + std::string(most_marker_brackets, '>');
+                name += " " + std::string(most_marker_brackets, closing_bracket);
             }
         }
         return made;

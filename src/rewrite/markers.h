@@ -34,6 +34,18 @@ inline constexpr MarkerWord marker_words[] = {
 };
 // At most this many brackets on each side.
 inline constexpr std::size_t most_marker_brackets = 2;
+// The brackets a writer types, or a word processor's autocorrection makes
+// of two of them ("<<" becomes a guillemet): each opening one with its
+// closing one. Only the first pair makes a marker; the others make near
+// misses, worth a word to the writer.
+struct MarkerBracket {
+    char16_t opens, closes;
+};
+inline constexpr MarkerBracket marker_brackets[] = {
+    {u'<', u'>'},
+    {0x00AB, 0x00BB},  // « »
+    {0x2039, 0x203A},  // ‹ ›
+};
 
 // The word every marker word ends with ("immersive"): where the search for
 // a marker anchors.

@@ -22,10 +22,31 @@ namespace {
 
 bool is_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-// Brackets as a writer may type them, or as a word processor's
-// autocorrection leaves them ("<<" becomes a guillemet).
-bool opens(char16_t c) { return c == u'<' || c == 0xAB || c == 0x2039; }
-bool closes(char16_t c) { return c == u'>' || c == 0xBB || c == 0x203A; }
+std::u16string letters_of(std::string_view word);
+
+// Brackets as the marker table has them.
+bool opens(char16_t c) {
+    for (const MarkerBracket& b : marker_brackets)
+        if (c == b.opens) return true;
+    return false;
+}
+bool closes(char16_t c) {
+    for (const MarkerBracket& b : marker_brackets)
+        if (c == b.closes) return true;
+    return false;
+}
+
+// Whether `word` (lower case) is the first part of a marker word of more
+// than one ("end" of "end immersive"): a writer may type the parts apart.
+bool begins_marker_word(const std::u16string& word) {
+    for (const MarkerWord& w : marker_words) {
+        const std::size_t space = w.word.find(' ');
+        if (space != std::string_view::npos && letters_of(w.word.substr(0, space)) == word) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::u16string lower(std::u16string text) {
     for (char16_t& c : text) {
@@ -171,12 +192,12 @@ std::vector<NearMiss> near_misses_in(const std::u16string& text) {
             ++i;
             continue;
         }
-        // A word, with "end" and the word after it taken as one
-        // ("end immersive", "end-immersive").
+        // A word, with the first part of a marker word and the word after
+        // it taken as one ("end immersive", "end-immersive").
         std::size_t end = i;
         while (end < text.size() && is_letter(text[end])) ++end;
         std::u16string word = lower(text.substr(i, end - i));
-        if (word == u"end") {
+        if (begins_marker_word(word)) {
             std::size_t next = end;
             while (next < text.size() &&
                    (util::is_heard_space(text[next]) || text[next] == u'-' || text[next] == u'_'))
