@@ -12,12 +12,13 @@
 #include "rewrite/case_fold.h"
 #include "rewrite/heard_text.h"
 #include "rewrite/marker_scan.h"
-#include "rewrite/typography.h"
 #include "rewrite/markers.h"
 #include "rewrite/markup_end.h"
 #include "rewrite/plain_text.h"
 #include "rewrite/typographic_map.h"
+#include "rewrite/typography.h"
 #include "util/html_references.h"
+#include "util/utf8.h"
 
 namespace rewrite {
 
@@ -94,13 +95,10 @@ std::string heard_trigger(std::string_view trigger) {
     for (std::size_t i = 0; i < trigger.size();) {
         // The trigger is typed, not written as a page: only its characters
         // are read, no references.
-        const unsigned char b = static_cast<unsigned char>(trigger[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (i + n > trigger.size()) n = 1;
-        char32_t c = n == 1 ? b : static_cast<char32_t>(b & (0x3F >> (n - 1)));
-        for (std::size_t k = 1; k < n; ++k)
-            c = (c << 6) | static_cast<char32_t>(static_cast<unsigned char>(trigger[i + k]) & 0x3F);
-        if (const TypographicRow* row = typographic_row(c)) {
+        // A byte that begins no character stays as it is.
+        const util::Utf8Character c = util::decode_utf8_at(trigger, i);
+        const std::size_t n = c.valid ? c.length : 1;
+        if (const TypographicRow* row = c.valid ? typographic_row(c.code_point) : nullptr) {
             heard += row->heard;
         } else {
             heard.append(trigger.substr(i, n));

@@ -10,6 +10,7 @@
 #include "rewrite/markers.h"
 #include "util/html_references.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace reference {
 
@@ -346,13 +347,11 @@ std::string normalize(std::string_view in) {
 std::string trigger_as_read(std::string_view trigger) {
     std::string out;
     for (std::size_t i = 0; i < trigger.size();) {
-        const unsigned char b = static_cast<unsigned char>(trigger[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (i + n > trigger.size()) n = 1;
-        char32_t c = n == 1 ? b : static_cast<char32_t>(b & (0x3F >> (n - 1)));
-        for (std::size_t k = 1; k < n; ++k)
-            c = (c << 6) | static_cast<char32_t>(static_cast<unsigned char>(trigger[i + k]) & 0x3F);
-        const Row* row = row_of(c);
+        // A character as util's UTF-8 reader takes one; a byte that begins
+        // none stays as it is.
+        const util::Utf8Character c = util::decode_utf8_at(trigger, i);
+        const std::size_t n = c.valid ? c.length : 1;
+        const Row* row = c.valid ? row_of(c.code_point) : nullptr;
         out += row ? std::string(row->heard) : std::string(trigger.substr(i, n));
         i += n;
     }
