@@ -24,7 +24,7 @@ const char* const help_lines[] = {
     "",
     "Processing .html files:",
     "  voxtrim -html <file> [-noimmersive] [-mdash] [-cleanup] [-edge <path>] [-trigger "
-    "\"<text>\"]",
+    "\"<text>\"] [-changed]",
     "",
     "  1. copy the source .html file to voxtrim.html",
     "  2. process voxtrim.html",
@@ -33,7 +33,7 @@ const char* const help_lines[] = {
     "",
     "Processing Google Docs .zip files:",
     "  voxtrim -gdocs <path> [-noimmersive] [-mdash] [-anytime] [-scanwait <sec>] [-cleanup] "
-    "[-unread] [-edge <path>] [-trigger \"<text>\"]",
+    "[-unread] [-edge <path>] [-trigger \"<text>\"] [-changed]",
     "",
     "  1. look for the latest .zip file in the folder",
     "  2. unpack the first .html file of the archive to voxtrim.html",
@@ -43,7 +43,7 @@ const char* const help_lines[] = {
     "",
     "Processing Word .docx files:",
     "  voxtrim -word <path> [-pandoc <path>] [-noimmersive] [-mdash] [-anytime] [-scanwait <sec>] "
-    "[-cleanup] [-edge <path>] [-trigger \"<text>\"] [-markdown]",
+    "[-cleanup] [-edge <path>] [-trigger \"<text>\"] [-markdown] [-changed]",
     "",
     "  1. pandoc.exe must exist and be found, otherwise the run fails",
     "  2. look for the newest .docx file in the folder (see -anytime)",
@@ -94,6 +94,8 @@ const char* const help_lines[] = {
     "  -lexicon <file>   - say names and words your way, rules from a UTF-8 file (see below)",
     "  -changed          - read only the paragraphs changed since the last reading of the "
     "document (see below)",
+    "  -forget           - forget what was heard of the document (of every one in a folder), so "
+    "that -changed reads the whole section again; alone it does nothing else",
     "  -check            - changes nothing, starts only pandoc --version: says what a run would "
     "find, "
     "and what to do about each problem",
@@ -135,6 +137,7 @@ const char* const help_lines[] = {
     "them",
     "  - nothing changed: return value 1 and no browser, so the batch file sends no key",
     "  - the first reading of a document reads the whole section",
+    "  - with -forget too it reads the whole section, and remembers it afresh",
     "  - example: voxtrim -gdocs ~downloads~ -cleanup -edge ~default~ -readaloud -changed",
     "",
     "Note on options ('option flag enforced' error message):",
@@ -248,7 +251,8 @@ const char* const help_lines[] = {
     "Summary:",
     "  voxtrim -html|-gdocs|-word|-doc <path|path+file> [-pandoc <path>] [-noimmersive] [-mdash] "
     "[-anytime] [-scanwait <sec>] [-cleanup] [-unread] [-mode <n>] [-edge <path+file>|~default~] "
-    "[-readaloud] [-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>] [-check]",
+    "[-readaloud] [-trigger \"<text>\"] [-wait|-nowait] [-markdown] [-lexicon <file>] [-changed] "
+    "[-forget] [-check]",
     "  with <path> = "
     "c:\\|c:\\path\\abc.def|~nearby~|~currentfolder~|~downloads~|~documents~|~default~|"
     "~tempfolder~",

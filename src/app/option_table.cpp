@@ -83,6 +83,7 @@ constexpr OptionRow rows[] = {
     {u"keephash", {}, V::none, {}, [](S& s, const T&, R&) { s.keephash = true; }},
     {u"keepaccent", {}, V::none, {}, [](S& s, const T&, R&) { s.keep_accent = true; }},
     {u"changed", {}, V::none, {}, [](S& s, const T&, R&) { s.changed = true; }},
+    {u"forget", {}, V::none, {}, [](S& s, const T&, R&) { s.forget = true; }},
     {u"html4", {}, V::none, {}, [](S& s, const T&, R&) { s.html4 = true; }},
     {u"markdown", {}, V::none, {}, [](S& s, const T&, R&) { s.markdown = true; }},
     {u"check", {}, V::none, {}, [](S& s, const T&, R&) { s.check = true; }},

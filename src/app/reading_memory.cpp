@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "intake/scan.h"
 #include "util/text.h"
 
 namespace app {
@@ -70,6 +71,66 @@ std::size_t download_number_length(std::u16string_view name) {
     return name.size() - (at - 2);
 }
 
+// The part of a full path that ".." cannot climb over: "/", or on Windows
+// a drive ("C:\") or a share ("\\server\share\"); `at` is left where the
+// folders start.
+std::u16string path_root(std::u16string_view path, bool windows, std::size_t& at) {
+    const auto separator = [&](std::size_t i) {
+        return i < path.size() && (path[i] == u'/' || (windows && path[i] == u'\\'));
+    };
+    const auto skip_separators = [&] {
+        while (separator(at)) ++at;
+    };
+    at = 0;
+    if (windows && path.size() >= 2 && path[1] == u':') {
+        at = 2;
+        const bool rooted = separator(at);
+        skip_separators();
+        return std::u16string(path.substr(0, 2)) + (rooted ? u"\\" : u"");
+    }
+    if (windows && separator(0) && separator(1)) {
+        // The server and the share, each up to its separator.
+        std::u16string root = u"\\\\";
+        at = 2;
+        for (int part = 0; part < 2; ++part) {
+            const std::size_t from = at;
+            while (at < path.size() && !separator(at)) ++at;
+            root += std::u16string(path.substr(from, at - from)) + u"\\";
+            skip_separators();
+        }
+        return root;
+    }
+    if (!separator(0)) return {};
+    skip_separators();
+    return windows ? u"\\" : u"/";
+}
+
+std::u16string folded_path(std::u16string_view path, bool windows) {
+    std::size_t at = 0;
+    const std::u16string root = path_root(path, windows, at);
+    std::vector<std::u16string_view> folders;
+    while (at < path.size()) {
+        std::size_t end = at;
+        while (end < path.size() && path[end] != u'/' && !(windows && path[end] == u'\\')) ++end;
+        const std::u16string_view part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == u".") continue;
+        if (part != u"..") {
+            folders.push_back(part);
+        } else if (!folders.empty() && folders.back() != u"..") {
+            folders.pop_back();
+        } else if (root.empty()) {
+            folders.push_back(part);  // a relative path keeps what it climbs out of
+        }
+    }
+    std::u16string out = root;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) out += windows ? u'\\' : u'/';
+        out += folders[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -108,7 +169,8 @@ std::optional<HeardMemory> read_memory_text(std::string_view text) {
     std::size_t count = 0;
     const auto when = field(next_line(text, at), "when");
     const auto paragraphs = field(next_line(text, at), "paragraphs");
-    if (!when || !read_number(*when, memory.when) || !paragraphs || !read_number(*paragraphs, count))
+    if (!when || !read_number(*when, memory.when) || !paragraphs ||
+        !read_number(*paragraphs, count))
         return std::nullopt;
     // Eight bytes each, and nothing after them.
     if (count > (text.size() - at) / 8 || text.size() - at != count * 8) return std::nullopt;
@@ -132,6 +194,12 @@ std::u16string document_identity(intake::SourceKind kind, const std::u16string& 
     return std::u16string(name);
 }
 
+std::u16string memory_identity(intake::SourceKind kind, const std::u16string& document,
+                               const std::u16string& current_folder, bool windows) {
+    if (kind == intake::SourceKind::gdocs) return document_identity(kind, document);
+    return folded_path(full_path(document, current_folder), windows);
+}
+
 std::u16string memory_file_name(const std::u16string& identity) {
     return util::from_utf8(hex(fnv1a(util::to_utf8(identity))) + ".heard");
 }
@@ -139,7 +207,8 @@ std::u16string memory_file_name(const std::u16string& identity) {
 std::u16string memory_folder(const MemoryPlaceFacts& facts) {
     const auto under = [](std::u16string base, char16_t separator, std::u16string_view rest) {
         if (base.empty()) return std::u16string();
-        if (base.back() != separator && !(separator == u'\\' && base.back() == u'/')) base += separator;
+        if (base.back() != separator && !(separator == u'\\' && base.back() == u'/'))
+            base += separator;
         return base + std::u16string(rest);
     };
     if (facts.windows) return under(facts.local_app_data, u'\\', u"voxtrim\\heard\\");
@@ -168,42 +237,165 @@ std::vector<std::u16string> memories_to_forget(std::vector<host::FolderEntry> en
 }
 
 std::u16string full_path(const std::u16string& path, const std::u16string& current_folder) {
-    const bool absolute = (!path.empty() && (path[0] == u'/' || path[0] == u'\\')) ||
-                          (path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/'));
+    const bool absolute =
+        (!path.empty() && (path[0] == u'/' || path[0] == u'\\')) ||
+        (path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/'));
     return absolute ? path : current_folder + path;
 }
 
+namespace {
+
+// The identity as the platform tells names apart: Windows does not by
+// their letter case.
+std::u16string platform_identity(intake::SourceKind kind, const std::u16string& document) {
+    const bool windows = host::windows_platform();
+    const std::u16string identity =
+        memory_identity(kind, document, host::current_folder(), windows);
+    return windows && kind != intake::SourceKind::gdocs ? host::to_lower(identity) : identity;
+}
+
+// The documents a source names for -forget (see forget_documents).
+std::vector<std::u16string> documents_named(intake::SourceKind kind,
+                                            const std::u16string& source_path) {
+    if (kind == intake::SourceKind::html ||
+        (kind == intake::SourceKind::doc && !intake::names_folder(source_path)))
+        return {source_path};
+    const std::u16string folder = intake::work_folder(kind, source_path);
+    const intake::ScanRule rule = kind == intake::SourceKind::gdocs  ? intake::gdocs_scan_rule()
+                                  : kind == intake::SourceKind::word ? intake::word_scan_rule()
+                                                                     : intake::document_scan_rule();
+    std::vector<std::u16string> documents;
+    for (const std::u16string& pattern : rule.patterns) {
+        std::vector<host::FolderEntry> entries;
+        if (!host::list_folder(folder, pattern, entries)) continue;
+        for (const host::FolderEntry& entry : entries) {
+            if (!entry.is_folder) documents.push_back(folder + entry.name);
+        }
+    }
+    std::sort(documents.begin(), documents.end());
+    return documents;
+}
+
+}  // namespace
+
+void forget_documents(intake::SourceKind kind, const std::u16string& source_path,
+                      const std::u16string& folder, util::Reporter& report) {
+    std::vector<std::u16string> forgotten;  // identities: "Doc.zip" and "Doc (1).zip" are one
+    for (const std::u16string& document :
+         folder.empty() ? std::vector<std::u16string>() : documents_named(kind, source_path)) {
+        const std::u16string identity = platform_identity(kind, document);
+        const std::u16string file = folder + memory_file_name(identity);
+        if (std::find(forgotten.begin(), forgotten.end(), identity) != forgotten.end() ||
+            host::file_kind(file) == host::FileKind::missing)
+            continue;
+        forgotten.push_back(identity);
+        const std::u16string name = document_identity(kind, document);
+        if (host::delete_file(file)) {
+            report.say(u"...forgot what was heard of " + name);
+        } else {
+            report.fail(u"...could not forget what was heard of " + name + u"!");
+        }
+    }
+    if (forgotten.empty()) report.say(u"...nothing remembered of " + source_path);
+}
+
+ReadingMemory::~ReadingMemory() {
+    if (!kept_page_.empty()) host::delete_file(kept_page_);
+}
+
+void ReadingMemory::keep_page(const std::u16string& work_file, const std::u16string& source) {
+    if (!changed_ || !host::file_exists(work_file)) return;
+    const std::u16string kept = work_file + u".last";
+    if (host::same_file(kept, source)) return;
+    if (host::copy_file(work_file, kept)) {
+        work_file_ = work_file;
+        kept_page_ = kept;
+    }
+}
+
 void ReadingMemory::before_rewrite(const std::u16string& document, rewrite::RewriteOptions& options,
-                                   util::Reporter& report) {
-    identity_ = document_identity(kind_, full_path(document, host::current_folder()));
-    // Windows does not tell names apart by their letter case.
-    if (host::windows_platform() && kind_ != intake::SourceKind::gdocs)
-        identity_ = host::to_lower(identity_);
+                                   util::Reporter&) {
+    identity_ = platform_identity(kind_, document);
+    name_ = document_identity(kind_, document);
     if (!changed_) return;
-    std::optional<HeardMemory> memory = recall(folder_, identity_);
-    if (!memory) {
-        report.say(u"...first reading of " + document_identity(kind_, document) +
-                   u": the whole section");
+    if (folder_.empty()) {
+        start_ = Start::no_place;
         return;
     }
-    options.changed_since = std::make_shared<const HeardMemory>(std::move(*memory));
+    Recollection recalled = recall(folder_, identity_);
+    if (!recalled.memory) {
+        start_ = recalled.damaged ? Start::damaged : Start::first;
+        return;
+    }
+    start_ = Start::remembered;
+    options.changed_since = std::make_shared<const HeardMemory>(std::move(*recalled.memory));
 }
 
-bool ReadingMemory::remember_reading(rewrite::RewriteOutcome&& outcome, std::int64_t now) {
-    if (identity_.empty() || !outcome.text_kept) return false;
-    return remember(folder_, identity_, {now, std::move(outcome.section_paragraphs)});
+bool ReadingMemory::after_rewrite(const rewrite::RewriteOutcome& outcome, util::Reporter& report) {
+    if (start_ == Start::remembered && !outcome.section_paragraphs.empty() &&
+        outcome.paragraphs_changed == 0) {
+        // Nothing new to hear: the page stays what the last reading made it.
+        if (!kept_page_.empty() && host::replace_file(kept_page_, work_file_)) kept_page_.clear();
+        return true;
+    }
+    if (report.failed() || !outcome.text_kept) return false;
+    switch (start_) {
+    case Start::no_place:
+        report.say(host::windows_platform()
+                       ? u"...-changed has no place to keep its memory (set LOCALAPPDATA): the "
+                         u"whole section"
+                       : u"...-changed has no place to keep its memory (set HOME): the whole "
+                         u"section");
+        break;
+    case Start::first:
+        report.say(u"...first reading of " + name_ + u": the whole section");
+        break;
+    case Start::damaged:
+        report.say(u"...the memory of " + name_ + u" could not be read: the whole section");
+        break;
+    case Start::unknown:
+    case Start::remembered:
+        break;
+    }
+    return false;
 }
 
-std::optional<HeardMemory> recall(const std::u16string& folder, const std::u16string& identity) {
+void ReadingMemory::remember_reading(rewrite::RewriteOutcome&& outcome, std::int64_t now,
+                                     util::Reporter& report) {
+    // Without a place the memory is off; -changed has said so.
+    if (identity_.empty() || !outcome.text_kept || folder_.empty()) return;
+    const std::optional<std::u16string> refused =
+        remember(folder_, identity_, {now, std::move(outcome.section_paragraphs)});
+    if (refused) {
+        report.say(u"...could not remember this reading (" + *refused +
+                   u"): the next -changed reads it again");
+    }
+}
+
+Recollection recall(const std::u16string& folder, const std::u16string& identity) {
+    if (folder.empty()) return {};
+    const std::u16string file = folder + memory_file_name(identity);
+    if (host::file_kind(file) == host::FileKind::missing) return {};
     std::string bytes;
-    if (folder.empty() || !host::read_whole_file(folder + memory_file_name(identity), bytes))
-        return std::nullopt;
-    return read_memory_text(bytes);
+    std::optional<HeardMemory> memory;
+    if (host::read_whole_file(file, bytes)) memory = read_memory_text(bytes);
+    const bool damaged = !memory;
+    return {std::move(memory), damaged};
 }
 
-bool remember(const std::u16string& folder, const std::u16string& identity,
-              const HeardMemory& memory) {
-    if (folder.empty() || !host::make_folders(folder)) return false;
+namespace {
+
+// The reason of the file call that failed last, never empty.
+std::u16string refusal_reason(std::u16string reason) {
+    return reason.empty() ? std::u16string(u"the system gave no reason") : reason;
+}
+
+}  // namespace
+
+std::optional<std::u16string> remember(const std::u16string& folder, const std::u16string& identity,
+                                       const HeardMemory& memory) {
+    if (folder.empty()) return u"no folder to keep it in";
+    if (!host::make_folders(folder)) return refusal_reason(host::file_refusal().reason);
     const std::u16string name = memory_file_name(identity);
     std::vector<host::FolderEntry> entries;
     if (host::list_folder(folder, u"*.heard", entries)) {
@@ -213,7 +405,7 @@ bool remember(const std::u16string& folder, const std::u16string& identity,
     }
     const std::u16string temporary = folder + name + u".new";
     host::FileHandle file = host::create_for_writing(temporary);
-    if (file == host::no_file) return false;
+    if (file == host::no_file) return refusal_reason(host::file_refusal().reason);
     // A few thousand hashes at a time: a long manuscript's memory is not
     // made whole in memory first.
     std::string chunk = memory_head(memory);
@@ -227,12 +419,14 @@ bool remember(const std::u16string& folder, const std::u16string& identity,
         chunk.clear();
     } while (written && !rest.empty());
     if (!host::close_written(file) || !written) {
+        const std::u16string why = refusal_reason(host::write_error());
         host::delete_file(temporary);
-        return false;
+        return why;
     }
-    if (host::replace_file(temporary, folder + name)) return true;
+    if (host::replace_file(temporary, folder + name)) return std::nullopt;
+    const std::u16string why = refusal_reason(host::file_refusal().reason);
     host::delete_file(temporary);
-    return false;
+    return why;
 }
 
 }  // namespace app

@@ -12,8 +12,11 @@
 #include "app/reading_memory.h"
 #include "handoff/hand_off.h"
 #include "host/host.h"
+#include "host/work_lock.h"
 #include "intake/pandoc.h"
 #include "rewrite/rewrite.h"
+// The names of the working files, for the lock and the page -changed keeps.
+#include "rewrite/work_files.h"
 #include "util/text.h"
 
 namespace app {
@@ -57,10 +60,26 @@ void check_source(const RunSettings& s, util::Reporter& report) {
     if (report.failed()) say_hints(source_option(s.source_kind), s.source_path, report);
 }
 
+// -forget without -changed: the memories go, and nothing else happens.
+int forget_alone(const RunSettings& s, util::Reporter& report) {
+    check_source(s, report);
+    if (!report.failed())
+        forget_documents(s.source_kind, s.source_path, memory_folder(system_memory_place()),
+                         report);
+    return 1;
+}
+
+// The working file the source's flow writes.
+std::u16string work_file_of(const RunSettings& s) {
+    const bool converted = s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc;
+    return rewrite::work_file_in(intake::work_folder(s.source_kind, s.source_path),
+                                 s.markdown && converted);
+}
+
 // The run after the command line: the dry run, or validation, the
 // clean-up, the source's flow and the hand-off. The exit code: 0 only once
 // the browser's window was seen (or a dry run found everything).
-int carry_out(const RunSettings& s, RunReport& report) {
+int carry_out(const RunSettings& s, RunReport& report, bool& nothing_changed) {
     if (s.show_help) {
         print_help(report);
         return 1;
@@ -68,16 +87,43 @@ int carry_out(const RunSettings& s, RunReport& report) {
     if (report.failed()) return 1;
     // Changes nothing: no clean-up, no working file, no browser.
     if (s.check) return check_run(s, report);
+    if (s.forget && !s.changed) return forget_alone(s, report);
     const std::optional<RunPlan> plan = prepare(s, report);
+    if (!plan && !s.cleanup) return 1;
+    // One run at a time in a folder (a double key press starts two): both
+    // would write its voxtrim.html, and the clean-up of one deletes the
+    // other's voxtrim.html and voxtrim.txt alike, so the lock is the
+    // folder's, not one working file's.
+    const std::u16string work_file = work_file_of(s);
+    const host::WorkLock lock(intake::work_folder(s.source_kind, s.source_path) + u"voxtrim.lock");
+    if (lock.gave_up()) {
+        report.fail(u"...another voxtrim run is still working on " + work_file + u"!");
+        return 1;
+    }
+    const std::u16string memories = memory_folder(system_memory_place());
+    ReadingMemory memory(s.source_kind, s.changed, memories);
+    // Before the clean-up deletes it.
+    if (plan) memory.keep_page(work_file, s.source_path);
     // Old working files go even when the run goes no further.
     if (s.cleanup) intake::clean_up_before(s.source_kind, s.source_path, report);
     if (!plan) return 1;
-    ReadingMemory memory(plan->source_kind, s.changed, memory_folder(system_memory_place()));
+    if (s.forget) forget_documents(s.source_kind, s.source_path, memories, report);
+    if (report.failed()) return 1;
     intake::IntakeOptions intake = plan->intake;
     intake.before_rewrite = [&](const std::u16string& document, rewrite::RewriteOptions& options) {
         memory.before_rewrite(document, options, report);
     };
     intake::IntakeOutcome outcome = intake::intake(plan->source_kind, intake, report);
+    nothing_changed = memory.after_rewrite(outcome.rewrite, report);
+    // The export was read all the same: -cleanup takes it, as after a
+    // reading.
+    if (nothing_changed && s.cleanup && plan->source_kind == SourceKind::gdocs) {
+        if (host::delete_file(outcome.document)) {
+            report.say(u"...clean up - delete " + outcome.document);
+        } else {
+            report.say(u"...could not delete " + outcome.document + u"!");
+        }
+    }
     if (report.failed() || !outcome.rewrite.text_kept) {
         // What -check would say of it, so that one run is enough to learn
         // what to do.
@@ -90,7 +136,7 @@ int carry_out(const RunSettings& s, RunReport& report) {
         if (!handed.succeeded) return 1;
     }
     // A reading that was heard, or that a batch file of its own hands on.
-    memory.remember_reading(std::move(outcome.rewrite), host::clock_seconds());
+    memory.remember_reading(std::move(outcome.rewrite), host::clock_seconds(), report);
     return plan->hand_off ? 0 : 1;
 }
 
@@ -158,15 +204,17 @@ int run(const std::vector<std::u16string>& parameters, std::vector<std::u16strin
     RunReport report(keep);
     ParameterReader reader(parameters);
     RunSettings parsed = default_settings();
+    bool nothing_changed = false;
     const int exit_code = guarded(report, [&] {
         parse_command_line(reader, parsed, report);
-        return carry_out(parsed, report);
+        return carry_out(parsed, report, nothing_changed);
     });
     const RunSettings& settings = parsed;
     if (report.check_explains_failure()) report.say(check_hint());
     const bool double_clicked =
         started_by_double_click(parameters.size(), host::console_process_count());
-    closing_wait(settings, report.failed(), report, double_clicked);
+    // Nothing new to hear is no failure to stop for.
+    closing_wait(settings, report.failed() && !nothing_changed, report, double_clicked);
     return exit_code;
 }
 

@@ -34,6 +34,7 @@ struct RunSettings {
     // take é and e alike.
     bool keep_accent = false;
     bool changed = false;    // read only what changed since the last reading
+    bool forget = false;     // the memories of the source's documents go first
     std::u16string trigger;  // as typed, never expanded
     bool anytime = false;
     std::optional<std::u16string> scan_wait;  // -scanwait as typed

@@ -395,4 +395,23 @@ Elevation window_elevation(WindowHandle window);
 std::u16string to_lower(const std::u16string& text);
 std::u16string to_upper(const std::u16string& text);
 
+// ---- One run at a time ---------------------------------------------------
+// A lock file that the system lets go of when its holder ends, however it
+// ends (a crash, a kill, the power): POSIX flock on the open file, Windows
+// the file held without sharing and deleted when it is closed. A lock left
+// by a run that died is therefore no lock, and no process id is kept.
+// Children do not inherit it: a browser that outlives voxtrim holds
+// nothing. The waiting and its decisions are in work_lock.h.
+enum class LockTry {
+    taken,
+    busy,     // another process holds it, or is letting go of it
+    refused,  // it cannot be made or opened (a missing or read-only folder)
+};
+using LockHandle = std::intptr_t;
+constexpr LockHandle no_lock = -1;
+// One try, without waiting; no_lock unless `tried` is taken.
+LockHandle try_lock_file(const std::u16string& name, LockTry& tried);
+// Lets go of it and removes the file.
+void unlock_file(LockHandle lock, const std::u16string& name);
+
 }  // namespace host
