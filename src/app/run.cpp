@@ -16,7 +16,6 @@
 #include "intake/pandoc.h"
 #include "rewrite/rewrite.h"
 // The names of the working files, for the lock and the page -changed keeps.
-#include "rewrite/work_files.h"
 #include "util/text.h"
 
 namespace app {
@@ -71,9 +70,7 @@ int forget_alone(const RunSettings& s, util::Reporter& report) {
 
 // The working file the source's flow writes.
 std::u16string work_file_of(const RunSettings& s) {
-    const bool converted = s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc;
-    return rewrite::work_file_in(intake::work_folder(s.source_kind, s.source_path),
-                                 s.markdown && converted);
+    return intake::work_file_of(s.source_kind, s.source_path, s.markdown);
 }
 
 // The run after the command line: the dry run, or validation, the

@@ -61,6 +61,11 @@ std::u16string work_folder(SourceKind kind, const std::u16string& source_path) {
     return folder_of_source(source_path, host::file_kind(source_path), host::separator());
 }
 
+std::u16string work_file_of(SourceKind kind, const std::u16string& source_path, bool markdown) {
+    const bool converted = kind == SourceKind::word || kind == SourceKind::doc;
+    return rewrite::work_file_in(work_folder(kind, source_path), markdown && converted);
+}
+
 void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report) {
     const std::u16string folder = work_folder(kind, source_path);
     for (bool markdown : {false, true}) {

@@ -128,6 +128,9 @@ SourceFile document_of_source(const std::u16string& source_path, host::FileKind 
 // scans: folder_of_source for -gdocs, -word and -doc; the page's folder for
 // -html.
 std::u16string work_folder(SourceKind kind, const std::u16string& source_path);
+// The working file the source's flow writes: "voxtrim.html" in its work
+// folder, or "voxtrim.txt" where a converted document goes through markdown.
+std::u16string work_file_of(SourceKind kind, const std::u16string& source_path, bool markdown);
 // Deletes the working files of an earlier run there (-cleanup), but never
 // the page itself when the html source names one.
 void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report);
