@@ -234,7 +234,8 @@ expect_line "...found newer.zip"
 # A download's last write is when it finished: a later write makes an
 # archive the newest, whatever its creation time says.
 rm -f voxtrim.html
-touch older.zip
+# Two seconds after the newer one's: the times are compared by the second.
+touch -d "@$(($(stat -c %Y newer.zip) + 2))" older.zip
 vox -gdocs "$(native_path "")" -nowait
 expect_line "...found older.zip"
 
