@@ -62,6 +62,11 @@ PageReport report_page(const PageLook& look, const rewrite::RewriteOptions& opti
                                end + u" after it: reading goes on to the end of the document");
     }
     for (const NearMiss& miss : look.near_misses) report.notes.push_back(near_miss_line(miss));
+    if (options.keep_accent) {
+        report.notes.push_back(
+            u"\u00E9 stays as written on the page (-keepaccent): a French, Spanish, Portuguese or "
+            u"Czech voice reads it as it should; triggers and the lexicon take \u00E9 and e alike");
+    }
     if (look.read == 0) {
         if (look.found.empty()) {
             report.problem =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,3 +220,18 @@ TEST(CheckDocument, ReadableText) {
 }
 
 }  // namespace
+
+// -keepaccent is said, so that a writer sees it took.
+TEST(CheckDocument, KeepAccentIsSaid) {
+    rewrite::RewriteOptions options = markers();
+    const std::string html = page({"&lt;&lt; immersive &gt;&gt;", "caf&eacute;"});
+    const auto said = [&] {
+        const app::PageReport r = app::report_page(app::look_inside_page(html, options), options);
+        return std::any_of(r.notes.begin(), r.notes.end(), [](const std::u16string& note) {
+            return note.find(u"-keepaccent") != std::u16string::npos;
+        });
+    };
+    EXPECT_FALSE(said());
+    options.keep_accent = true;
+    EXPECT_TRUE(said());
+}
