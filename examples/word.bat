@@ -1,4 +1,5 @@
 @echo off
+chcp 65001 >nul
 rem Started from a macro keypad right after the keypad script has saved the document.
 rem ~documents~novel\ is the folder "novel" in your Documents folder: write your own
 rem folder there (with its final \), for example d:\writing\book\ .
@@ -7,7 +8,11 @@ rem examples folder of the package), from whatever folder the keypad app starts 
 rem When the key does nothing: run check.bat beside voxtrim.exe (drop this file onto
 rem it), or add -check at the end of the voxtrim line, run this file by double-click,
 rem and read what it says.
+rem chcp 65001: cmd reads the lines after it as UTF-8, as Notepad saves them, so that
+rem accents and curly quotes (in a -trigger, a folder) arrive as typed. Keep it as the
+rem second line, and save this file as "UTF-8" in Notepad (not "UTF-8 with BOM").
+rem -lexicon "%~dp0lexicon.txt": the lexicon beside this file; add your names to it.
 setlocal
 set "VOXTRIM=%~dp0voxtrim.exe"
 if not exist "%VOXTRIM%" set "VOXTRIM=%~dp0..\voxtrim.exe"
-"%VOXTRIM%" -word ~documents~novel\ -mdash -edge ~default~ -anytime -readaloud
+"%VOXTRIM%" -word ~documents~novel\ -mdash -edge ~default~ -anytime -readaloud -lexicon "%~dp0lexicon.txt"

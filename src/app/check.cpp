@@ -119,6 +119,18 @@ public:
         say(u"...check: " + fact + u" - " + what_to_do);
     }
     void note(const std::u16string& fact) { say(u"...check: " + fact); }
+    // What the batch file's line did to a path or the trigger, after its
+    // fact.
+    void typed(const CheckFact& fact) {
+        if (fact.problem) {
+            wrong(fact.fact, fact.what_to_do);
+        } else {
+            note(fact.fact, fact.what_to_do);
+        }
+    }
+    void typed_path(const std::u16string& path) {
+        for (const CheckFact& fact : typed_path_facts(path, host::windows_platform())) typed(fact);
+    }
     // A line of its own, under the fact before.
     void say(const std::u16string& line) {
         for (const std::u16string& part : wrap_line(line, columns_)) report_.say(part);
@@ -166,6 +178,9 @@ std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Fa
             gdocs ? u"download the document as \"Web page (.html, zipped)\" into this folder"
             : doc ? u"save the document into this folder"
                   : u"save the document as a .docx file into this folder");
+        if (const std::optional<CheckFact> empty =
+                empty_file_fact(scan, folder, scan_rule_of(s.source_kind)))
+            facts.note(empty->fact);
         break;
     case intake::ScanVerdict::still_downloading:
         facts.wrong(scan.downloading + u" is still being downloaded",
@@ -179,6 +194,7 @@ std::u16string check_scan(const RunSettings& s, const std::u16string& folder, Fa
 std::u16string check_source(const RunSettings& s, Facts& facts) {
     const bool doc_file = s.source_kind == SourceKind::doc && !intake::names_folder(s.source_path);
     if (doc_file) {
+        std::u16string taken;
         if (!host::file_exists(s.source_path)) {
             facts.wrong(u"document " + s.source_path + u" not found",
                         u"give the document's full path after -doc, or its folder with the final " +
@@ -189,19 +205,22 @@ std::u16string check_source(const RunSettings& s, Facts& facts) {
                         u"name a .docx, .odt, .rtf, .md or .epub file");
         } else {
             facts.good(u"document " + s.source_path + u" found, taken whatever its age");
-            return s.source_path;
+            taken = s.source_path;
         }
-        return {};
+        facts.typed_path(s.source_path);
+        return taken;
     }
     if (s.source_kind == SourceKind::html) {
-        if (host::file_exists(s.source_path)) {
+        const bool found = host::file_exists(s.source_path);
+        if (found) {
             facts.good(u"page " + s.source_path + u" found");
-            return s.source_path;
+        } else {
+            facts.wrong(u"page " + s.source_path + u" not found",
+                        u"give the page's full path after -html");
+            facts.hints(u"html", s.source_path);
         }
-        facts.wrong(u"page " + s.source_path + u" not found",
-                    u"give the page's full path after -html");
-        facts.hints(u"html", s.source_path);
-        return {};
+        facts.typed_path(s.source_path);
+        return found ? s.source_path : std::u16string();
     }
     const bool defaults = s.source_kind == SourceKind::none;
     const std::u16string folder =
@@ -214,9 +233,11 @@ std::u16string check_source(const RunSettings& s, Facts& facts) {
                                    std::u16string(1, host::separator()) + u", after " +
                                    option_of(s.source_kind));
         if (!defaults) facts.hints(source_option(s.source_kind), s.source_path);
+        if (!defaults) facts.typed_path(s.source_path);
         return {};
     }
     facts.good(u"folder " + folder + u" found");
+    if (!defaults) facts.typed_path(s.source_path);
     return defaults ? std::u16string() : check_scan(s, folder, facts);
 }
 
@@ -291,6 +312,7 @@ void check_pandoc(const RunSettings& s, Facts& facts) {
         }
         if (s.pandoc_given) {
             facts.hints(u"pandoc", s.pandoc_path);
+            facts.typed_path(s.pandoc_path);
         } else {
             facts.say(pandoc_places_line());
         }
@@ -307,9 +329,11 @@ void check_pandoc(const RunSettings& s, Facts& facts) {
                                                    : u"it gave no version";
         facts.wrong(u"pandoc " + pandoc + u" found, but " + why,
                     u"install pandoc again, or name another with -pandoc <path>");
+        if (s.pandoc_given) facts.typed_path(s.pandoc_path);
         return;
     }
     facts.good(u"pandoc " + pandoc + u" found: " + line + u" (time limit " + seconds + u" s)");
+    if (s.pandoc_given) facts.typed_path(s.pandoc_path);
 }
 
 void check_browser(const RunSettings& s, Facts& facts) {
@@ -323,6 +347,7 @@ void check_browser(const RunSettings& s, Facts& facts) {
         facts.wrong(u"browser not found at " + edge + u", nor where it is registered or installed",
                     u"install Microsoft Edge, or name the browser with -edge <path+file>");
     }
+    if (s.edge_given) facts.typed_path(s.edge_path);
 }
 
 void check_lexicon(const RunSettings& s, Facts& facts) {
@@ -332,6 +357,7 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
         facts.good(u"lexicon " + s.lexicon_path + u" read: " +
                    util::decimal(static_cast<std::int64_t>(rewrite::rule_count(*lexicon))) +
                    (rewrite::rule_count(*lexicon) == 1 ? u" rule" : u" rules"));
+        facts.typed_path(s.lexicon_path);
         return;
     }
     // The run's own message, as a fact.
@@ -340,6 +366,7 @@ void check_lexicon(const RunSettings& s, Facts& facts) {
     if (message.ends_with(u"!")) message.pop_back();
     facts.wrong(message,
                 u"correct the file or the path after -lexicon (one rule a line: written = spoken)");
+    facts.typed_path(s.lexicon_path);
 }
 
 void check_console(const RunSettings& s, Facts& facts) {
@@ -408,6 +435,12 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     const std::u16string document = check_source(s, facts);
     if (defaults || s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
         check_pandoc(s, facts);
+    }
+    if (!s.trigger.empty()) {
+        // As the batch file's line delivered it: cmd may have changed it.
+        facts.note(u"-trigger as received: \"" + s.trigger + u"\"");
+        if (const std::optional<CheckFact> misread = typed_trigger_fact(s.trigger))
+            facts.typed(*misread);
     }
     if (!document.empty()) check_document(s, document, facts);
     if (defaults || s.use_edge) check_browser(s, facts);

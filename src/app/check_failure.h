@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "intake/intake.h"
@@ -51,5 +52,46 @@ std::u16string run_line(const CheckFact& fact);
 // markers, and what in its tags kept it unread. Nothing for the others.
 void explain_failed_run(const RunSettings& settings, const intake::IntakeOutcome& outcome,
                         util::Reporter& report);
+
+// The newest file of the rule that a scan passed over for being empty,
+// when the scan found nothing else to take (a download that failed or has
+// not finished leaves one): what -check says after "no .zip file in" and
+// a run after "...no .zip file found!". None when there is none.
+std::optional<CheckFact> empty_file_fact(const intake::ScanState& scan,
+                                         const std::u16string& folder, const intake::ScanRule& rule,
+                                         const intake::ScanServices& services = intake::host_scan);
+
+// Text that cmd read from a batch file saved as UTF-8 in the console's old
+// code page: an accent or a curly quote arrives as the two or three
+// characters that its UTF-8 bytes are there (in 1252 an e acute is an A
+// tilde and a copyright sign; in 437 and 850 an E acute is a box corner and
+// an e diaeresis, a right quote a Gamma, a C cedilla and an O diaeresis).
+// `seen` is the first such run, `meant` the character it stands for; both
+// empty when there is none. A lead of those mis-readings counts only when
+// as many of their continuation characters follow as its sequence holds,
+// so an accented capital of French or Portuguese (an A tilde alone, an E
+// acute) is no mis-reading.
+struct Misread {
+    std::u16string seen;
+    std::u16string meant;
+};
+Misread misread_utf8(const std::u16string& text);
+
+// True when a path depends on the current folder: on Windows one without
+// "X:\" or "\\server\" in front ("C:novel\" and "\novel\" depend on the
+// current drive's folder too), elsewhere one without a leading "/". A
+// placeholder left unexpanded ("~Downloads~") and an option where the path
+// belongs ("-readaloud") are no paths of this kind.
+bool relative_path(const std::u16string& path, bool windows);
+
+// What -check says after the fact of a path given on the command line: a
+// mis-read accent (a problem: nothing of that name is there) and a relative
+// path, which a batch file started from the keypad looks for from the
+// keypad's folder, not its own (worth knowing).
+std::vector<CheckFact> typed_path_facts(const std::u16string& path, bool windows);
+
+// The same for the trigger, said after its echo: a mis-read accent or
+// curly quote, which no paragraph holds.
+std::optional<CheckFact> typed_trigger_fact(const std::u16string& trigger);
 
 }  // namespace app

@@ -202,12 +202,18 @@ int run(const std::vector<std::u16string>& parameters, std::vector<std::u16strin
     ParameterReader reader(parameters);
     RunSettings parsed = default_settings();
     bool nothing_changed = false;
+    // check.bat runs the batch file itself, as the keypad does, so that the
+    // line is checked as cmd delivers it; it shows what was said from a
+    // file and waits itself: a wait here would show its prompt alone.
+    const bool from_check_bat = host::environment_variable(u"VOXTRIM_CHECK") == u"1";
     const int exit_code = guarded(report, [&] {
         parse_command_line(reader, parsed, report);
+        if (from_check_bat) parsed.check = true;
         return carry_out(parsed, report, nothing_changed);
     });
     const RunSettings& settings = parsed;
-    if (report.check_explains_failure()) report.say(check_hint());
+    if (report.check_explains_failure() && !from_check_bat) report.say(check_hint());
+    if (from_check_bat) return exit_code;
     const bool double_clicked =
         started_by_double_click(parameters.size(), host::console_process_count());
     // Nothing new to hear is no failure to stop for.

@@ -5,7 +5,8 @@
 # README as MANUAL.md; Windows finds the exe's version and manifest; the notices
 # check refuses to pass when a notice is missing; and unpacked into a fresh
 # folder that holds pandoc.exe, the voxtrim.exe inside converts a Word
-# document under Wine with its default pandoc, the one beside it.
+# document under Wine with its default pandoc, the one beside it, and the
+# check.bat inside checks the gdocs.bat inside.
 #
 #   zip_test.sh BUILD-FOLDER PANDOC-EXE RESOURCE-READER-EXE
 set -u
@@ -183,6 +184,17 @@ if ! cmp -s "$WORK/out" "$WORK/expected"; then
 fi
 [ "$rc" -eq 1 ] || fail "exit code $rc, expected 1"
 grep -q 'Read &mdash; this.' "$WORK/novel/voxtrim.html" || fail "voxtrim.html lacks the kept text"
+
+# The unpacked check.bat on the unpacked gdocs.bat, started in another
+# folder as a keypad app starts a batch file: the batch file finds the
+# voxtrim.exe a folder up from it and the lexicon beside it, and that
+# voxtrim only checks.
+rules=$(tr -d '\r' <"$REPO/examples/lexicon.txt" | grep -cv '^[[:space:]]*\(;\|$\)')
+(cd "$WORK/novel" && wine cmd /c "$(windows_path "$WORK/app/check.bat")" gdocs.bat) \
+  >"$WORK/checked" 2>&1
+line="...check: lexicon $(windows_path "$WORK/app/examples/lexicon.txt") read: $rules rules"
+tr -d '\r' <"$WORK/checked" | grep -qxF -- "$line" ||
+  fail "the unpacked check.bat on gdocs.bat does not say \"$line\":"$'\n'"$(head -20 "$WORK/checked")"
 
 [ "$failed" -eq 0 ] && echo "the Windows package is complete, and unpacks and runs"
 exit "$failed"

@@ -22,6 +22,22 @@ as_program() {
 # Everything in the case folder with its size and times, for "nothing changed".
 folder_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
 
+# expect_lines_in_order "LINE//LINE...": the lines follow one another in the
+# output.
+expect_lines_in_order() {
+  tr -d '\r' <"$OUT" >"$WORK/.lines"
+  printf '%s' "$1" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
+  if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
+import sys
+have = open(sys.argv[1]).read().splitlines()
+want = open(sys.argv[2]).read().splitlines()
+sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
+PY
+    fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
+    sed 's/^/    /' "$WORK/.lines" | head -20
+  fi
+}
+
 # A page of a Google Docs export with a marked section, zipped.
 gdocs_zip() {
   mkdir -p "$WORK/.z" &&
@@ -54,6 +70,7 @@ expect_line "...check: no closing wait (-nowait)"
 expect_line "...check: everything this command line needs was found"
 [ "$(folder_state)" = "$before" ] || fail "the folder changed"
 expect_absent .browser.log
+! grep -q 'relative path\|wrong code page' "$OUT" || fail "full paths told as relative or misread"
 
 case_begin "check: pandoc found answers with its version"
 mkdir docs && word_src=$(native_path docs/) && marked_docx docs/novel.docx
@@ -108,23 +125,61 @@ expect_rc 0
 expect_line "...check: folder $(native_path dl/) found"
 grep -q '^\.\.\.check: newest \.zip file story\.zip, saved ' "$OUT" || fail "no line on the export"
 
-# ---- The run says what -check says --------------------------------------------
+# check.bat runs a batch file as the keypad does, with VOXTRIM_CHECK=1: any
+# voxtrim line becomes a check. check.bat shows what was said from a file and
+# waits itself, so the run has no closing wait of its own.
+case_begin "VOXTRIM_CHECK=1: the line of a run is checked, nothing started, no closing wait"
+mkdir dl && gdocs_zip "$WORK/dl/story.zip"
+line=(-gdocs "$(native_path dl/)" -cleanup -edge "$(as_program "$CHECK_BROWSER")" -readaloud)
+before=$(folder_state)
+vox "${line[@]}" -check
+tr -d '\r' <"$OUT" | grep -vxF '...press [Enter] to continue' >.checked
+VOXTRIM_TEST_LOG=$(native_path .browser.log) VOXTRIM_CHECK=1 vox "${line[@]}"
+expect_rc 0
+expect_line "...check: everything this command line needs was found"
+if ! cmp -s .checked <(tr -d '\r' <"$OUT"); then
+  fail "the run with VOXTRIM_CHECK=1 says (then -check):"
+  diff <(tr -d '\r' <"$OUT") .checked | head -20 | sed 's/^/    /'
+fi
+[ "$(folder_state)" = "$before" ] || fail "the folder changed"
+expect_absent .browser.log
 
-# expect_lines_in_order "LINE//LINE...": the lines follow one another in the
-# output.
-expect_lines_in_order() {
-  tr -d '\r' <"$OUT" >"$WORK/.lines"
-  printf '%s' "$1" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
-  if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
-import sys
-have = open(sys.argv[1]).read().splitlines()
-want = open(sys.argv[2]).read().splitlines()
-sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
-PY
-    fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
-    sed 's/^/    /' "$WORK/.lines" | head -20
-  fi
-}
+# What a batch file's line did to a path or the trigger, after its fact. A
+# relative path is found from the folder voxtrim starts in, which for a
+# keypad's batch file is the keypad's; cmd reading a batch file saved as
+# UTF-8 in the console's old code page (437 here) delivers mojibake. Each
+# row: what | the parameters (@A@: this case's folder) | the trigger | the
+# exit code | the lines that follow one another ("//"), in groups ("&&").
+RELATIVE="is a relative path: it depends on the folder the keypad starts the batch file in - write the full path, or"
+MISREAD="read in the wrong code page - save the batch file as UTF-8 and keep chcp 65001 as its second line"
+typed=(
+  "relative paths|-html page.html -lexicon names.txt -noimmersive|Chapter 2|0|...check: page page.html found//...check: page.html $RELATIVE \"%~dp0page.html\" for page.html beside the batch file&&...check: lexicon names.txt read: 1 rule//...check: names.txt $RELATIVE \"%~dp0names.txt\" for names.txt beside the batch file"
+  "the trigger as received|-html @A@page.html -noimmersive|Chapter 2|0|...check: -trigger as received: \"Chapter 2\"//...check: trigger \"Chapter 2\" found in paragraph 2: 1 paragraph would be read (of 2 paragraphs)"
+  "accents and a curly quote as typed|-gdocs @A@Écriture@SEP@ -anytime -noimmersive|the state’s electricity|0|...check: folder @A@Écriture@SEP@ found&&...check: -trigger as received: \"the state’s electricity\"//...check: trigger \"the state’s electricity\" found in paragraph 2: 1 paragraph would be read (of 2 paragraphs)"
+  "accents read in the old code page|-gdocs @A@├ëcriture@SEP@ -noimmersive|the stateΓÇÖs electricity|1|...check: folder @A@├ëcriture@SEP@ not found - give the folder, with its final @SEP@, after -gdocs//...check: ├ë in @A@├ëcriture@SEP@ is É $MISREAD//...check: -trigger as received: \"the stateΓÇÖs electricity\"//...check: ΓÇÖ in the trigger is ’ $MISREAD"
+)
+for row in "${typed[@]}"; do
+  IFS='|' read -r what params trigger rc groups <<<"$row"
+  case_begin "check: $what"
+  printf '<html><head></head><body><p>Chapter 1</p><p>Chapter 2</p></body></html>' >page.html
+  printf 'Siobhan = Shivawn\n' >names.txt
+  mkdir -p .z Écriture
+  printf '<html><head></head><body><p>x</p><p>the state&rsquo;s electricity</p></body></html>' >.z/p.html
+  (cd .z && zip -q "$WORK/Écriture/story.zip" p.html)
+  params=${params//@A@/$(native_path "")}
+  groups=${groups//@A@/$(native_path "")}
+  # shellcheck disable=SC2086
+  LC_ALL=C.UTF-8 vox ${params//@SEP@/$SEP} -trigger "$trigger" -check -nowait
+  expect_rc "$rc"
+  groups=${groups//@SEP@/$SEP}
+  while [ -n "$groups" ]; do
+    expect_lines_in_order "${groups%%&&*}"
+    [ "$groups" = "${groups#*&&}" ] && break
+    groups=${groups#*&&}
+  done
+done
+
+# ---- The run says what -check says --------------------------------------------
 
 # zipped_page ARCHIVE BODY-HTML: a Google Docs export whose page is the
 # whole HTML given.
@@ -181,6 +236,18 @@ case $checked in
   *) fail "-check says: $checked" ;;
 esac
 [ "$said" = "...${checked#...check: }" ] || fail "the run says '$said' where -check says '$checked'"
+
+# A download that failed, or has not finished, can leave an empty .zip that
+# the scan passes over: the run and -check say so after their "no .zip".
+case_begin "an empty export: the run and -check say the download may not have finished"
+mkdir d && : >d/Doc.zip && touch -d '1 minute ago' d/Doc.zip
+EMPTY_LINE="the newest .zip, Doc.zip, is empty: the download may not have finished"
+vox -gdocs "$(native_path d/)" -scanwait 1 -nowait
+expect_rc 1
+expect_lines_in_order "...no .zip file found!//...$EMPTY_LINE//$HINT"
+vox -gdocs "$(native_path d/)" -check -nowait
+expect_rc 1
+expect_lines_in_order "...check: no .zip file in $(native_path d/) - download the document as \"Web page (.html, zipped)\" into this folder//...check: $EMPTY_LINE"
 
 # White space is no paragraph to either: -check counts what the run's
 # -changed counts of the same section.

@@ -3,6 +3,29 @@
 # every stumble on the command line gets a word on screen, and -check looks
 # inside the document.
 
+# expect_following "LINE//LINE&&LINE//LINE": each group of lines ("&&"
+# between groups) stands in the output, its lines one right after the
+# other.
+expect_following() {
+  tr -d '\r' <"$OUT" >"$WORK/.lines"
+  local group rest=$1
+  while :; do
+    group=${rest%%&&*}
+    printf '%s' "$group" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
+    if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
+import sys
+have = open(sys.argv[1]).read().splitlines()
+want = open(sys.argv[2]).read().splitlines()
+sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
+PY
+      fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
+      sed 's/^/    /' "$WORK/.lines" | head -30
+    fi
+    [ "$rest" = "${rest#*&&}" ] && break
+    rest=${rest#*&&}
+  done
+}
+
 # ---- Hints after a mistake --------------------------------------------------
 
 # Each row: what | the parameters | the lines that must follow one another
@@ -30,18 +53,7 @@ for row in "${hints[@]}"; do
   # turns the parameters into UTF-16 by the locale's character set.
   # shellcheck disable=SC2086
   LC_ALL=C.UTF-8 vox $params -scanwait 1
-  tr -d '\r' <"$OUT" >.lines
-  # The lines, in this order, one right after the other.
-  printf '%s' "$lines" | awk -v RS='//' '{ print }' >.wanted
-  if ! grep -qxFf .wanted .lines || ! python3 - .lines .wanted <<'PY'; then
-import sys
-have = open(sys.argv[1]).read().splitlines()
-want = open(sys.argv[2]).read().splitlines()
-sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
-PY
-    fail "the lines $(tr '\n' '|' <.wanted) do not follow one another in:"
-    sed 's/^/    /' .lines | head -20
-  fi
+  expect_following "$lines"
 done
 
 # ---- -check looks inside the document ---------------------------------------
@@ -143,7 +155,7 @@ done
 readme_lines() {
   {
     tr -d '\r' <"$REPO_ROOT/package/README.txt" | sed -n 's/^ \{4\}\(voxtrim .*\|check\.bat.*\|examples\\[a-z]*\.bat.*\)$/\1/p'
-    tr -d '\r' <"$REPO_ROOT/examples/lexicon.txt" | sed -n 's/^;.*:  \(voxtrim .*\)$/\1/p'
+    tr -d '\r' <"$REPO_ROOT/examples/lexicon.txt" | sed -n 's/^;.*[: ]  \(voxtrim .*\)$/\1/p'
   } | sort -u
 }
 [ "$(readme_lines | wc -l)" -ge 3 ] || { case_begin "package: the read-me's lines"; fail "found only: $(readme_lines)"; }
@@ -180,7 +192,95 @@ while IFS= read -r -u 3 line; do
   esac
   case $line in
     *-lexicon*)
-      grep -qx '\.\.\.lexicon: [0-9]* replacements\?' .lines || fail "no lexicon line: $(head -c 300 .lines)"
+      # The example lexicon holds names of the example page.
+      grep -qx '\.\.\.lexicon: [1-9][0-9]* replacements\?' .lines || fail "no lexicon line: $(head -c 300 .lines)"
       ;;
   esac
 done 3< <(readme_lines)
+
+# ---- check.bat runs the batch file as the keypad does ------------------------
+
+# Under Wine only: cmd runs the batch files. Wine's cmd reads every batch
+# file in the console's old code page (437), chcp 65001 or not, as Windows'
+# cmd does without that line: what the line itself mends shows only on
+# Windows.
+if [ "$WINE" -eq 1 ]; then
+  STAND_IN=${VOXTRIM_TEST_WINDOW:-$(dirname "$BIN")/tests/win32_test_window.exe}
+  STAND_IN="Z:$(printf '%s' "$STAND_IN" | tr / '\\')"
+  # check_bat FOLDER BATCH: the case's check.bat started in FOLDER on BATCH;
+  # output in $OUT, exit code in $RC.
+  check_bat() {
+    OUT="$WORK/.stdout"
+    (cd "$1" && wine cmd /c "$(native_path pkg/check.bat)" "$2" >"$OUT" 2>"$WORK/.stderr")
+    RC=$?
+  }
+  # The first line of a batch file that runs voxtrim.
+  voxtrim_line_of() {
+    tr -d '\r' <"$1" | grep -iv '^\(@echo\|chcp\|rem \|setlocal\|set \|if \)' | grep -m1 -i voxtrim
+  }
+  NOT_RUN="starts was not found:"
+  QUOTE_IT='...write the program'"'"'s path in double quotes ("%VOXTRIM%", a path with spaces breaks without them); %~dp0 is the batch file'"'"'s own folder, so a copy moved elsewhere must name voxtrim.exe by its full path, for example "C:\Users\<you>\voxtrim\voxtrim.exe"'
+  RELATIVE='is a relative path: it depends on the folder the keypad starts the batch file in - write the full path, or'
+  MISREAD='read in the wrong code page - save the batch file as UTF-8 and keep chcp 65001 as its second line'
+  # The example lexicon's rules: its lines that are neither empty nor comments.
+  RULES=$(tr -d '\r' <"$REPO_ROOT/examples/lexicon.txt" | grep -cv '^[[:space:]]*\(;\|$\)')
+  LEXICON_READ="...check: lexicon @W@pkg\\examples\\lexicon.txt read: $RULES rules"
+  # Each row: what | a shell line that makes the batch file (in the case
+  # folder; the package is pkg) | the batch file given to check.bat | the
+  # lines that follow one another ("//"), in groups ("&&"). @W@ is the
+  # case's folder as Windows names it, @LINE@ the batch file's voxtrim line.
+  # check.bat is started in the package's folder, where a relative path or
+  # a bare voxtrim would be found: it must not be fooled by that, since the
+  # keypad starts the batch file elsewhere.
+  batches=(
+    "the package's gdocs.bat|:|gdocs.bat|$LEXICON_READ"
+    "a copy moved to the Desktop|mkdir Desktop && cp pkg/examples/gdocs.bat Desktop/|@W@Desktop\\gdocs.bat|...check.bat: the program that this line of @W@Desktop\\gdocs.bat $NOT_RUN//    @LINE@//$QUOTE_IT"
+    "an unquoted %VOXTRIM% under a folder with spaces|mkdir 'My Tools' && cp -r pkg 'My Tools/' && sed -i 's/^\"%VOXTRIM%\"/%VOXTRIM%/' 'My Tools/pkg/examples/gdocs.bat'|@W@My Tools\\pkg\\examples\\gdocs.bat|...check.bat: the program that this line of @W@My Tools\\pkg\\examples\\gdocs.bat $NOT_RUN//    @LINE@//$QUOTE_IT"
+    "a bare voxtrim line from the manual|printf '@echo off\r\nvoxtrim -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud\r\n' >pkg/examples/bare.bat|bare.bat|...check.bat: the program that this line of @W@pkg\\examples\\bare.bat $NOT_RUN//    @LINE@//$QUOTE_IT"
+    "a relative lexicon|sed 's/-lexicon \"%~dp0lexicon.txt\"/-lexicon examples\\\\lexicon.txt/' pkg/examples/gdocs.bat >pkg/examples/mine.bat|mine.bat|...check: lexicon examples\\lexicon.txt not found - correct the file or the path after -lexicon (one rule a line: written = spoken)//...check: examples\\lexicon.txt $RELATIVE \"%~dp0lexicon.txt\" for lexicon.txt beside the batch file"
+    "saved as UTF-8 with BOM|{ printf '\357\273\277'; cat pkg/examples/gdocs.bat; } >pkg/examples/bom.bat|bom.bat|$LEXICON_READ&&...check.bat: the first line of @W@pkg\\examples\\bom.bat did not run: the file begins with a byte order mark//...in Notepad, File, Save as: choose the encoding \"UTF-8\", not \"UTF-8 with BOM\""
+    "UTF-8 read in the old code page|mkdir Écriture && sed 's/^\"%VOXTRIM%\".*/\"%VOXTRIM%\" -gdocs \"@W@Écriture\\\\\" -noimmersive -trigger \"the state’s electricity\" -nowait/' pkg/examples/gdocs.bat >pkg/examples/utf8.bat|utf8.bat|...check: folder @W@├ëcriture\\ not found - give the folder, with its final \\, after -gdocs//...check: ├ë in @W@├ëcriture\\ is É $MISREAD//...check: -trigger as received: \"the stateΓÇÖs electricity\"//...check: ΓÇÖ in the trigger is ’ $MISREAD"
+    "no voxtrim line|printf '@echo off\r\necho voxtrim\r\n' >pkg/examples/none.bat|none.bat|...check.bat: no voxtrim line in @W@pkg\\examples\\none.bat!//...a voxtrim line starts with the program and goes on with its options: \"%VOXTRIM%\" after the lines that set it, as in examples\\gdocs.bat, or the full path of voxtrim.exe in double quotes, for example//    \"C:\\Users\\<you>\\voxtrim\\voxtrim.exe\" -gdocs ~downloads~ -cleanup -mdash -edge ~default~ -readaloud"
+  )
+  for row in "${batches[@]}"; do
+    IFS='|' read -r what setup batch lines <<<"$row"
+    case_begin "check.bat: $what"
+    stage_package
+    W=$(native_path "")
+    # sed takes each backslash of the folder doubled.
+    eval "${setup//@W@/"${W//\\/\\\\}"}"
+    batch=${batch//@W@/"$W"}
+    unix_batch=$(printf '%s' "${batch#"$W"}" | tr '\\' /)
+    [ -f "$unix_batch" ] || unix_batch=pkg/examples/$batch
+    lines=${lines//@W@/"$W"}
+    lines=${lines//@LINE@/"$(voxtrim_line_of "$unix_batch")"}
+    check_bat pkg "$batch"
+    expect_rc 1
+    expect_following "$lines"
+    grep -q 'everything this command line needs was found' "$OUT" && fail "check.bat approves it"
+  done
+
+  case_begin "check.bat: the batch file runs as it is, its voxtrim only checks"
+  stage_package
+  mkdir dl && look_zip "$WORK/dl/story.zip" story.html "$P_START<p>One</p>$P_END"
+  dl=$(native_path dl/)
+  sed "s|~downloads~|${dl//\\/\\\\}|; s|~default~|\"${STAND_IN//\\/\\\\}\"|" pkg/examples/gdocs.bat >pkg/examples/mine.bat
+  before=$(look_state)
+  VOXTRIM_TEST_LOG=$(native_path .browser.log) check_bat pkg mine.bat
+  expect_rc 0
+  expect_line "...check: lexicon $(native_path pkg/examples/lexicon.txt) read: $RULES rules"
+  expect_line "...check: everything this command line needs was found"
+  [ "$(look_state)" = "$before" ] || fail "the folder changed"
+  expect_absent .browser.log
+
+  case_begin "check.bat: a relative lexicon fails where the keypad's run fails"
+  stage_package
+  mkdir keypad
+  sed 's/-lexicon "%~dp0lexicon.txt"/-lexicon examples\\lexicon.txt/' pkg/examples/gdocs.bat >pkg/examples/mine.bat
+  OUT="$WORK/.stdout"
+  (cd keypad && wine cmd /c "$(native_path pkg/examples/mine.bat)" >"$OUT" 2>/dev/null)
+  expect_line '...lexicon examples\lexicon.txt not found!'
+  check_bat keypad mine.bat
+  expect_rc 1
+  expect_line '...check: lexicon examples\lexicon.txt not found - correct the file or the path after -lexicon (one rule a line: written = spoken)'
+fi
