@@ -279,7 +279,8 @@ example_batch() {
         ;;
       # Finding the voxtrim.exe beside the batch file, which the test's own
       # line names instead.
-      @echo\ off* | rem\ * | setlocal* | set\ \"VOXTRIM=* | if\ not\ exist\ \"%VOXTRIM%\"* | '' | $'\r')
+      @echo\ off* | chcp\ 65001\ \>nul* | rem\ * | setlocal* | set\ \"VOXTRIM=* | \
+        if\ not\ exist\ \"%VOXTRIM%\"* | '' | $'\r')
         text+="$line"$'\n' ;;
       *) fail "$1 runs something besides voxtrim: $line" ;;
     esac
@@ -291,6 +292,8 @@ if [ "$WINE" -eq 1 ]; then
   case_begin "the example batch files press the read-aloud key themselves, only when found"
   marked_page story.html
   echo '<html><body><p>Nothing marked.</p></body></html>' >plain.html
+  # The batch files read the lexicon beside them.
+  cp "$HERE/../../examples/lexicon.txt" .
   example_batch word.bat story.html found.bat
   example_batch gdocs.bat plain.html nothing.bat
   grep -q -- '-readaloud' found.bat || fail "word.bat does not use -readaloud"
