@@ -271,16 +271,64 @@ std::u16string document_to_take(const RunSettings& s) {
     return scan.newest_name.empty() ? std::u16string() : folder + scan.newest_name;
 }
 
+// Whether voxtrim may write `file`, asked by making it and taking it away
+// again (nothing a run needs is changed): a folder that refuses (Windows'
+// Controlled folder access guards Documents) is said with the system's
+// reason and the way out.
+bool check_may_write(const std::u16string& file, const std::u16string& what, Facts& facts) {
+    const std::optional<host::FileRefusal> refusal = host::probe_file_creation(file);
+    if (!refusal) return true;
+    std::u16string advice = refusal->advice;
+    if (advice.starts_with(u"...")) advice.erase(0, 3);
+    facts.wrong(u"voxtrim may not write " + file + u" (" + refusal->reason + u")",
+                advice.empty() ? what : advice);
+    return false;
+}
+
+// The working file's place, where the source's folder is there.
+void check_work_file(const RunSettings& s, Facts& facts) {
+    if (s.source_kind == SourceKind::none) return;
+    if (!host::folder_exists(intake::work_folder(s.source_kind, s.source_path))) return;
+    check_may_write(intake::work_file_of(s.source_kind, s.source_path, s.markdown),
+                    u"let voxtrim write in this folder, or keep the document in another", facts);
+}
+
 // -changed: what is remembered of the document the run would take.
 void check_memory(const RunSettings& s, Facts& facts) {
+    const std::u16string folder = memory_folder(system_memory_place());
+    if (folder.empty()) {
+        facts.wrong(u"-changed has no place to keep its memory",
+                    host::windows_platform() ? u"LOCALAPPDATA is not set: set it"
+                                             : u"neither HOME nor XDG_STATE_HOME is set: set HOME");
+        return;
+    }
+    // Where the memory goes must take a file, as the run's will; a folder
+    // not made yet is asked of the one the run would make it in, so that
+    // nothing is left behind.
+    std::u16string place = folder;
+    while (!place.empty() && !host::folder_exists(place)) {
+        place = util::folder_part(std::u16string_view(place).substr(0, place.size() - 1));
+    }
+    if (!place.empty() &&
+        !check_may_write(place + u"voxtrim-check.probe",
+                         u"a run would read the whole section each time", facts)) {
+        return;
+    }
     const std::u16string document = document_to_take(s);
     if (document.empty()) return;
-    const std::u16string folder = memory_folder(system_memory_place());
+    const std::u16string identity = platform_identity(s.source_kind, document);
+    const std::u16string name = document_identity(s.source_kind, document);
+    facts.note(u"-changed: the memory of " + name + u" is " + folder + memory_file_name(identity),
+               u"-forget clears it");
+    if (recall(folder, identity).damaged) {
+        facts.note(u"-changed: the memory of " + name + u" cannot be read",
+                   u"its next run reads the whole section, and remembers it afresh");
+        return;
+    }
     ReadingMemory memory(s.source_kind, true, folder);
     rewrite::RewriteOptions options;
     util::Silent silent;
     memory.before_rewrite(document, options, silent);
-    const std::u16string name = document_identity(s.source_kind, document);
     if (!options.changed_since) {
         facts.note(u"-changed: nothing remembered of " + name + u" in " + folder,
                    u"its first run reads the whole section");
@@ -433,6 +481,7 @@ int check_run(const RunSettings& s, util::Reporter& report) {
     Facts facts(report);
     const bool defaults = s.source_kind == SourceKind::none;
     const std::u16string document = check_source(s, facts);
+    check_work_file(s, facts);
     if (defaults || s.source_kind == SourceKind::word || s.source_kind == SourceKind::doc) {
         check_pandoc(s, facts);
     }

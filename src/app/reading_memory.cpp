@@ -243,16 +243,14 @@ std::u16string full_path(const std::u16string& path, const std::u16string& curre
     return absolute ? path : current_folder + path;
 }
 
-namespace {
-
-// The identity as the platform tells names apart: Windows does not by
-// their letter case.
 std::u16string platform_identity(intake::SourceKind kind, const std::u16string& document) {
     const bool windows = host::windows_platform();
     const std::u16string identity =
         memory_identity(kind, document, host::current_folder(), windows);
     return windows && kind != intake::SourceKind::gdocs ? host::to_lower(identity) : identity;
 }
+
+namespace {
 
 // The documents a source names for -forget (see forget_documents).
 std::vector<std::u16string> documents_named(intake::SourceKind kind,

@@ -42,6 +42,10 @@ std::u16string document_identity(intake::SourceKind kind, const std::u16string& 
 std::u16string memory_identity(intake::SourceKind kind, const std::u16string& document,
                                const std::u16string& current_folder, bool windows);
 
+// memory_identity on this platform, which on Windows tells no names apart
+// by their letter case.
+std::u16string platform_identity(intake::SourceKind kind, const std::u16string& document);
+
 // The memory file's name for a document: its identity's hash, in hex.
 std::u16string memory_file_name(const std::u16string& identity);
 

@@ -20,7 +20,13 @@ as_program() {
 }
 
 # Everything in the case folder with its size and times, for "nothing changed".
-folder_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
+# The files of the case's folder, their sizes and times; of a folder only its
+# name: -check makes the working file's place and takes it away again, which
+# the folder's own times show.
+folder_state() {
+  find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -type d -printf '%P/\n' -o \
+    -printf '%P %s %T@ %C@\n' | sort
+}
 
 # expect_lines_in_order "LINE//LINE...": the lines follow one another in the
 # output.
@@ -78,6 +84,18 @@ vox -word "$word_src" -pandoc "$(as_program "$CHECK_PANDOC")" -check -nowait
 expect_rc 0
 grep -q "^\.\.\.check: pandoc $(as_program "$CHECK_PANDOC" | sed 's/[\\.]/\\&/g') found: .*pandoc.* (time limit 120 s)" "$OUT" ||
   fail "no pandoc line with its version"
+
+case_begin "check: -changed names its memory file, and says when it has no place for one"
+mkdir d && gdocs_zip "$WORK/d/a.zip"
+vox -gdocs "$(native_path d/)" -changed -check -nowait
+grep -q '^\.\.\.check: -changed: the memory of a is .*[0-9a-f]\{16\}\.heard - -forget clears it' "$OUT" ||
+  fail "the memory file is not named"
+# Wine always has a LOCALAPPDATA of its prefix.
+if [ "$WINE" -eq 0 ]; then
+  HOME='' XDG_STATE_HOME='' vox -gdocs "$(native_path d/)" -changed -check -nowait
+  expect_rc 1
+  expect_line "...check: -changed has no place to keep its memory - neither HOME nor XDG_STATE_HOME is set: set HOME"
+fi
 
 # Each row: what is wrong | what to set up | the parameters | the start of
 # the line that must say so. @NAME@ stands for a path of the case (subst).
