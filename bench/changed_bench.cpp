@@ -2,9 +2,9 @@
 // 50 MB page with -changed beside the same rewrite without it.
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -15,8 +15,8 @@
 
 #include "pages.h"
 #include "rewrite/paragraph_filter.h"
-#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
+#include "rewrite/typography.h"
 #include "util/reporter.h"
 #include "util/sequence_diff.h"
 
@@ -49,9 +49,15 @@ void manuscript(std::size_t count, std::size_t edits, std::vector<std::uint64_t>
     for (std::size_t i = 0; i < edits; ++i) {
         const std::size_t at = random() % after.size();
         switch (i % 3) {
-        case 0: after[at] = random(); break;
-        case 1: after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), random()); break;
-        default: after.erase(after.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 0:
+            after[at] = random();
+            break;
+        case 1:
+            after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), random());
+            break;
+        default:
+            after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
         }
     }
 }
@@ -62,10 +68,12 @@ double diff_ms(std::size_t count, std::size_t edits) {
     std::vector<double> times;
     std::size_t unmatched = 0;
     for (int round = 0; round < 15; ++round) {
-        times.push_back(seconds_of([] {}, [&] {
-            const auto partner = util::partners_in_before(before, after);
-            unmatched = static_cast<std::size_t>(std::count(partner.begin(), partner.end(), -1));
-        }));
+        times.push_back(seconds_of([] {},
+                                   [&] {
+                                       const auto partner = util::partners_in_before(before, after);
+                                       unmatched = static_cast<std::size_t>(
+                                           std::count(partner.begin(), partner.end(), -1));
+                                   }));
     }
     if (unmatched > edits) std::cerr << "more unmatched than edits: " << unmatched << "\n";
     return median(times) * 1000;

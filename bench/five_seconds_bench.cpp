@@ -55,8 +55,8 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
                       "<p>&lt;&lt; endimmersive &gt;&gt;</p></body></html>");
     const std::string command =
         "cd '" + folder.string() + "' && VOXTRIM_TEST_DELAY=20000 VOXTRIM_TEST_STOP='" +
-        native(fs::absolute(folder / ".stop"), wine) + "' " + (wine ? "wine '" : "'") + voxtrim.string() +
-        "' -html story.html -edge '" + native(stand_in, wine) + "' -nowait" +
+        native(fs::absolute(folder / ".stop"), wine) + "' " + (wine ? "wine '" : "'") +
+        voxtrim.string() + "' -html story.html -edge '" + native(stand_in, wine) + "' -nowait" +
         (read_aloud ? " -readaloud" : "") + " 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return -1;

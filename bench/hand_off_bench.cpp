@@ -82,8 +82,8 @@ double one_run(const fs::path& voxtrim, const fs::path& stand_in, const fs::path
         "cd '" + folder.string() + "' && VOXTRIM_TEST_TITLE='voxtrim.html - Browser' " +
         "VOXTRIM_TEST_DELAY=" + std::to_string(appears_after_ms) + " VOXTRIM_TEST_LOG='" +
         fs::absolute(folder / ".log").string() + "' VOXTRIM_TEST_STOP='" +
-        fs::absolute(folder / ".stop").string() +
-        "' VOXTRIM_TEST_TIMES='" + fs::absolute(folder / ".times").string() + "' " +
+        fs::absolute(folder / ".stop").string() + "' VOXTRIM_TEST_TIMES='" +
+        fs::absolute(folder / ".times").string() + "' " +
         (way == Way::read_aloud_polling ? "VOXTRIM_POLL_ONLY=1 '" : "'") + voxtrim.string() +
         "' -html story.html -edge '" + stand_in.string() + "' -nowait" +
         (read_aloud ? " -readaloud" : "") + " > .out";

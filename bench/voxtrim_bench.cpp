@@ -25,8 +25,8 @@
 
 #include "pages.h"
 #include "rewrite/paragraph_filter.h"
-#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
+#include "rewrite/typography.h"
 #include "util/reporter.h"
 
 namespace fs = std::filesystem;

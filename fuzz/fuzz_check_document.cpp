@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string result;
     util::Silent quiet;
-    const rewrite::RewriteOutcome outcome = rewrite::rewrite_html_bytes(page, result, options, quiet);
+    const rewrite::RewriteOutcome outcome =
+        rewrite::rewrite_html_bytes(page, result, options, quiet);
     // pandoc's title heading is skipped by the look only; without it both
     // walks see the same paragraphs.
-    if ((flags & 4) == 0 &&
-        static_cast<std::int64_t>(look.found.size()) != outcome.markers_found) {
+    if ((flags & 4) == 0 && static_cast<std::int64_t>(look.found.size()) != outcome.markers_found) {
         std::abort();
     }
     if (look.read > 0 && !outcome.text_kept) std::abort();

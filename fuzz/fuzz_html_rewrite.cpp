@@ -23,8 +23,8 @@
 #include "host/host.h"
 #include "reference/reference_rewrite.h"
 #include "rewrite/paragraph_filter.h"
-#include "rewrite/typography.h"
 #include "rewrite/rewrite.h"
+#include "rewrite/typography.h"
 
 namespace {
 
@@ -169,8 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         same->paragraphs = got.rs.section_paragraphs;
         for (const bool empty_memory : {false, true}) {
             rewrite::RewriteOptions again = options;
-            again.changed_since =
-                empty_memory ? std::make_shared<rewrite::LastReading>() : same;
+            again.changed_since = empty_memory ? std::make_shared<rewrite::LastReading>() : same;
             Filtered changed;
             filter(scratch, again, changed);
             const std::size_t count = got.rs.section_paragraphs.size();
@@ -179,8 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expect(changed.rs.paragraphs_changed ==
                        static_cast<std::int64_t>(empty_memory ? count : 0),
                    "-changed counted other changes");
-            expect(changed.rs.text_kept == (empty_memory && count > 0),
-                   "-changed kept other text");
+            expect(changed.rs.text_kept == (empty_memory && count > 0), "-changed kept other text");
             std::uint64_t last_end = 0;
             for (const auto& [from, to] : changed.rs.left_out) {
                 expect(from >= last_end && from < to && to <= changed.output.size(),

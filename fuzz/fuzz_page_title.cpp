@@ -12,7 +12,9 @@
 
 namespace {
 
-bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r'; }
+bool is_space(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r';
+}
 
 void check_shape(const std::u16string& title, std::string_view page) {
     if (title.empty()) return;

@@ -58,18 +58,12 @@ std::u16string expected_expansion(std::u16string s, bool skip_ip, const Placehol
                                   const std::vector<std::uint32_t>& list, std::uint32_t& first_ip,
                                   bool& looked_up) {
     const std::pair<std::u16string_view, const std::u16string*> steps[] = {
-        {u"~tempfolder~", &v.temp_folder},
-        {u"~currentfolder~", &v.current_folder},
-        {u"~programfolder~", &v.program_folder},
-        {u"~nearby~", &v.program_folder},
-        {u"~tempfolder~", &v.temp_folder},
-        {u"~downloads~", &v.downloads_folder},
-        {u"~documents~", &v.documents_folder},
-        {u"~user~", &v.user_name},
-        {u"~USER~", &v.user_name_upper},
-        {u"~host~", &v.host_name},
-        {u"~HOST~", &v.host_name_upper},
-        {u"~timestamp~", &v.timestamp},
+        {u"~tempfolder~", &v.temp_folder},       {u"~currentfolder~", &v.current_folder},
+        {u"~programfolder~", &v.program_folder}, {u"~nearby~", &v.program_folder},
+        {u"~tempfolder~", &v.temp_folder},       {u"~downloads~", &v.downloads_folder},
+        {u"~documents~", &v.documents_folder},   {u"~user~", &v.user_name},
+        {u"~USER~", &v.user_name_upper},         {u"~host~", &v.host_name},
+        {u"~HOST~", &v.host_name_upper},         {u"~timestamp~", &v.timestamp},
     };
     for (const auto& [token, value] : steps) s = replace_plainly(s, token, *value);
     looked_up = false;

@@ -86,7 +86,9 @@ std::u16string places_line(const std::u16string& program,
     return line;
 }
 
-std::u16string pandoc_places_line() { return places_line(u"pandoc", pandoc_places(system_places())); }
+std::u16string pandoc_places_line() {
+    return places_line(u"pandoc", pandoc_places(system_places()));
+}
 
 std::u16string first_existing(const std::vector<std::u16string>& places) {
     for (const std::u16string& place : places) {

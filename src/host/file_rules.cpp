@@ -80,10 +80,12 @@ namespace {
 bool is_slash(char16_t c) { return c == u'\\' || c == u'/'; }
 
 bool absolute_windows_path(const std::u16string& path) {
-    const bool drive = path.size() >= 3 &&
-                       ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
-                       path[1] == u':' && is_slash(path[2]);
-    const bool share = path.size() >= 3 && is_slash(path[0]) && is_slash(path[1]) && !is_slash(path[2]);
+    const bool drive =
+        path.size() >= 3 &&
+        ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+        path[1] == u':' && is_slash(path[2]);
+    const bool share =
+        path.size() >= 3 && is_slash(path[0]) && is_slash(path[1]) && !is_slash(path[2]);
     return drive || share;
 }
 
@@ -102,7 +104,8 @@ std::vector<std::u16string> path_list_folders(const std::u16string& value, bool 
         if (windows && entry.size() >= 2 && entry.front() == u'"' && entry.back() == u'"') {
             entry = entry.substr(1, entry.size() - 2);
         }
-        const bool absolute = windows ? absolute_windows_path(entry) : !entry.empty() && entry[0] == u'/';
+        const bool absolute =
+            windows ? absolute_windows_path(entry) : !entry.empty() && entry[0] == u'/';
         if (!absolute) continue;
         if (!(windows ? is_slash(entry.back()) : entry.back() == u'/')) entry += separator;
         folders.push_back(entry);

@@ -217,8 +217,7 @@ ProgramRun start(Launch& launch, bool wait, TimeLimit* limit) {
 }
 
 ProgramRun run(const std::u16string& program, const std::vector<ProgramArgument>& arguments,
-               const std::u16string& working_folder, bool wait, TimeLimit* limit,
-               int output = -1) {
+               const std::u16string& working_folder, bool wait, TimeLimit* limit, int output = -1) {
     Launch launch;
     launch.program = absolute_program(program);
     launch.arguments.push_back(launch.program);

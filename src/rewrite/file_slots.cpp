@@ -62,7 +62,8 @@ void ReaderSlot::skip_far(std::uint64_t count) {
     }
     // A file that cannot seek is read through instead.
     while (count > 0 && refill()) {
-        const std::uint64_t step = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(end_ - pos_));
+        const std::uint64_t step =
+            std::min<std::uint64_t>(count, static_cast<std::uint64_t>(end_ - pos_));
         pos_ += step;
         count -= step;
     }

@@ -131,7 +131,6 @@ bool is_word_character(std::uint32_t c) {
     return c != 0xA0 && !(c >= 0x2000 && c <= 0x206F);
 }
 
-
 Unit read_unit(std::string_view text, std::size_t at, TextForm form) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (form == TextForm::html && c == '<') return read_tag(text, at);

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "rewrite/heard_text.h"
-#include "rewrite/paragraph_filter.h"
-#include "rewrite/rewrite_html.h"
 #include "rewrite/lexicon.h"
 #include "rewrite/markers.h"
+#include "rewrite/paragraph_filter.h"
 #include "rewrite/paragraph_hash.h"
+#include "rewrite/rewrite_html.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 

@@ -1,12 +1,12 @@
 // The HTML rewrite: working file -> scratch file (typography), scratch file
 // -> working file (paragraph filter), then the scratch file goes and the
 // outcome is reported.
-#include "host/host.h"
 #include "rewrite/rewrite_html.h"
-#include "rewrite/paragraph_filter.h"
-#include "rewrite/typography.h"
+#include "host/host.h"
 #include "rewrite/lexicon.h"
+#include "rewrite/paragraph_filter.h"
 #include "rewrite/rewrite.h"
+#include "rewrite/typography.h"
 #include "rewrite/work_files.h"
 #include "util/text.h"
 
@@ -15,9 +15,12 @@ namespace rewrite {
 namespace {
 
 RewriteOutcome outcome_of(RewriteState& rs) {
-    return {rs.text_kept,         rs.dash_count,
-            rs.markers_found,     rs.lexicon_replacements,
-            std::move(rs.section_paragraphs), rs.paragraphs_changed};
+    return {rs.text_kept,
+            rs.dash_count,
+            rs.markers_found,
+            rs.lexicon_replacements,
+            std::move(rs.section_paragraphs),
+            rs.paragraphs_changed};
 }
 
 void closing_report(const RewriteOutcome& outcome, const RewriteOptions& options,

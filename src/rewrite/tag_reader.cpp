@@ -9,9 +9,9 @@
 #include <string>
 
 #include "rewrite/byte_search.h"
+#include "rewrite/markup_end.h"
 #include "rewrite/tag_reader.h"
 #include "rewrite/typography.h"
-#include "rewrite/markup_end.h"
 
 namespace rewrite {
 

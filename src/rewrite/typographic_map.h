@@ -35,8 +35,8 @@ inline constexpr TypographicRow typographic_map[] = {
     {0x201A, "'", "'"},    // low single quotation mark
     {0x201C, "\"", "\""},  // double quotation marks
     {0x201D, "\"", "\""},
-    {0x201E, "\"", "\""},    // low double quotation mark
-    {0x2026, "...", "..."},  // ellipsis
+    {0x201E, "\"", "\""},      // low double quotation mark
+    {0x2026, "...", "..."},    // ellipsis
     {0x00E9, "e", "e", true},  // e with acute
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace util {
 
 namespace {
@@ -45,12 +44,8 @@ public:
     }
 
 private:
-    std::uint64_t a_at(Index i) const {
-        return a_list_[a_[static_cast<std::size_t>(i)]];
-    }
-    std::uint64_t b_at(Index i) const {
-        return b_list_[b_[static_cast<std::size_t>(i)]];
-    }
+    std::uint64_t a_at(Index i) const { return a_list_[a_[static_cast<std::size_t>(i)]]; }
+    std::uint64_t b_at(Index i) const { return b_list_[b_[static_cast<std::size_t>(i)]]; }
     void pair(Index in_a, Index in_b) {
         partner_[b_[static_cast<std::size_t>(in_b)] + static_cast<std::size_t>(shift_)] =
             static_cast<Index>(a_[static_cast<std::size_t>(in_a)]) + shift_;

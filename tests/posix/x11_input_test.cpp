@@ -69,7 +69,6 @@ protected:
         const unsigned c = code(sym);
         return (keys[c / 8] >> (c % 8)) & 1;
     }
-
 };
 
 TEST_F(X11Input, WithoutAWindowManagerTheWindowGetsTheFocusItself) {
@@ -111,7 +110,8 @@ TEST_F(X11Input, AWindowManagerIsAskedToActivateTheWindow) {
         std::atomic<bool> listening{false};
         std::thread manager([&] {
             Display* m = XOpenDisplay(nullptr);
-            XSelectInput(m, DefaultRootWindow(m), SubstructureRedirectMask | SubstructureNotifyMask);
+            XSelectInput(m, DefaultRootWindow(m),
+                         SubstructureRedirectMask | SubstructureNotifyMask);
             XSync(m, False);
             listening = true;
             for (int i = 0; i < 1000; ++i) {

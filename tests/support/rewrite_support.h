@@ -8,9 +8,9 @@
 
 #include "rewrite/marker_scan.h"
 #include "rewrite/paragraph_filter.h"
+#include "rewrite/rewrite.h"
 #include "rewrite/tag_reader.h"
 #include "rewrite/typography.h"
-#include "rewrite/rewrite.h"
 #include "test_support.h"
 #include "util/text.h"
 

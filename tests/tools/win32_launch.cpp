@@ -102,8 +102,9 @@ DWORD run_in_own_console(std::wstring& line, DWORD seconds) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     FreeConsole();
     if (!AllocConsole()) return 127;
-    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE in =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
     HANDLE out_read = nullptr, out_write = nullptr;
     if (in == INVALID_HANDLE_VALUE || !CreatePipe(&out_read, &out_write, &inherit, 0)) return 127;
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);

@@ -52,7 +52,6 @@ std::wstring output_file() {
     return file;
 }
 
-
 // Rewrites `heartbeat` every 100 ms for a minute.
 int beat_for_a_minute(const std::wstring& heartbeat) {
     for (unsigned beat = 0; beat < 600; ++beat) {

@@ -109,7 +109,8 @@ void hold_key(const std::string& which, bool press) {
     input.ki.wVk = static_cast<WORD>(key);
     input.ki.dwFlags = press ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &input, sizeof input);
-    if (press) test_window::wait_until(10000, [key] { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+    if (press)
+        test_window::wait_until(10000, [key] { return (GetAsyncKeyState(key) & 0x8000) != 0; });
 }
 
 std::string held_keys() {

@@ -75,9 +75,8 @@ TEST(TitleShowsPage, VoxtrimOrThePagesTitleAtTheStartInAnyCase) {
 }
 
 TEST(WindowCounts, VisibleWindowsOfTheBrowsersProgramThatMayShowThePage) {
-    const BrowserIdentity posix{{u"/tmp/browser.sh", kChromium},
-                                ProgramNaming::whole_path,
-                                u"The Lighthouse Keeper"};
+    const BrowserIdentity posix{
+        {u"/tmp/browser.sh", kChromium}, ProgramNaming::whole_path, u"The Lighthouse Keeper"};
     const BrowserIdentity windows{{kEdge}, ProgramNaming::file_name, u""};
     struct Case {
         const char* what;
@@ -86,15 +85,31 @@ TEST(WindowCounts, VisibleWindowsOfTheBrowsersProgramThatMayShowThePage) {
         bool counts;
     };
     const Case cases[] = {
-        {"the browser's, by the page's title", {1, u"The Lighthouse Keeper - Chromium", kChromium, true}, posix, true},
-        {"the browser's, by the file name", {1, u"voxtrim.html - Chromium", kChromium, true}, posix, true},
+        {"the browser's, by the page's title",
+         {1, u"The Lighthouse Keeper - Chromium", kChromium, true},
+         posix,
+         true},
+        {"the browser's, by the file name",
+         {1, u"voxtrim.html - Chromium", kChromium, true},
+         posix,
+         true},
         {"the browser's, hidden", {1, u"voxtrim.html - Chromium", kChromium, false}, posix, false},
         {"the browser's, another page", {1, u"Untitled - Chromium", kChromium, true}, posix, false},
         {"an editor", {1, u"voxtrim.bat - Notepad", u"/usr/bin/mousepad", true}, posix, false},
         {"a program that cannot be told", {1, u"voxtrim.html - Chromium", u"", true}, posix, false},
-        {"Edge under another spelling", {1, u"voxtrim.html - Microsoft Edge", u"C:\\PROGRA~2\\MICROS~1\\Edge\\APPLIC~1\\MSEDGE.EXE", true}, windows, true},
-        {"Notepad on Windows", {1, u"voxtrim.bat - Notepad", u"C:\\Windows\\notepad.exe", true}, windows, false},
-        {"no page title: the page's name only", {1, u"The Lighthouse Keeper - Edge", kEdge, true}, windows, false},
+        {"Edge under another spelling",
+         {1, u"voxtrim.html - Microsoft Edge",
+          u"C:\\PROGRA~2\\MICROS~1\\Edge\\APPLIC~1\\MSEDGE.EXE", true},
+         windows,
+         true},
+        {"Notepad on Windows",
+         {1, u"voxtrim.bat - Notepad", u"C:\\Windows\\notepad.exe", true},
+         windows,
+         false},
+        {"no page title: the page's name only",
+         {1, u"The Lighthouse Keeper - Edge", kEdge, true},
+         windows,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +151,9 @@ TEST(LookAtDesktop, ReadsTheProgramOnlyWhereItMayDecideAndCountsTopFirst) {
     EXPECT_EQ(desktop[3].program, kChromium);
 
     const BrowserIdentity browser{{kChromium}, ProgramNaming::whole_path, u"Keeper"};
-    EXPECT_EQ(handoff::counting_windows(desktop, browser),
-              (handoff::WindowSightings{{4, u"Keeper - Chromium"}, {5, u"voxtrim.html - Chromium"}}));
+    EXPECT_EQ(
+        handoff::counting_windows(desktop, browser),
+        (handoff::WindowSightings{{4, u"Keeper - Chromium"}, {5, u"voxtrim.html - Chromium"}}));
 }
 
 TEST(LookAtDesktop, EndsAtTheFiveHundredthVisibleWindow) {

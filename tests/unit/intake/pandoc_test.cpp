@@ -60,8 +60,8 @@ TEST(PandocArguments, PosixVectorKeepsEachNameWhole) {
     std::vector<std::u16string> texts;
     for (const host::ProgramArgument& a : arguments) texts.push_back(a.text);
     EXPECT_EQ(texts,
-              (std::vector<std::u16string>{u"-w", intake::markdown_writer, u"--wrap=none",
-                                           u"-s", u"--metadata", u"title=voxtrim", u"-o",
+              (std::vector<std::u16string>{u"-w", intake::markdown_writer, u"--wrap=none", u"-s",
+                                           u"--metadata", u"title=voxtrim", u"-o",
                                            u"/home/ann/voxtrim.txt", u"-f", u"docx", document}));
 }
 
@@ -79,7 +79,8 @@ TEST(PandocArguments, PathsThatLookLikeOptions) {
         {u"/tmp/-x.docx", u'/', u"/tmp/-x.docx"},
     };
     for (const Case& c : cases) {
-        const auto arguments = intake::pandoc_arguments(c.path, c.path, u"docx", false, false, c.separator);
+        const auto arguments =
+            intake::pandoc_arguments(c.path, c.path, u"docx", false, false, c.separator);
         EXPECT_EQ(arguments[4].text, c.given);  // after -o
         EXPECT_EQ(arguments.back().text, c.given);
     }
@@ -106,10 +107,10 @@ TEST(PandocReader, ByTheEndingOfTheName) {
         const char16_t* name;
         const char16_t* reader;
     } cases[] = {
-        {u"novel.docx", u"docx"},  {u"Novel.DOCX", u"docx"},        {u"draft.odt", u"odt"},
-        {u"scriv.RTF", u"rtf"},    {u"notes.md", u"markdown"},       {u"notes.Markdown", u"markdown"},
-        {u"book.epub", u"epub"},   {u"a.b.odt", u"odt"},             {u"novel.doc", u""},
-        {u"page.html", u""},       {u"notes.txt", u""},              {u"docx", u""},
+        {u"novel.docx", u"docx"},  {u"Novel.DOCX", u"docx"},   {u"draft.odt", u"odt"},
+        {u"scriv.RTF", u"rtf"},    {u"notes.md", u"markdown"}, {u"notes.Markdown", u"markdown"},
+        {u"book.epub", u"epub"},   {u"a.b.odt", u"odt"},       {u"novel.doc", u""},
+        {u"page.html", u""},       {u"notes.txt", u""},        {u"docx", u""},
         {u"novel.docx.part", u""}, {u"novel.", u""},
     };
     for (const auto& c : cases) {

@@ -271,4 +271,3 @@ TEST(Lexicon, OnlyTheKeptLinesOfTheMarkdownText) {
     EXPECT_EQ(log.lines, (Lines{u"...found << immersive >>", u"...found << endimmersive >>",
                                 u"...lexicon: 4 replacements"}));
 }
-

@@ -154,7 +154,8 @@ TEST(Slots, LeaveOutTakesTheStretchesOut) {
         std::string expected;
         std::uint64_t at = 0;
         for (const auto& [from, to] : stretches) {
-            expected += bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
+            expected +=
+                bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(from - at));
             at = std::min(to, size);
         }
         expected += bytes.substr(static_cast<std::size_t>(at));

@@ -163,9 +163,9 @@ TEST(HashBreak, OnlyAParagraphOfHashes) {
         std::string tag_free;
         bool is_break;
     } cases[] = {
-        {"#", true},   {"# # #", true},  {"###", true},    {" \t#&nbsp;#\xC2\xA0", true},
-        {"", false},   {"   ", false},   {"#3", false},    {"EBook #60153", false},
-        {"C#", false}, {"&#35;", true},  {"&num; &#160;", true}, {"#NUM!", false},
+        {"#", true},   {"# # #", true}, {"###", true},          {" \t#&nbsp;#\xC2\xA0", true},
+        {"", false},   {"   ", false},  {"#3", false},          {"EBook #60153", false},
+        {"C#", false}, {"&#35;", true}, {"&num; &#160;", true}, {"#NUM!", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rewrite::is_hash_break(c.tag_free), c.is_break) << c.tag_free;
@@ -195,9 +195,8 @@ TEST(TypographicTable, EveryRowIsHeardTheSameOnEveryRoute) {
             out.close();
             EXPECT_EQ(page, "a" + (stays ? raw : std::string(row.page)) + "b") << shown;
 
-            std::vector<std::string> references{"&#" +
-                                                std::to_string(static_cast<unsigned>(row.character)) +
-                                                ";"};
+            std::vector<std::string> references{
+                "&#" + std::to_string(static_cast<unsigned>(row.character)) + ";"};
             for (std::string_view name : util::names_of(row.character)) {
                 references.push_back("&" + std::string(name) + ";");
             }
@@ -219,10 +218,11 @@ TEST(TypographicTable, EveryRowIsHeardTheSameOnEveryRoute) {
                     rewrite::RewriteOptions options =
                         html_options(false, util::from_utf8("go " + typed));
                     options.keep_accent = keep_accent;
-                    const Rewritten r =
-                        rewritten("<html><head></head><body><p>Go " + page + " on</p></body></html>",
-                                  options);
-                    EXPECT_TRUE(r.outcome.text_kept) << shown << " page " << page << " typed " << typed;
+                    const Rewritten r = rewritten(
+                        "<html><head></head><body><p>Go " + page + " on</p></body></html>",
+                        options);
+                    EXPECT_TRUE(r.outcome.text_kept)
+                        << shown << " page " << page << " typed " << typed;
                 }
             }
         }

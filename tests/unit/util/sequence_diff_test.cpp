@@ -13,7 +13,8 @@ std::size_t lcs_length(const List& a, const List& b) {
     std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
     for (std::size_t i = 1; i <= a.size(); ++i)
         for (std::size_t j = 1; j <= b.size(); ++j)
-            t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+            t[i][j] =
+                a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
     return t[a.size()][b.size()];
 }
 
@@ -46,7 +47,8 @@ TEST(SequenceDiff, WhatIsNew) {
         {"repeated entries pair up in order", {5, 5, 1, 5}, {5, 1, 5, 5}, "5"},
         {"nothing in common", {1, 2}, {3, 4, 5}, "345"},
     };
-    for (const Row& row : rows) EXPECT_EQ(unmatched(row.before, row.now), row.unmatched) << row.what;
+    for (const Row& row : rows)
+        EXPECT_EQ(unmatched(row.before, row.now), row.unmatched) << row.what;
 }
 
 // Against the quadratic reference: partners are equal, rise, and are as
