@@ -307,6 +307,15 @@ vox_ordinary() {
   fi
   id nobody >/dev/null 2>&1 || return 1
   chmod 711 "$ROOT"
+  # The program must be reachable: every folder above it lets others pass
+  # through (only search is added, where it is missing: a clone in a
+  # private temporary folder has none).
+  local dir
+  dir=$(dirname "$(readlink -f "$BIN")")
+  while [ "$dir" != / ]; do
+    [ -x "$dir" ] && ! runuser -u nobody -- test -x "$dir" && chmod o+x "$dir"
+    dir=$(dirname "$dir")
+  done
   chown -R nobody: "$WORK"
   OUT="$WORK/.stdout"
   runuser -u nobody -- "$BIN" "$@" >"$OUT" 2>"$WORK/.stderr"

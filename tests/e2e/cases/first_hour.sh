@@ -66,7 +66,12 @@ else
 fi
 
 # Everything in the case folder with its size and times, for "nothing changed".
-look_state() { find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -printf '%P %s %T@ %C@\n' | sort; }
+# Of a folder only its name: -check makes the working file's place and takes
+# it away again, which the folder's own times show.
+look_state() {
+  find "$WORK" -mindepth 1 -path "$WORK/.*" -prune -o -type d -printf '%P/\n' -o \
+    -printf '%P %s %T@ %C@\n' | sort
+}
 
 # look_zip ARCHIVE ENTRY BODY: an archive whose first entry ENTRY is a page
 # with the paragraphs of BODY.
