@@ -222,6 +222,26 @@ private:
 // The index past the ">" that ends the piece of markup that begins at
 // text[open] ("<"), or text.size() when the text ends first.
 inline std::size_t past_markup(std::string_view text, std::size_t open) {
+    // A tag that is no comment and no script or style, as nearly every one
+    // is, ends as MarkupEnd's tag mode ends it: at the first ">" outside a
+    // value, a quote opening one only after "=".
+    if (open + 1 < text.size() && text[open + 1] != '!' && text[open + 1] != 's') {
+        bool quoted = false;
+        std::size_t stretch = open + 1;  // no value begins before this
+        for (std::size_t i = open + 1;; ++i) {
+            i = quoted ? find_any<'"'>(text, i) : find_any<'"', '>'>(text, i);
+            if (i == text.size()) return i;
+            if (text[i] == '>') return i + 1;
+            if (quoted) {
+                quoted = false;
+                stretch = i + 1;
+                continue;
+            }
+            std::size_t j = i;
+            while (j > stretch && is_markup_space(text[j - 1])) --j;
+            quoted = j > stretch && text[j - 1] == '=';
+        }
+    }
     MarkupEnd end;
     end.open();
     for (std::size_t i = open + 1;;) {

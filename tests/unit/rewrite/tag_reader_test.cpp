@@ -1,4 +1,7 @@
 // The tag stream reader of the second HTML pass.
+#include <random>
+
+#include "rewrite/markup_end.h"
 #include "rewrite_support.h"
 
 using rewrite::ReaderSlot;
@@ -171,4 +174,29 @@ TEST(ReadToTag, StreamedTextGoesOutAsRead) {
     EXPECT_EQ(streamed + rs.paragraph_text, between);
     EXPECT_EQ(rs.tag_content, "p id=\"n\"");
     EXPECT_EQ(rs.pending_text, "kept");
+}
+
+// past_markup's quick way for a plain tag ends every piece where the reader
+// that follows a piece across runs ends it.
+TEST(PastMarkup, QuickTagsEndWhereTheReaderEndsThem) {
+    std::mt19937 random(11);
+    const std::string_view bytes = "<a=\"> !-sx/";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "<";
+        const std::size_t length = random() % 24;
+        for (std::size_t i = 0; i < length; ++i) text += bytes[random() % bytes.size()];
+        rewrite::MarkupEnd end;
+        end.open();
+        std::size_t expected = text.size();
+        for (std::size_t i = 1;;) {
+            const std::size_t gt = end.find(text, i, [] {});
+            if (gt == text.size()) break;
+            if (end.ends_at(std::string_view(text).substr(1, gt - 1))) {
+                expected = gt + 1;
+                break;
+            }
+            i = gt + 1;
+        }
+        ASSERT_EQ(rewrite::past_markup(text, 0), expected) << text;
+    }
 }
