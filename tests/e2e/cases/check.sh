@@ -151,13 +151,15 @@ mkdir dl && gdocs_zip "$WORK/dl/story.zip"
 line=(-gdocs "$(native_path dl/)" -cleanup -edge "$(as_program "$CHECK_BROWSER")" -readaloud)
 before=$(folder_state)
 vox "${line[@]}" -check
-tr -d '\r' <"$OUT" | grep -vxF '...press [Enter] to continue' >.checked
+# The export's age may tick over between the two runs.
+ageless() { tr -d '\r' | sed 's/, [0-9]* s ago, /, N s ago, /'; }
+ageless <"$OUT" | grep -vxF '...press [Enter] to continue' >.checked
 VOXTRIM_TEST_LOG=$(native_path .browser.log) VOXTRIM_CHECK=1 vox "${line[@]}"
 expect_rc 0
 expect_line "...check: everything this command line needs was found"
-if ! cmp -s .checked <(tr -d '\r' <"$OUT"); then
+if ! cmp -s .checked <(ageless <"$OUT"); then
   fail "the run with VOXTRIM_CHECK=1 says (then -check):"
-  diff <(tr -d '\r' <"$OUT") .checked | head -20 | sed 's/^/    /'
+  diff <(ageless <"$OUT") .checked | head -20 | sed 's/^/    /'
 fi
 [ "$(folder_state)" = "$before" ] || fail "the folder changed"
 expect_absent .browser.log
