@@ -6,9 +6,11 @@
 # check refuses to pass when a notice is missing; and unpacked into a fresh
 # folder that holds pandoc.exe, the voxtrim.exe inside converts a Word
 # document under Wine with its default pandoc, the one beside it, and the
-# check.bat inside checks the gdocs.bat inside.
+# check.bat inside checks the gdocs.bat inside. Last, a writer's first hour
+# as README.txt tells it, on a Wine desk of its own where the test window
+# is Edge: from a fresh export through check.bat to the read-aloud key.
 #
-#   zip_test.sh BUILD-FOLDER PANDOC-EXE RESOURCE-READER-EXE
+#   zip_test.sh BUILD-FOLDER PANDOC-EXE RESOURCE-READER-EXE TEST-WINDOW-EXE
 set -u
 # Every Windows program here keeps the address layout that Wine's start
 # needs (see scripts/wine-layout).
@@ -19,13 +21,21 @@ fi
 BUILD=$(cd "$1" && pwd)
 PANDOC_EXE=$2
 RESOURCE_READER=$3
+TEST_WINDOW=$4
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO=$(cd "$HERE/../.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
 exec </dev/null
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voxtrim-dist.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+DESK=$WORK/desk
+XVFB_PID=""
+finish() {
+  [ -f "$DESK/system.reg" ] && WINEPREFIX=$DESK wineserver -k >/dev/null 2>&1
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap finish EXIT
 failed=0
 fail() {
   echo "FAILED: $*"
@@ -195,6 +205,112 @@ rules=$(tr -d '\r' <"$REPO/examples/lexicon.txt" | grep -cv '^[[:space:]]*\(;\|$
 line="...check: lexicon $(windows_path "$WORK/app/examples/lexicon.txt") read: $rules rules"
 tr -d '\r' <"$WORK/checked" | grep -qxF -- "$line" ||
   fail "the unpacked check.bat on gdocs.bat does not say \"$line\":"$'\n'"$(head -20 "$WORK/checked")"
+
+# ---- A writer's first hour, as README.txt tells it --------------------------
+
+# The writer's own desk: a copy of the Wine prefix, whose user folders and
+# Program Files change below where the other suites must not see it; a
+# display of its own, where no other test's window takes the focus that the
+# key needs; a Wine server that stays up between the steps (one that ends
+# just as the next program starts fails that program).
+if command -v Xvfb >/dev/null; then
+  (Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    echo $! >"$WORK/xvfb.pid")
+  XVFB_PID=$(cat "$WORK/xvfb.pid")
+  tries=0
+  until [ -s "$WORK/display" ] || ! kill -0 "$XVFB_PID" 2>/dev/null || [ "$tries" -gt 600 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  [ -s "$WORK/display" ] && export DISPLAY=":$(head -n1 "$WORK/display")"
+fi
+[ -n "${DISPLAY:-}" ] || fail "no X display for Edge's window: install Xvfb or run under xvfb-run"
+cp -a "${WINEPREFIX:-$HOME/.wine}" "$DESK"
+export WINEPREFIX=$DESK
+(wineserver -p </dev/null >/dev/null 2>&1 &)
+profile=$DESK/drive_c/users/$(id -un)
+on_c() {
+  printf 'C:%s' "${1#"$DESK/drive_c"}" | tr / '\\'
+}
+# The browser saves into the user's Downloads, where gdocs.bat looks as it
+# ships (~downloads~): nothing to edit. The prefix links that folder to the
+# real home; here it is the desk's own.
+downloads=$profile/Downloads
+[ -L "$downloads" ] && rm "$downloads"
+mkdir -p "$downloads"
+# Edge where Windows keeps it, the first place -edge ~default~ looks.
+edge="$DESK/drive_c/Program Files (x86)/Microsoft/Edge/Application"
+mkdir -p "$edge" && cp "$TEST_WINDOW" "$edge/msedge.exe"
+
+# Step 1: unpacked into a folder of the writer's own, whose name has a
+# space, as an unpacked version's has. Nothing to unblock: this zip came
+# through no browser. Step 2 (pandoc) is not for Google Docs; step 3 points
+# the keypad at examples\gdocs.bat.
+app="$profile/voxtrim $version"
+mkdir "$app" && unzip -q "$archive" -d "$app" || fail "the archive does not unpack into $app"
+
+# The document downloaded as "Web page (.html, zipped)": the page first,
+# then its images; the part to hear between the markers.
+gdocs_export() {  # ARCHIVE YEARS
+  python3 - "$1" "$2" <<'EOF'
+import sys, zipfile
+page = ('<html><head><meta content="text/html; charset=UTF-8" http-equiv="content-type">'
+        '<style type="text/css">.c1{color:#000000}</style></head><body class="c1 doc-content">'
+        '<p class="c1"><span>For Ada, who kept the light.</span></p>'
+        '<p class="c1"><span>&lt;&lt; immersive &gt;&gt;</span></p>'
+        '<p class="c1"><span>Chapter 3</span></p>'
+        f'<p class="c1"><span>The lamp had burned for {sys.argv[2]} years.</span></p>'
+        '<p class="c1"><span>&lt;&lt; endimmersive &gt;&gt;</span></p>'
+        '<p class="c1"><span>Notes to self: cut the storm.</span></p></body></html>')
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("TheLighthouse.html", page)
+    z.writestr("images/image1.png", b"\x89PNG\r\n\x1a\n")
+EOF
+}
+started=$EPOCHSECONDS
+# Downloaded by hand a few seconds ago, then check.bat double-clicked: it
+# starts in its own folder and checks gdocs.bat, whose run takes only an
+# export of the last 20 seconds.
+gdocs_export "$downloads/The Lighthouse.zip" forty
+touch -d "@$((EPOCHSECONDS - 5))" "$downloads/The Lighthouse.zip"
+log=$(windows_path "$WORK/edge.log")
+(cd "$app" && VOXTRIM_TEST_LOG=$log wine cmd /c "$(on_c "$app/check.bat")") >"$WORK/check" 2>&1
+rc=$?
+if ! tr -d '\r' <"$WORK/check" | grep -qxF '...check: everything this command line needs was found' ||
+  [ "$rc" -ne 0 ]; then
+  fail "check.bat in the package's folder (exit code $rc) says:"$'\n'"$(tr -d '\r' <"$WORK/check" | head -30)"
+fi
+
+# The key: the keypad's script downloads the document again (the writer has
+# changed a word since; Edge names the copy "(1)"), then starts gdocs.bat in
+# a folder of the keypad app's own, the user's profile.
+gdocs_export "$downloads/The Lighthouse (1).zip" fifty
+(cd "$profile" && VOXTRIM_TEST_LOG=$log VOXTRIM_TEST_STOP=$(windows_path "$WORK/edge.stop") \
+  VOXTRIM_TEST_TITLE="voxtrim.html - Microsoft Edge" \
+  wine cmd /c "$(on_c "$app/examples/gdocs.bat")") >"$WORK/key" 2>&1
+# Edge logs the key in its own time after voxtrim has pressed it.
+tries=0
+until grep -q '^key u' "$WORK/edge.log" 2>/dev/null || [ "$tries" -gt 600 ]; do
+  tries=$((tries + 1))
+  sleep 0.05
+done
+grep -qx 'key u control shift' "$WORK/edge.log" 2>/dev/null ||
+  fail "Edge got no Ctrl+Shift+U from gdocs.bat, which said:"$'\n'"$(tr -d '\r' <"$WORK/key" | head -20)"$'\n'"Edge's log: $(tr '\n' '|' <"$WORK/edge.log" 2>/dev/null)"
+touch "$WORK/edge.stop"
+tries=0
+until grep -qx ended "$WORK/edge.log" 2>/dev/null || [ "$tries" -gt 300 ]; do
+  tries=$((tries + 1))
+  sleep 0.1
+done
+page=$downloads/voxtrim.html
+if [ ! -f "$page" ]; then
+  fail "no voxtrim.html beside the export; gdocs.bat said:"$'\n'"$(tr -d '\r' <"$WORK/key" | head -20)"
+elif ! grep -q 'Chapter 3' "$page" || ! grep -q 'burned for fifty years' "$page" ||
+  grep -q 'forty years\|For Ada\|Notes to self' "$page"; then
+  fail "voxtrim.html is not the marked part of the newest export:"$'\n'"$(head -c 800 "$page")"
+fi
+[ -e "$downloads/The Lighthouse (1).zip" ] && fail "gdocs.bat left the export it read (-cleanup)"
+echo "a writer's first hour: $((EPOCHSECONDS - started)) s from the export to the key"
 
 [ "$failed" -eq 0 ] && echo "the Windows package is complete, and unpacks and runs"
 exit "$failed"
