@@ -28,22 +28,6 @@ folder_state() {
     -printf '%P %s %T@ %C@\n' | sort
 }
 
-# expect_lines_in_order "LINE//LINE...": the lines follow one another in the
-# output.
-expect_lines_in_order() {
-  tr -d '\r' <"$OUT" >"$WORK/.lines"
-  printf '%s' "$1" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
-  if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
-import sys
-have = open(sys.argv[1]).read().splitlines()
-want = open(sys.argv[2]).read().splitlines()
-sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
-PY
-    fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
-    sed 's/^/    /' "$WORK/.lines" | head -20
-  fi
-}
-
 # A page of a Google Docs export with a marked section, zipped.
 gdocs_zip() {
   mkdir -p "$WORK/.z" &&
@@ -192,11 +176,7 @@ for row in "${typed[@]}"; do
   LC_ALL=C.UTF-8 vox ${params//@SEP@/$SEP} -trigger "$trigger" -check -nowait
   expect_rc "$rc"
   groups=${groups//@SEP@/$SEP}
-  while [ -n "$groups" ]; do
-    expect_lines_in_order "${groups%%&&*}"
-    [ "$groups" = "${groups#*&&}" ] && break
-    groups=${groups#*&&}
-  done
+  expect_following "$groups"
 done
 
 # ---- The run says what -check says --------------------------------------------
@@ -237,7 +217,7 @@ for row in "${unread[@]}"; do
   fi
   vox "${params[@]}" -nowait
   expect_rc 1
-  expect_lines_in_order "$lines"
+  expect_following "$lines"
   vox "${params[@]}" -check -nowait
   expect_rc 1
   expect_line "...check: $shared"
@@ -248,7 +228,7 @@ mkdir d && marked_docx d/a.docx && touch -d '3 hours ago' d/a.docx
 vox -word "$(native_path d/)" -pandoc "$(as_program "$CHECK_PANDOC")" -nowait
 expect_rc 1
 said=$(tr -d '\r' <"$OUT" | grep -A1 -xF '...file a.docx too old!' | tail -1)
-expect_lines_in_order "...file a.docx too old!//$said//$HINT"
+expect_following "...file a.docx too old!//$said//$HINT"
 vox -word "$(native_path d/)" -pandoc "$(as_program "$CHECK_PANDOC")" -check -nowait
 checked=$(tr -d '\r' <"$OUT" | grep '^\.\.\.check: newest \.docx file a\.docx, ')
 case $checked in
@@ -264,10 +244,10 @@ mkdir d && : >d/Doc.zip && touch -d '1 minute ago' d/Doc.zip
 EMPTY_LINE="the newest .zip, Doc.zip, is empty: the download may not have finished"
 vox -gdocs "$(native_path d/)" -scanwait 1 -nowait
 expect_rc 1
-expect_lines_in_order "...no .zip file found!//...$EMPTY_LINE//$HINT"
+expect_following "...no .zip file found!//...$EMPTY_LINE//$HINT"
 vox -gdocs "$(native_path d/)" -check -nowait
 expect_rc 1
-expect_lines_in_order "...check: no .zip file in $(native_path d/) - download the document as \"Web page (.html, zipped)\" into this folder//...check: $EMPTY_LINE"
+expect_following "...check: no .zip file in $(native_path d/) - download the document as \"Web page (.html, zipped)\" into this folder//...check: $EMPTY_LINE"
 
 # White space is no paragraph to either: -check counts what the run's
 # -changed counts of the same section.

@@ -3,29 +3,6 @@
 # every stumble on the command line gets a word on screen, and -check looks
 # inside the document.
 
-# expect_following "LINE//LINE&&LINE//LINE": each group of lines ("&&"
-# between groups) stands in the output, its lines one right after the
-# other.
-expect_following() {
-  tr -d '\r' <"$OUT" >"$WORK/.lines"
-  local group rest=$1
-  while :; do
-    group=${rest%%&&*}
-    printf '%s' "$group" | awk -v RS='//' '{ print }' >"$WORK/.wanted"
-    if ! python3 - "$WORK/.lines" "$WORK/.wanted" <<'PY'; then
-import sys
-have = open(sys.argv[1]).read().splitlines()
-want = open(sys.argv[2]).read().splitlines()
-sys.exit(0 if any(have[i:i + len(want)] == want for i in range(len(have))) else 1)
-PY
-      fail "the lines $(tr '\n' '|' <"$WORK/.wanted") do not follow one another in:"
-      sed 's/^/    /' "$WORK/.lines" | head -30
-    fi
-    [ "$rest" = "${rest#*&&}" ] && break
-    rest=${rest#*&&}
-  done
-}
-
 # ---- Hints after a mistake --------------------------------------------------
 
 # Each row: what | the parameters | the lines that must follow one another
