@@ -15,7 +15,6 @@
 #include "host/work_lock.h"
 #include "intake/pandoc.h"
 #include "rewrite/rewrite.h"
-// The names of the working files, for the lock and the page -changed keeps.
 #include "util/text.h"
 
 namespace app {
@@ -115,11 +114,7 @@ int carry_out(const RunSettings& s, RunReport& report, bool& nothing_changed) {
     // The export was read all the same: -cleanup takes it, as after a
     // reading.
     if (nothing_changed && s.cleanup && plan->source_kind == SourceKind::gdocs) {
-        if (host::delete_file(outcome.document)) {
-            report.say(u"...clean up - delete " + outcome.document);
-        } else {
-            report.say(u"...could not delete " + outcome.document + u"!");
-        }
+        intake::clean_up(outcome.document, report);
     }
     if (report.failed() || !outcome.rewrite.text_kept) {
         // What -check would say of it, so that one run is enough to learn

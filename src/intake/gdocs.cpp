@@ -125,12 +125,8 @@ IntakeOutcome intake_gdocs(const IntakeOptions& options, util::Reporter& report)
     report.say(u"...done");
 
     if (!report.failed() && outcome.rewrite.text_kept && options.cleanup) {
-        // The page is out and rewritten: an archive that stays is no failure.
-        if (host::delete_file(archive_path)) {
-            report.say(u"...clean up - delete " + archive_path);
-        } else {
-            report.say(u"...could not delete " + archive_path + u"!");
-        }
+        // The page is out and rewritten.
+        clean_up(archive_path, report);
     }
     return outcome;
 }

@@ -66,6 +66,14 @@ std::u16string work_file_of(SourceKind kind, const std::u16string& source_path, 
     return rewrite::work_file_in(work_folder(kind, source_path), markdown && converted);
 }
 
+void clean_up(const std::u16string& file, util::Reporter& report) {
+    if (host::delete_file(file)) {
+        report.say(u"...clean up - delete " + file);
+    } else {
+        report.say(u"...could not delete " + file + u"!");
+    }
+}
+
 void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report) {
     const std::u16string folder = work_folder(kind, source_path);
     for (bool markdown : {false, true}) {
@@ -73,12 +81,8 @@ void clean_up_before(SourceKind kind, const std::u16string& source_path, util::R
         if (!host::file_exists(work_file)) continue;
         // The user may have named a working file as the source itself.
         if (kind == SourceKind::html && host::same_file(work_file, source_path)) continue;
-        // The flows replace what stays; a run that goes on is no failure.
-        if (host::delete_file(work_file)) {
-            report.say(u"...clean up - delete " + work_file);
-        } else {
-            report.say(u"...could not delete " + work_file + u"!");
-        }
+        // The flows replace what stays.
+        clean_up(work_file, report);
     }
 }
 

@@ -131,6 +131,9 @@ std::u16string work_folder(SourceKind kind, const std::u16string& source_path);
 // The working file the source's flow writes: "voxtrim.html" in its work
 // folder, or "voxtrim.txt" where a converted document goes through markdown.
 std::u16string work_file_of(SourceKind kind, const std::u16string& source_path, bool markdown);
+// Deletes `file` for -cleanup and says so ("...clean up - delete <file>"),
+// or that it could not; a file that stays is no failure.
+void clean_up(const std::u16string& file, util::Reporter& report);
 // Deletes the working files of an earlier run there (-cleanup), but never
 // the page itself when the html source names one.
 void clean_up_before(SourceKind kind, const std::u16string& source_path, util::Reporter& report);
